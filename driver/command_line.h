@@ -1,0 +1,25 @@
+// The command line: input files and options into RunOptions.
+#pragma once
+
+#include <string>
+
+#include "driver/diagnostics.h"
+#include "driver/run_options.h"
+
+namespace vrinst {
+
+/// True when the run can start.  Reports every problem itself.
+bool ParseCommandLine(int argc, char** argv, RunOptions& options, Diagnostics& diagnostics);
+/// Fills in and checks the default side files from VRN_UTIL (warnings 1041-1046).
+bool ResolveSideFiles(RunOptions& options, Diagnostics& diagnostics);
+/// The next blank-separated or double-quoted token from `position`; returns
+/// the position after it, or -1 when `position` is at or past the end.
+int NextArgument(const std::string& line, int position, std::string& token);
+/// Removes a leading and a trailing double quote when both are there.
+void StripQuotes(std::string& token);
+/// The usage text on standard output.
+void PrintUsage(const char* programPath);
+/// The version banner on standard error.
+void PrintVersionBanner();
+
+}  // namespace vrinst

@@ -1,0 +1,23 @@
+// Options of the run, filled by the command line and the side-file defaults.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vrinst {
+
+struct RunOptions {
+  std::string outputDir;         // when not empty it ends with "/"
+  std::string suffix = ".inst";
+  std::string prefix;
+  std::string tclFile;
+  std::string aliasFile;         // empty: no alias table
+  std::string ignoreFile;        // empty: no ignore rules
+  std::string originalName;      // when not empty, OrigFile of every file
+  std::vector<std::string> inputFiles;
+  bool batch = false;
+  bool versionShown = false;
+  int language = 1;              // Language: C = 0, C++ = 1, Java = 2
+};
+
+}  // namespace vrinst

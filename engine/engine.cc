@@ -1,0 +1,282 @@
+// Engine state, the main loop, the dispatch table and the actions for ':',
+// ';', '?' and '}'.
+#include "engine/engine.h"
+
+#include <cstdio>
+
+#include "engine/text_utils.h"
+
+namespace vrinst {
+
+Engine::Engine(TokenReader& reader, OutputSink& out, Probes& probes, Diagnostics& diagnostics, FileState& file,
+               int language)
+    : reader(reader),
+      scanner(reader.scanner()),
+      scan(reader.scanner().state),
+      probes(probes),
+      diagnostics(diagnostics),
+      file(file),
+      language(language),
+      out_(out) {
+  scanner.SetClient(this);
+}
+
+Engine::~Engine() { scanner.SetClient(nullptr); }
+
+void Engine::ResetEngineState() {
+  scan.lineNumber = 1;
+  scan.braceDepth = 0;
+  scan.parenDepth = 0;
+  file.fileBeginningDone = false;
+  state = EngineState{};
+}
+
+int Engine::InstrumentFile() {
+  std::string banner = "Instrumenting: " + file.inputPath + "...\n";
+  std::fwrite(banner.data(), 1, banner.size(), stdout);
+  std::fflush(stdout);
+  run = EngineRunState{};
+
+  int status = 0;
+  for (;;) {
+    int token = reader.NextToken(run.tokenText);
+    if (token == TOKEN_END) break;
+    if (!file.fileBeginningDone && token != TOKEN_BLANK && token != TOKEN_PACKAGE) EnsureFileBeginning();
+    EmitPendingCaseDecision(token);
+
+    run.echoText = run.tokenText;
+    run.tokenLine = scan.lineNumber;
+    run.tokenBraceDepth = scan.braceDepth;
+    run.tokenParenDepth = scan.parenDepth;
+    run.pendingText.clear();
+    run.tokenIndent = scan.lineIndent;
+
+    status = Dispatch(token);
+    if (status != 0) break;
+
+    run.afterNonJump = !IsJumpKeyword(token);
+    if (token == TOKEN_IDENTIFIER) run.lastIdentifier = run.echoText;
+  }
+  // A look-ahead that ran into the end of input leaves the mode set; the next
+  // file must start with directives written normally.
+  scan.captureMode = false;
+  return status;
+}
+
+int Engine::Dispatch(int token) {
+  switch (token) {
+    case ':':
+      return ColonAction();
+    case ';':
+      return SemicolonAction();
+    case '?':
+      ++run.openQuestionMarks;
+      Write(run.echoText);
+      return 0;
+    case '}':
+      return ClosingBraceAction();
+    case '~':
+    case TOKEN_OPERATOR:
+    case TOKEN_IDENTIFIER:
+    case TOKEN_ELSE:
+      return HandleIdentifierGroup(token);
+    case TOKEN_IF:
+    case TOKEN_WHILE:
+      return HandleIfWhile(token);
+    case TOKEN_SWITCH:
+      return HandleSwitch();
+    case TOKEN_CASE:
+    case TOKEN_DEFAULT:
+      return HandleCaseDefault(token);
+    case TOKEN_DO:
+      return HandleDo();
+    case TOKEN_GOTO:
+      return HandleGoto();
+    case TOKEN_BREAK:
+      return HandleBreak();
+    case TOKEN_CONTINUE:
+      return HandleContinue();
+    case TOKEN_THROW:
+      return HandleThrow();
+    case TOKEN_RETURN:
+      return HandleReturn();
+    case TOKEN_FOR:
+      return HandleFor();
+    case TOKEN_STATIC:
+      return HandleStatic();
+    case TOKEN_NAMESPACE:
+    case TOKEN_CLASS:
+    case TOKEN_UNION:
+    case TOKEN_STRUCT:
+      return HandleScopeHead(token);
+    case TOKEN_CATCH:
+    case TOKEN_SYNCHRONIZED:
+      return HandleCatchSynchronized(token);
+    case TOKEN_FINALLY:
+      return HandleFinally();
+    case TOKEN_TRY:
+      return HandleTry();
+    case TOKEN_DIRECTIVE:
+      return 0;  // the scanner has written the line already
+    case TOKEN_TEMPLATE:
+      return HandleTemplate();
+    case TOKEN_PACKAGE:
+      return HandlePackage();
+    default:
+      Write(run.echoText);
+      return 0;
+  }
+}
+
+// label :      (inside a function)   and the ':' of  a ? b : c
+int Engine::ColonAction() {
+  if (run.openQuestionMarks > 0) {
+    --run.openQuestionMarks;
+  } else if (!run.lastIdentifier.empty() && state.inFunction) {
+    EmitPseudocodeRaw("!" + run.lastIdentifier);
+  }
+  Write(run.echoText);
+  return 0;
+}
+
+// statement ;
+int Engine::SemicolonAction() {
+  bool closesReturn = !run.returnBlockStack.empty() &&
+                      run.returnBlockStack.back().braceDepth == scan.braceDepth &&
+                      run.returnBlockStack.back().parenDepth == scan.parenDepth;
+  if (!state.inFunction) {
+    Write(run.echoText);
+  } else {
+    if (run.afterNonJump && !closesReturn) EmitPseudocodeLine(":RIEN /1", run.tokenLine);
+    bool noElseFollows = false;
+    if (!state.ifStack.empty() && state.ifStack.back().braceDepth == scan.braceDepth) {
+      scan.captureMode = true;
+      std::string lookahead;
+      int token = LookAheadForElse(lookahead, noElseFollows);
+      if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
+      reader.RollBack(lookahead);
+      RestoreSnapshot();
+      scan.captureMode = false;
+    }
+    Write(run.echoText);
+    CloseFinishedStatements(run.tokenLine, scan.braceDepth, noElseFollows, false, false);
+  }
+  if (closesReturn) {
+    Write("\n" + run.returnBlockStack.back().indent + "}");
+    run.returnBlockStack.pop_back();
+  }
+  return 0;
+}
+
+// }   (the scanner has already decremented braceDepth)
+int Engine::ClosingBraceAction() {
+  scan.captureMode = true;
+  EndScope();
+  WriteImplicitDefault();
+  Write(run.echoText);
+  CloseSwitch();
+  if (state.inFunction && state.functionDepth == scan.braceDepth) EndFunction();
+  if (state.inFunction) {
+    bool noElseFollows = false;
+    bool noCatchFollows = false;
+    if (!state.ifStack.empty() && state.ifStack.back().braceDepth == scan.braceDepth) {
+      std::string lookahead;
+      int token = LookAheadForElse(lookahead, noElseFollows);
+      if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
+      reader.RollBack(lookahead);
+      RestoreSnapshot();
+    }
+    if (!state.catchStack.empty() && state.catchStack.back().braceDepth == scan.braceDepth) {
+      std::string lookahead;
+      int token = LookAheadForCatch(lookahead, noCatchFollows);
+      if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
+      reader.RollBack(lookahead);
+      RestoreSnapshot();
+    }
+    CloseFinishedStatements(run.tokenLine, scan.braceDepth, noElseFollows, noCatchFollows, true);
+  }
+  scan.captureMode = false;
+  return 0;
+}
+
+void Engine::EchoDirective(std::string_view text, bool textFirst) {
+  if (textFirst) {
+    Write(text);
+    EnsureFileBeginning();
+  } else {
+    EnsureFileBeginning();
+    Write(text);
+  }
+}
+
+void Engine::EnsureFileBeginning() {
+  if (!file.fileBeginningDone && file.emitFileBeginning) file.emitFileBeginning();
+}
+
+std::string Engine::ProbeText(const ProbeResult& result) { return result ? *result : std::string("<TCL_ERROR>"); }
+
+void Engine::WriteProbeResult(const ProbeResult& result) {
+  if (result) {
+    Write(*result);
+  } else {
+    Write("<TCL_ERROR>");
+  }
+}
+
+std::string Engine::IndentWord() const {
+  if (scan.lineIndent.empty()) return "{}";
+  return "{" + scan.lineIndent + "}";
+}
+
+int Engine::CheckLookahead(int token, int line, const std::string& statementText) {
+  if (token != TOKEN_END) return 0;
+  diagnostics.ReportMessage(SEVERITY_ERROR, 1014, file.inputPath, line, "ERROR in '" + statementText + "' statement");
+  return 1014;
+}
+
+void Engine::RestoreSnapshot() {
+  scan.braceDepth = run.tokenBraceDepth;
+  scan.parenDepth = run.tokenParenDepth;
+  scan.lineNumber = run.tokenLine;
+}
+
+bool Engine::IsJumpKeyword(int token) {
+  switch (token) {
+    case TOKEN_CASE:
+    case TOKEN_DO:
+    case TOKEN_GOTO:
+    case TOKEN_BREAK:
+    case TOKEN_RETURN:
+    case TOKEN_DEFAULT:
+    case TOKEN_CATCH:
+    case TOKEN_FINALLY:
+    case TOKEN_SYNCHRONIZED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Engine::EmitPendingCaseDecision(int token) {
+  bool acts;
+  if (token == TOKEN_BLANK) {
+    acts = !run.tokenText.empty() && run.tokenText[0] == '#';  // a directive lead
+  } else {
+    acts = token != TOKEN_CASE && token != TOKEN_DEFAULT && token != '}' && token != TOKEN_ALIAS_CASE;
+  }
+  if (!acts || state.switchStack.empty() || !state.switchStack.back().casePending) return;
+
+  SwitchRecord& top = state.switchStack.back();
+  top.casePending = false;
+  std::string word = scan.lineIndent.empty() ? std::string("{ }") : "{" + scan.lineIndent + "}";
+  ++state.ddpCounter;
+  WriteProbeResult(probes.DecisionPath(top.caseLine, "Case", state.ddpCounter, top.caseCondition, word,
+                                       top.braceDepth));
+  top.caseCondition.clear();
+  Write("\n" + scan.lineIndent);
+  EmitPseudocodeRaw("!*SD*");
+}
+
+std::string Engine::Qualifier() const { return Join(state.scopeNames, "::"); }
+
+}  // namespace vrinst

@@ -1,0 +1,200 @@
+// The instrumentation engine: pulls tokens from the token reader, copies every
+// token's text to the output in source order, and inserts probe text at the
+// constructs it recognises.  No syntax tree: stacks of open constructs keyed
+// by brace depth and a bounded look-ahead that is either consumed (written) or
+// given back.
+//
+// The class is split over several units, one per group of handlers:
+//   engine.cc             state, main loop, dispatch, ':' ';' '?' '}' actions
+//   readers.cc            the shared look-ahead readers
+//   functions.cc          function heads, return, function end, Java static blocks
+//   static_description.cc pseudocode lines and DDP records
+//   conditions.cc         if, else, while, do, CloseFinishedStatements
+//   for_loops.cc          for
+//   switches.cc           switch, case, default
+//   jumps.cc              goto, break, continue, throw, try, catch, synchronized, finally
+//   scopes.cc             namespace, class, struct, union, template, package, Java anonymous classes
+//   preprocessor.cc       conditional-compilation blocks
+//
+// Every handler returns 0, or the non-zero status of `CheckLookahead` (1014)
+// when the input ended inside its look-ahead; the main loop then stops.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/diagnostics.h"
+#include "driver/file_state.h"
+#include "driver/output_sink.h"
+#include "engine/records.h"
+#include "lexer/scanner.h"
+#include "lexer/token_codes.h"
+#include "lexer/token_reader.h"
+#include "probes/probes.h"
+
+namespace vrinst {
+
+/// Engine state that `ResetEngineState` resets before each file.
+struct EngineState {
+  bool inFunction = false;
+  int functionDepth = -1;   // braceDepth outside the current function body
+  int ddpCounter = 1;       // last DDP number given out in the current function
+  std::vector<IfRecord> ifStack;
+  std::vector<WhileRecord> whileStack;
+  std::vector<int> doStack;               // braceDepth at each open do
+  std::vector<ForRecord> forStack;
+  std::vector<SwitchRecord> switchStack;
+  std::vector<TryRecord> tryStack;
+  std::vector<CatchRecord> catchStack;
+  std::vector<PreprocessorRecord> preprocessorStack;
+  std::vector<std::string> scopeNames;    // outermost first
+};
+
+/// State of one engine run over one file, created empty when it starts.
+struct EngineRunState {
+  std::string tokenText;     // text of the token last read
+  std::string echoText;      // the dispatched token's text
+  std::string pendingText;   // look-ahead text of the current handler
+  std::string innerText;     // text between parentheses
+  std::string lastIdentifier;
+  int openQuestionMarks = 0;
+  std::vector<ReturnBlock> returnBlockStack;
+  std::vector<ScopeRecord> scopeStack;
+  bool afterNonJump = false;
+  int tokenLine = 0;
+  int tokenBraceDepth = 0;
+  int tokenParenDepth = 0;
+  std::string tokenIndent;
+};
+
+class Engine : public ScannerClient {
+ public:
+  /// Becomes the scanner's client for as long as it lives.
+  Engine(TokenReader& reader, OutputSink& out, Probes& probes, Diagnostics& diagnostics, FileState& file,
+         int language);
+  ~Engine() override;
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  /// Per-file reset of the scanner counters, fileBeginningDone and the stacks.
+  void ResetEngineState();
+  /// Runs the engine to the end of the input: 0 at the normal end, 1014 when
+  /// the input ended inside a look-ahead.
+  int InstrumentFile();
+
+  // ScannerClient
+  void EchoDirective(std::string_view text, bool textFirst) override;
+  void EnsureFileBeginning() override;
+  void TrackPreprocessorDirective(int code) override;
+
+  // ---- Output and shared operations (engine.cc)
+  void Write(std::string_view text) { out_.Write(text); }
+  /// The probe's text, or "<TCL_ERROR>" when the call failed.
+  static std::string ProbeText(const ProbeResult& result);
+  void WriteProbeResult(const ProbeResult& result);
+  /// "{" + lineIndent + "}", or "{}" when lineIndent is empty.
+  std::string IndentWord() const;
+  /// 0 when `token` is not the end of input; otherwise reports error 1014
+  /// "ERROR in '<statementText>' statement" at `line` and returns 1014.
+  int CheckLookahead(int token, int line, const std::string& statementText);
+  /// Counters back to their values when the dispatched token had been read.
+  void RestoreSnapshot();
+  static bool IsJumpKeyword(int token);
+  /// Writes the pending decision of a case-label group before `token`.
+  void EmitPendingCaseDecision(int token);
+  /// `scopeNames` joined with "::".
+  std::string Qualifier() const;
+
+  // ---- Look-ahead readers (readers.cc).  Each returns the code of the token
+  // it stopped on, or 0 at the end of input.
+  int ReadParenthesized(std::string& out);
+  int ReadParameterList(std::string& out);
+  int ReadForHeader(std::string& initText, std::string& conditionText, std::string& stepText, int& semicolons);
+  int ReadTemplateArguments(std::string& out, std::string& closeText);
+  int SkipToStatement(std::string& out);
+  int LookAheadForElse(std::string& out, bool& noElseFollows);
+  int LookAheadForCatch(std::string& out, bool& noCatchFollows);
+
+  // ---- Functions (functions.cc)
+  int HandleIdentifierGroup(int token);
+  int HandleFunctionHead(int token);
+  int ReadQualifiedName(std::string& out, std::string& tokenBuffer, bool isOperator, bool nameComplete);
+  int ReadOperatorSymbol(std::string& out, std::string& tokenBuffer);
+  int ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer);
+  int HandleStatic();
+  int HandleReturn();
+  void EndFunction();
+
+  // ---- Static description (static_description.cc)
+  void EmitPseudocodeLine(const std::string& pseudoKeyword, int line);
+  void EmitPseudocodeRaw(const std::string& text);
+  int SendDdpRecord(int ddp, const std::string& label, int line, const std::string& negatedCondition);
+
+  // ---- Conditions and loops (conditions.cc)
+  /// Shared head of if, while and switch: white space and '(' into
+  /// pendingText, the condition into innerText.  `matched` is false when no
+  /// '(' followed (the not-matched path has then run).
+  int ReadStatementHead(bool& matched);
+  void StatementNotMatched();
+  int HandleIfWhile(int token);
+  int HandleDo();
+  int HandleElse();
+  void CloseFinishedStatements(int line, int depth, bool noElseFollows, bool noCatchFollows, bool atBlockEnd);
+
+  // ---- For loops (for_loops.cc)
+  int HandleFor();
+  void CloseFor(const ForRecord& record, int line);
+
+  // ---- Switch statements (switches.cc)
+  int HandleSwitch();
+  int HandleCaseDefault(int token);
+  void WriteImplicitDefault();
+  void CloseSwitch();
+
+  // ---- Jumps and exceptions (jumps.cc)
+  int HandleGoto();
+  int HandleBreak();
+  int HandleContinue();
+  int HandleThrow();
+  int HandleTry();
+  int HandleCatchSynchronized(int token);
+  int HandleFinally();
+  void CloseCatch(int line, int depth, bool noCatchFollows);
+
+  // ---- Classes, namespaces and packages (scopes.cc)
+  int HandleScopeHead(int token);
+  /// Step 1 of the closing-brace action.
+  void EndScope();
+  int HandleJavaNew();
+  int ReadJavaAllocation(std::string& typeName, std::string& text);
+  int HandleTemplate();
+  int HandlePackage();
+
+  // ---- Preprocessor blocks (preprocessor.cc)
+  void CountSwitchOpened();
+  void CountSwitchClosed();
+  bool DdpConsistent(const PreprocessorRecord& record, int line);
+  bool SwitchCountsConsistent(const PreprocessorRecord& record) const;
+
+  // ---- Collaborators and state, open to the handlers and the alias expander.
+  TokenReader& reader;
+  Scanner& scanner;
+  ScannerState& scan;       // the scanner's counters, lineIndent and captureMode
+  Probes& probes;
+  Diagnostics& diagnostics;
+  FileState& file;
+  const int language;
+  EngineState state;
+  EngineRunState run;
+
+ private:
+  int Dispatch(int token);
+  int ColonAction();
+  int SemicolonAction();
+  int ClosingBraceAction();
+
+  OutputSink& out_;
+};
+
+}  // namespace vrinst

@@ -1,0 +1,183 @@
+// The look-ahead readers shared by the handlers.  Each reads through the token
+// reader, appends the text of the tokens it consumes to its output and returns
+// the code of the token it stopped on, or 0 at the end of input.
+#include "engine/engine.h"
+
+namespace vrinst {
+
+// ( ... )      starting after the '('; stops on the matching ')'
+int Engine::ReadParenthesized(std::string& out) {
+  std::string text;
+  int depth = 1;
+  for (;;) {
+    int token = reader.NextToken(text);
+    if (token == TOKEN_END) return token;
+    if (token == '(') {
+      ++depth;
+    } else if (token == ')' && --depth == 0) {
+      return token;
+    }
+    out += text;
+  }
+}
+
+// ( parameters )   as ReadParenthesized, but a leading '*' or '&' shows a
+// declarator such as  Handler (*fp)(int);  and stops the read on it.
+int Engine::ReadParameterList(std::string& out) {
+  std::string text;
+  int depth = 1;
+  bool first = true;
+  for (;;) {
+    int token = reader.NextToken(text);
+    if (token == TOKEN_END) return token;
+    if (first && token != TOKEN_BLANK) {
+      first = false;
+      if (token == '*' || token == '&') {
+        out += text;
+        return token;
+      }
+    }
+    if (token == '(') {
+      ++depth;
+    } else if (token == ')' && --depth == 0) {
+      return token;
+    }
+    out += text;
+  }
+}
+
+// for ( init ; condition ; step )   starting after the '('.  Every ';' inside
+// the parentheses counts, at any nesting.
+int Engine::ReadForHeader(std::string& initText, std::string& conditionText, std::string& stepText,
+                          int& semicolons) {
+  std::string text;
+  int depth = 1;
+  semicolons = 0;
+  for (;;) {
+    int token = reader.NextToken(text);
+    if (token == TOKEN_END) return token;
+    if (token == '(') {
+      ++depth;
+    } else if (token == ')' && --depth == 0) {
+      return token;
+    }
+    if (token == ';') {
+      ++semicolons;
+      if (semicolons == 1) {
+        initText += text;
+      } else {
+        stepText += text;
+      }
+      continue;
+    }
+    if (semicolons == 0) {
+      initText += text;
+    } else if (semicolons == 1) {
+      conditionText += text;
+    } else {
+      stepText += text;
+    }
+  }
+}
+
+// < arguments >    starting after the '<'; `closeText` receives the '>'
+int Engine::ReadTemplateArguments(std::string& out, std::string& closeText) {
+  std::string text;
+  int depth = 1;
+  for (;;) {
+    int token = reader.NextToken(text);
+    if (token == TOKEN_END) return token;
+    if (token == '<') {
+      ++depth;
+    } else if (token == '>' && --depth == 0) {
+      closeText = text;
+      return token;
+    }
+    out += text;
+  }
+}
+
+// Skips blanks and directive lines up to the first statement token; after an
+// #else or #elif it skips everything up to the next #endif.
+int Engine::SkipToStatement(std::string& out) {
+  std::string text;
+  for (;;) {
+    int token = reader.NextToken(text);
+    out += text;
+    switch (token) {
+      case TOKEN_END:
+        return token;
+      case TOKEN_BLANK:
+      case TOKEN_DIRECTIVE:
+      case TOKEN_PP_ENDIF:
+      case TOKEN_PP_IF:
+        continue;
+      case TOKEN_PP_ELSE:
+      case TOKEN_PP_ELIF:
+        do {
+          token = reader.NextToken(text);
+          out += text;
+          if (token == TOKEN_END) return token;
+        } while (token != TOKEN_PP_ENDIF);
+        continue;
+      default:
+        return token;
+    }
+  }
+}
+
+// ; or } followed by  else  ?   `noElseFollows` is true when a statement
+// start or another ';' or '}' comes first.
+int Engine::LookAheadForElse(std::string& out, bool& noElseFollows) {
+  std::string text;
+  noElseFollows = false;
+  for (;;) {
+    int token = reader.NextToken(text);
+    out += text;
+    switch (token) {
+      case TOKEN_END:
+      case TOKEN_ELSE:
+        return token;
+      case '}':
+      case ';':
+      case TOKEN_IF:
+      case TOKEN_WHILE:
+      case TOKEN_SWITCH:
+      case TOKEN_CASE:
+      case TOKEN_DO:
+      case TOKEN_GOTO:
+      case TOKEN_BREAK:
+      case TOKEN_RETURN:
+      case TOKEN_FOR:
+      case TOKEN_DEFAULT:
+      case TOKEN_EXTERN:
+      case TOKEN_STATIC:
+      case TOKEN_NAMESPACE:
+      case TOKEN_UNION:
+      case TOKEN_STRUCT:
+      case TOKEN_OPERATOR:
+      case TOKEN_CATCH:
+      case TOKEN_FINALLY:
+      case TOKEN_SYNCHRONIZED:
+        noElseFollows = true;
+        return token;
+      default:
+        continue;
+    }
+  }
+}
+
+// } followed by  catch  ?
+int Engine::LookAheadForCatch(std::string& out, bool& noCatchFollows) {
+  std::string text;
+  noCatchFollows = false;
+  for (;;) {
+    int token = reader.NextToken(text);
+    out += text;
+    if (token == TOKEN_BLANK) continue;
+    if (token != TOKEN_END && token != TOKEN_CATCH) noCatchFollows = true;
+    return token;
+  }
+}
+
+}  // namespace vrinst

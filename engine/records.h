@@ -1,0 +1,76 @@
+// The records the engine keeps on its depth-keyed stacks.  Each `braceDepth`
+// is the brace depth outside the construct's braces: a '}' closes a record
+// when the depth after it equals the record's.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vrinst {
+
+struct ReturnBlock {
+  int braceDepth = 0;
+  int parenDepth = 0;
+  std::string indent;   // tokenIndent of the return
+};
+
+struct ScopeRecord {
+  int braceDepth = 0;
+  int kind = 0;         // 313 namespace, 314 class, 315 union, 316 struct, 318 Java anonymous class
+  int savedFunctionDepth = -1;
+  int savedDdpCounter = 1;
+};
+
+struct IfRecord {
+  bool elseSeen = false;
+  int braceDepth = 0;
+  std::string condition;
+  int ddp = 0;          // true branch; the false branch is ddp + 1
+};
+
+struct WhileRecord {
+  int braceDepth = 0;
+  int ddp = 0;
+  std::string condition;
+};
+
+struct ForRecord {
+  int braceDepth = 0;
+  int ddp = 0;
+  std::string condition;  // the condition as read, or the whole header of an enhanced loop
+  std::string indent;
+  bool wrapped = false;   // enhanced loop: the wrapper block must be closed
+};
+
+struct SwitchRecord {
+  bool casePending = false;
+  bool defaultSeen = false;
+  int braceDepth = 0;
+  std::string selector;
+  std::string caseCondition;
+  int caseLine = 0;
+};
+
+struct TryRecord {
+  int braceDepth = 0;
+  bool catchSeen = false;
+};
+
+struct CatchRecord {
+  int braceDepth = 0;
+  int ddp = 0;
+};
+
+struct PreprocessorRecord {
+  int depthAtIf = 0;
+  int depthAfterFirstClause = 0;
+  std::vector<int> closedCounts{0};   // per clause
+  std::vector<int> openedCounts{0};   // per clause
+  std::vector<SwitchRecord> savedSwitches;
+  bool laterClause = false;
+  bool hasElse = false;
+  int ddpAtIf = 0;
+  std::vector<int> clauseDdps;
+};
+
+}  // namespace vrinst

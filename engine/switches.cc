@@ -1,0 +1,16 @@
+#include "engine/engine.h"
+
+namespace vrinst {
+
+int Engine::HandleSwitch() {
+  Write(run.echoText);
+  return 0;
+}
+int Engine::HandleCaseDefault(int) {
+  Write(run.echoText);
+  return 0;
+}
+void Engine::WriteImplicitDefault() {}
+void Engine::CloseSwitch() {}
+
+}  // namespace vrinst

@@ -1,0 +1,113 @@
+// The language-aware scanner: turns the bytes of one input file into raw
+// tokens (a code and a text) and keeps the counters the rest of the system
+// reads.  Directive lines other than conditional-compilation lines are written
+// to the output by the scanner itself, through its client.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "lexer/input_source.h"
+
+namespace vrinst {
+
+/// What the scanner needs from the engine and the driver.
+class ScannerClient {
+ public:
+  virtual ~ScannerClient() = default;
+  /// Writes a directive line together with the file-beginning block: with
+  /// `textFirst` the text first and then the block if it is still missing,
+  /// otherwise the block first (if missing) and then the text.
+  virtual void EchoDirective(std::string_view text, bool textFirst) = 0;
+  /// Writes the file-beginning block unless it has been written for this file.
+  virtual void EnsureFileBeginning() = 0;
+  /// Called for #if/#ifdef/#ifndef (327), #else (328), #elif (329), #endif (330)
+  /// outside look-ahead.
+  virtual void TrackPreprocessorDirective(int code) = 0;
+};
+
+/// Ends the process with status 2 ("input in flex scanner failed" and the like).
+class FatalScannerError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// The counters a reader saves before reading ahead and restores after giving
+/// the text back.
+struct ScanSnapshot {
+  int lineNumber = 1;
+  int braceDepth = 0;
+  int parenDepth = 0;
+};
+
+/// Scanner state: one record for the process.  `ResetEngineState` resets the
+/// three counters per file; the rest carries over from file to file.
+struct ScannerState {
+  int lineNumber = 1;
+  int parenDepth = 0;
+  int braceDepth = 0;
+  std::string blankText;        // text of the last blank/comment/newline/lead token
+  std::string lineIndent;       // first run of blanks on the current line
+  bool classLiteralPending = false;
+  bool captureMode = false;     // owned by the engine: set while it reads ahead
+  bool directiveState = false;  // start condition: after a directive lead
+};
+
+class Scanner {
+ public:
+  explicit Scanner(int language);
+
+  void SetLanguage(int language) { language_ = language; }
+  int Language() const { return language_; }
+  void SetClient(ScannerClient* client) { client_ = client; }
+
+  /// Makes `input` the scanner's input; the scan restarts on its first byte.
+  /// Unread and pushed-back characters of an earlier input are dropped.
+  void SetInput(InputSource* input);
+
+  /// Returns the code of the next raw token; its text is `Text()`.
+  int ScanToken();
+  /// The matched text of the last token; `blankText` for code 319.
+  const std::string& Text() const;
+
+  /// Raw character input, bypassing the rules: 0..255, or -1 at the end.
+  int ReadChar();
+  /// Puts one character back in front of the unread input.
+  void PushBackChar(int c);
+  /// Puts a whole text back so that the input reads it again in order.
+  /// Any amount may be given back.
+  void PushBackText(std::string_view text);
+
+  void CountNewlines(std::string_view text);
+  void SetBlankText(std::string_view text);
+  void CaptureIndent();                   // empties lineIndent
+  void CaptureIndent(std::string_view text);
+
+  ScanSnapshot TakeSnapshot() const { return {state.lineNumber, state.braceDepth, state.parenDepth}; }
+  void RestoreSnapshot(const ScanSnapshot& s) {
+    state.lineNumber = s.lineNumber;
+    state.braceDepth = s.braceDepth;
+    state.parenDepth = s.parenDepth;
+  }
+
+  ScannerState state;
+
+ private:
+  // Character window over the input: pushed-back and buffered bytes in one
+  // string, read from `position_`.  `Peek` refills on demand.
+  int Peek(std::size_t offset);
+  void Advance(std::size_t count);
+  bool Refill();
+
+  int language_;
+  ScannerClient* client_ = nullptr;
+  InputSource* input_ = nullptr;
+  std::string window_;
+  std::size_t position_ = 0;
+  bool inputEnded_ = false;   // the source reported its end (newline added)
+  std::string text_;
+  int lastCode_ = 0;
+};
+
+}  // namespace vrinst
