@@ -151,6 +151,8 @@ class Engine : public ScannerClient {
   int HandleCaseDefault(int token);
   void WriteImplicitDefault();
   void CloseSwitch();
+  /// Warning 1024 for a case or default label with no open switch.
+  void ReportCaseWithoutSwitch(int line);
 
   // ---- Jumps and exceptions (jumps.cc)
   int HandleGoto();

@@ -12,5 +12,6 @@ int Engine::HandleCaseDefault(int) {
 }
 void Engine::WriteImplicitDefault() {}
 void Engine::CloseSwitch() {}
+void Engine::ReportCaseWithoutSwitch(int) {}
 
 }  // namespace vrinst
