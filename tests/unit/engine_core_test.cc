@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "alias/alias_macro.h"
+#include "alias/alias_table.h"
+#include "ignore/ignore_code.h"
+#include "ignore/ignore_matcher.h"
 #include "lexer/input_source.h"
 
 namespace vrinst {
@@ -99,7 +103,8 @@ class EngineTest : public ::testing::Test {
   }
 
   // Instruments `source` as the file a.c; returns InstrumentFile's status.
-  int Run(const std::string& source, int language = LANGUAGE_C) {
+  int Run(const std::string& source, int language = LANGUAGE_C, const std::string& ignoreLine = "",
+          const std::string& aliasLine = "") {
     scanner_ = std::make_unique<Scanner>(language);
     reader_ = std::make_unique<TokenReader>(*scanner_);
     input_ = std::make_unique<StringInput>(source);
@@ -110,9 +115,25 @@ class EngineTest : public ::testing::Test {
       file_.fileBeginningDone = true;
     };
     engine_ = std::make_unique<Engine>(*reader_, out_, probes_, *diagnostics_, file_, language);
+    if (!ignoreLine.empty()) {
+      ignoreCode_ = std::make_unique<CIgnoreCode>(WriteSideFile("ign", ignoreLine), *diagnostics_);
+      matcher_ = std::make_unique<IgnoreMatcher>(*ignoreCode_, *scanner_, out_, *diagnostics_, file_.inputPath);
+    }
+    if (!aliasLine.empty()) {
+      aliasTable_ = std::make_unique<CTableOfCorrespondence>(WriteSideFile("al", aliasLine));
+      expander_ = std::make_unique<AliasExpander>(*aliasTable_, *engine_);
+    }
+    reader_->SetHooks(matcher_.get(), expander_.get());
     engine_->ResetEngineState();
     scanner_->SetInput(input_.get());
     return engine_->InstrumentFile();
+  }
+  std::string WriteSideFile(const std::string& extension, const std::string& line) {
+    std::string path = ::testing::TempDir() + "engine_core_test." + extension;
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    std::fputs((line + "\n").c_str(), f);
+    std::fclose(f);
+    return path;
   }
   std::string Messages() {
     std::fflush(messages_);
@@ -142,6 +163,10 @@ class EngineTest : public ::testing::Test {
   std::unique_ptr<StringInput> input_;
   std::unique_ptr<Diagnostics> diagnostics_;
   std::unique_ptr<Engine> engine_;
+  std::unique_ptr<CIgnoreCode> ignoreCode_;
+  std::unique_ptr<IgnoreMatcher> matcher_;
+  std::unique_ptr<CTableOfCorrespondence> aliasTable_;
+  std::unique_ptr<AliasExpander> expander_;
   std::FILE* messages_ = nullptr;
   char* messageBuffer_ = nullptr;
   std::size_t messageSize_ = 0;
@@ -361,6 +386,23 @@ TEST_F(EngineTest, DirectiveInsideTheHeadTail) {
   EXPECT_EQ(out_.text(),
             "\n[FB]\nint f(a)\n#define N 1\nint a;\n{\n/* function begin */\n[FnB]\n }/* function end */\n [FE]\n"
             " \n\n");  EXPECT_EQ(probes_.calls.front(), "FunctionBeginning <f> 4 <> {}");
+}
+
+// An identifier that keys an ignore rule is the matcher's, even when no rule
+// matches and the alias table names it too.
+TEST_F(EngineTest, IgnoreHookComesBeforeTheAliasHook) {
+  ASSERT_EQ(Run("f() {\n  SKIP x;\n  SKIP { a; b; }\n}\n", LANGUAGE_C, "SKIP { --> }", "SKIP($$) | if"), 0);
+  for (const std::string& call : probes_.calls) EXPECT_FALSE(call.starts_with("Condition")) << call;
+  EXPECT_NE(out_.text().find("\n  SKIP x;\n  SKIP { a; b; }\n}"), std::string::npos) << out_.text();
+  // The second line is one verbatim token: its semicolons send nothing.
+  EXPECT_EQ(Pseudocode(), (std::vector<std::string>{"\":RIEN /1 ;#2.\\n\"", "\":FIN ;#4.\""}));
+}
+
+TEST_F(EngineTest, AliasHookExpandsIdentifiers) {
+  ASSERT_EQ(Run("f() {\n  MYIF(a) x;\n}\n", LANGUAGE_C, "", "MYIF($$) | if"), 0);
+  bool conditionSeen = false;
+  for (const std::string& call : probes_.calls) conditionSeen |= call.starts_with("Condition 2 If Else 2 3 <a>");
+  EXPECT_TRUE(conditionSeen) << out_.text();
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ TEST_F(ReaderTest, ConstructorCallGivesBackIndentAndFirstToken) {
   EXPECT_EQ(s.lineNumber, 3);
   EXPECT_EQ(s.parenDepth, 0);
   EXPECT_EQ(scanner_.state.lineIndent, "    ");
-  EXPECT_EQ(Next(2), (std::vector<std::string>{"319:    ", "318:int"}));
+  EXPECT_EQ(Next(2), (std::vector<std::string>{"319:    ", "324:int"}));
   EXPECT_EQ(scanner_.TakeSnapshot().lineNumber, 3);
 }
 
