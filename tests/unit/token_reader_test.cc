@@ -167,5 +167,13 @@ TEST_F(ReaderTest, NoConstructorCallRestoresEverything) {
   EXPECT_EQ(Next(3), (std::vector<std::string>{"319:\n", "319:   ", "324:int"}));
 }
 
+TEST_F(ReaderTest, NoConstructorCallAtTheEndKeepsTheBlanks) {
+  Open("  ", LANGUAGE_JAVA);
+  std::string call;
+  EXPECT_FALSE(reader_.ReadConstructorCall(call));
+  EXPECT_EQ(scanner_.TakeSnapshot().lineNumber, 1);
+  EXPECT_EQ(Next(3), (std::vector<std::string>{"319:  ", "319:\n", "0:"}));
+}
+
 }  // namespace
 }  // namespace vrinst
