@@ -105,6 +105,11 @@ class EngineTest : public ::testing::Test {
   // Instruments `source` as the file a.c; returns InstrumentFile's status.
   int Run(const std::string& source, int language = LANGUAGE_C, const std::string& ignoreLine = "",
           const std::string& aliasLine = "") {
+    // A second run in one test: drop the old collaborators before what they refer to.
+    expander_.reset();
+    engine_.reset();
+    matcher_.reset();
+    reader_.reset();
     scanner_ = std::make_unique<Scanner>(language);
     reader_ = std::make_unique<TokenReader>(*scanner_);
     input_ = std::make_unique<StringInput>(source);
