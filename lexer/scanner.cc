@@ -390,14 +390,14 @@ int Scanner::ScanNormal() {
         --state.braceDepth;
         return SingleByte(c);
       case '.':
-        // ".class" followed by a character other than a letter, a digit or
-        // "_" ("$" does not count here): only the "." is taken and "class"
-        // is scanned next, in Java as an identifier.
+        // ".class" followed by a character that cannot continue the word:
+        // only the "." is taken and "class" is scanned next, in Java as an
+        // identifier.  "$" continues the word too, so that ".class$" (which
+        // scans as the identifier class$) leaves no flag behind for the next
+        // real class keyword.
         if (Peek(1) == 'c' && Peek(2) == 'l' && Peek(3) == 'a' && Peek(4) == 's' && Peek(5) == 's') {
           int after = Peek(6);
-          bool literal = after >= 0 && !(after == '_' || (after >= '0' && after <= '9') ||
-                                         (after >= 'a' && after <= 'z') || (after >= 'A' && after <= 'Z'));
-          if (literal && language_ == LANGUAGE_JAVA) state.classLiteralPending = true;
+          if (after >= 0 && !IsIdentifierChar(after) && language_ == LANGUAGE_JAVA) state.classLiteralPending = true;
         }
         return SingleByte(c);
       case '\'': {
