@@ -72,7 +72,17 @@ int Engine::HandleFunctionHead(int token) {
   next = ReadFunctionHeadTail(headTail, braceText);
   if (int status = CheckLookahead(next, run.tokenLine, run.echoText)) return status;
 
-  std::string head = run.echoText + run.pendingText + "(" + run.innerText + ")" + headTail + braceText;
+  std::string head = run.echoText + run.pendingText + "(" + run.innerText + ")" + headTail;
+  if (next == '}') {
+    // MACRO(x) }  the brace closes an enclosing scope, so it goes back to the
+    // main loop for the closing-brace action.
+    Write(head);
+    reader.RollBack(braceText);
+    ++scan.braceDepth;
+    scan.captureMode = false;
+    return 0;
+  }
+  head += braceText;
   if (next != '{') {
     // A declaration, a prototype or a call; its last token is consumed here.
     Write(head);
@@ -122,7 +132,12 @@ int Engine::ReadQualifiedName(std::string& out, std::string& tokenBuffer, bool i
       std::string closeText;
       int close = ReadTemplateArguments(arguments, closeText);
       out += arguments;
-      if (close != '>') return close;
+      if (close == TOKEN_END) {
+        // x < y  with no '>' up to the end of input: a comparison, not a
+        // template name.  The caller gives everything back.
+        tokenBuffer.clear();
+        return '<';
+      }
       out += ">";
       continue;
     }

@@ -410,5 +410,22 @@ TEST_F(EngineTest, AliasHookExpandsIdentifiers) {
   EXPECT_TRUE(conditionSeen) << out_.text();
 }
 
+// x < y at file level with no '>' after it is a comparison: the file goes on.
+TEST_F(EngineTest, LessThanWithoutTemplateCloseIsNotAHead) {
+  ASSERT_EQ(Run("int x = a < b;\nf() { }\n", LANGUAGE_CPP), 0);
+  EXPECT_EQ(out_.text(),
+            "\n[FB]\nint x = a < b;\nf() {\n /* function begin */\n[FnB]\n }/* function end */\n [FE]\n \n\n");
+}
+
+// MACRO(x) right before the '}' of a scope: the brace still closes the scope.
+TEST_F(EngineTest, BraceAfterAHeadGoesBackToTheMainLoop) {
+  ASSERT_EQ(Run("namespace N {\nDECLARE(x)\n}\nvoid g() { }\n", LANGUAGE_CPP), 0);
+  EXPECT_EQ(FunctionCalls(), (std::vector<std::string>{"FunctionBeginning <g> 4 <> { }", "FunctionEnd"}));
+  EXPECT_EQ(out_.text(),
+            "\n[FB]\nnamespace N {\nDECLARE(x)\n}\nvoid g() {\n /* function begin */\n[FnB]\n }/* function end */\n"
+            " [FE]\n \n\n");
+  EXPECT_TRUE(engine_->state.scopeNames.empty());
+}
+
 }  // namespace
 }  // namespace vrinst

@@ -1,0 +1,4 @@
+class A {
+  DECLARE(A)
+};
+void g() { }
