@@ -182,6 +182,7 @@ class Engine : public ScannerClient {
   int HandleJavaNew();
   int ReadJavaAllocation(std::string& typeName, std::string& text);
   int HandleTemplate();
+  int ReadTemplateList();
   int HandlePackage();
 
   // ---- Preprocessor blocks (preprocessor.cc)
