@@ -66,6 +66,10 @@ struct EngineRunState {
   int tokenBraceDepth = 0;
   int tokenParenDepth = 0;
   std::string tokenIndent;
+  /// Set while a function head's tail is read outside capture mode: directive
+  /// lines the scanner echoes meanwhile are kept in this text instead, so that
+  /// they are written once, in their place within the head.
+  std::string* headTailText = nullptr;
 };
 
 class Engine : public ScannerClient {
