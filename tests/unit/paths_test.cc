@@ -2,11 +2,14 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 
 #include "driver/output_sink.h"
 #include "driver/paths.h"
+#include "driver/run.h"
 
 namespace vrinst {
 namespace {
@@ -147,6 +150,58 @@ TEST(FileOutputTest, WriteFailureIsReportedAtClose) {
   error.clear();
   EXPECT_TRUE(good.Close(error));
   EXPECT_EQ(error, "");
+}
+
+TEST(UtilDirectoryTest, DerivedFromTheProgramPathWhenUnset) {
+  char* exe = realpath("/proc/self/exe", nullptr);
+  ASSERT_TRUE(exe);
+  std::string fromExe = exe;  // .../build/vrinst_unit_tests
+  std::free(exe);
+  fromExe.erase(fromExe.rfind('/'));
+  fromExe.erase(fromExe.rfind('/'));
+  fromExe += "/util";
+
+  struct Case {
+    const char* before;  // nullptr: unset
+    std::string programPath, after;
+  } cases[] = {
+      {nullptr, "/opt/tool/bin/vrinst", "/opt/tool/util"},
+      {"", "build/bin/vrinst", "build/util"},
+      {nullptr, "./bin/vrinst", "./util"},
+      {"/kept", "/opt/tool/bin/vrinst", "/kept"},
+      // Started through PATH or from its own directory: the running executable decides.
+      {nullptr, "vrinst", fromExe},
+      {nullptr, "./vrinst", fromExe},
+  };
+  for (const Case& c : cases) {
+    if (c.before) {
+      setenv("VRN_UTIL", c.before, 1);
+    } else {
+      unsetenv("VRN_UTIL");
+    }
+    DeriveUtilDirectory(c.programPath.c_str());
+    const char* after = std::getenv("VRN_UTIL");
+    EXPECT_EQ(after ? after : "<unset>", c.after) << c.programPath;
+  }
+  unsetenv("VRN_UTIL");
+}
+
+TEST(InstrDateTest, LocalTimeInTheFixedFormat) {
+  const char* oldTz = std::getenv("TZ");
+  std::string saved = oldTz ? oldTz : "";
+  setenv("TZ", "UTC", 1);
+  tzset();
+  EXPECT_EQ(FormatInstrDate(1577934245), "01/02/20-03:04:05");
+  EXPECT_EQ(FormatInstrDate(0), "01/01/70-00:00:00");
+  setenv("TZ", "EST5", 1);
+  tzset();
+  EXPECT_EQ(FormatInstrDate(1577934245), "01/01/20-22:04:05");
+  if (oldTz) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
 }
 
 }  // namespace

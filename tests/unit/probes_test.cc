@@ -192,6 +192,16 @@ TEST_F(TclProbesTest, CreateFailures) {
   }
 }
 
+TEST_F(TclProbesTest, JavaFor15DdpIsNotRequired) {
+  std::string file = WriteTclFile("nojava.tcl", std::string(kEchoProcedures) + "rename JavaFor15Ddp {}\n");
+  std::unique_ptr<TclProbes> probes = TclProbes::Create("vrinst", file, variables);
+  ASSERT_TRUE(probes);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(probes->JavaFor15Ddp(3, "For-Loop", 2, "String s : l"));
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("invalid command name \"JavaFor15Ddp\""), std::string::npos) << err;
+}
+
 TEST_F(TclProbesTest, TclLibraryIsAvailable) {
   std::string file = WriteTclFile("lib.tcl", std::string(kEchoProcedures) +
                                                  "proc FileEnd {} { clock format 0 -format %Y -gmt 1 }\n");
