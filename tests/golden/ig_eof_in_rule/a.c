@@ -1,4 +1,4 @@
 int x;
 TRACE(a,
   b)
-int f(void) { return 1; }
+int f(void) { }

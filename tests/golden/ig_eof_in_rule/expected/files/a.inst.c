@@ -3,6 +3,6 @@
 int x;
 TRACE(a,
   b)
-int f(void) { return 1; }
+int f(void) { }
 
 [FiE]
