@@ -25,6 +25,7 @@ struct Token {
   int code;
   std::string text;
   int line;  // the scanner's line number when the token was handed out
+  std::string indent;  // the scanner's lineIndent then
   bool operator==(const Token&) const = default;
 };
 
@@ -48,7 +49,7 @@ struct MatchRun {
     for (int guard = 0; guard < 1000; ++guard) {
       std::string text;
       int code = reader.NextToken(text);
-      tokens.push_back({code, text, scanner.state.lineNumber});
+      tokens.push_back({code, text, scanner.state.lineNumber, scanner.state.lineIndent});
       if (code == TOKEN_END) break;
     }
     braceDepth = scanner.state.braceDepth;
@@ -159,6 +160,15 @@ TEST(IgnoreMatcher, DollarPassesToTheEndOfTheLine) {
   });
 }
 
+TEST(IgnoreMatcher, IndentationIsThatOfTheLineThePassThroughEndsOn) {
+  MatchRun dollar("D --> $\n", "  D x\n    z\n");
+  ASSERT_EQ(dollar.Shown(), "335:D x\n@2 318:z@2");
+  EXPECT_EQ(dollar.tokens[3].indent, "    ");
+  MatchRun semicolon("K --> ;\n", "  K(a,\n      b); z\n");
+  ASSERT_EQ(semicolon.Shown(), "335:K(a,\n      b);@2 318:z@2");
+  EXPECT_EQ(semicolon.tokens[3].indent, "      ");
+}
+
 TEST(IgnoreMatcher, RulesAreTriedInFileOrder) {
   ExpectCases({
       {"K (a) --> ;\nK (b) --> )\n", "K (b) x) y\n", "335:K (b) x)@1 318:y@1"},
@@ -207,7 +217,7 @@ TEST(IgnoreMatcher, EndOfInputInsideRule) {
     SCOPED_TRACE(c.source);
     MatchRun run(c.rules, c.source);
     EXPECT_EQ(run.Shown(), c.shown);
-    EXPECT_EQ(run.tokens.back(), (Token{TOKEN_END, "", run.tokens.back().line}));
+    EXPECT_EQ(run.tokens.back(), (Token{TOKEN_END, "", run.tokens.back().line, run.tokens.back().indent}));
     EXPECT_EQ(run.output, c.output);
     EXPECT_EQ(run.messages, c.messages);
   }
