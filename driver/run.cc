@@ -1,7 +1,262 @@
 #include "driver/run.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iomanip>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "alias/alias_macro.h"
+#include "alias/alias_table.h"
+#include "driver/command_line.h"
+#include "driver/diagnostics.h"
+#include "driver/file_state.h"
+#include "driver/output_sink.h"
+#include "driver/paths.h"
+#include "driver/run_options.h"
+#include "engine/engine.h"
+#include "ignore/ignore_code.h"
+#include "ignore/ignore_matcher.h"
+#include "lexer/input_source.h"
+#include "lexer/scanner.h"
+#include "lexer/token_reader.h"
+#include "probes/tcl_probes.h"
+
 namespace vrinst {
 
-int RunProgram(int, char**) { return 255; }
+namespace {
+
+void PrintError(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+
+/// Closes a stdio file when it goes out of scope.
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using InputFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// A file is processed to its end, abandoned, or ends the whole run.
+enum class FileOutcome { Done, EndRun };
+
+class Run {
+ public:
+  Run(const char* programPath, RunOptions& options, Diagnostics& diagnostics)
+      : programPath_(programPath), options_(options), diagnostics_(diagnostics), scanner_(options.language) {
+    variables_.language = options.language;
+  }
+
+  /// False when the alias file has a bad line: the run ends with status 3.
+  bool LoadSideTables();
+  /// Every input file in order; returns the exit status.
+  int ProcessFiles();
+
+ private:
+  FileOutcome ProcessFile(const std::string& inputPath);
+  void EmitFileBeginning(OutputSink& output, Probes& probes, FileState& fileState,
+                         const std::optional<long long>& modificationTime);
+
+  const char* programPath_;
+  RunOptions& options_;
+  Diagnostics& diagnostics_;
+  Scanner scanner_;
+  ProbeVariables variables_;  // InstrDate keeps its text from file to file
+  std::unique_ptr<CIgnoreCode> ignoreCode_;
+  std::unique_ptr<CTableOfCorrespondence> aliasTable_;
+};
+
+bool Run::LoadSideTables() {
+  if (!options_.ignoreFile.empty()) {
+    ignoreCode_ = GetIgnoreCode(options_.ignoreFile, diagnostics_);
+    if (ignoreCode_ && !ignoreCode_->HasRules()) ignoreCode_.reset();
+  }
+  if (options_.aliasFile.empty()) return true;
+  aliasTable_ = GetAliasTable(options_.aliasFile);
+  const std::string& name = options_.aliasFile;
+  switch (aliasTable_->Status()) {
+    case 0:
+      return true;
+    case 2:
+      diagnostics_.ReportMessage(SEVERITY_ERROR, 1048, "", NO_LINE,
+                                 "Could not open alias file: \"" + name +
+                                     "\"\t\t\t    ---->Will continue without using this feature,\n"
+                                     "---->but the result may be unusable!");
+      return true;
+    case 1:
+      diagnostics_.ReportMessage(SEVERITY_WARNING, 1049, "", NO_LINE,
+                                 "The alias file: \"" + name +
+                                     "\" is empty\t\t\t    ---->Will continue without using this feature,\n"
+                                     "---->but the result may be unusable!");
+      return true;
+    default:
+      diagnostics_.ReportMessage(SEVERITY_ERROR, 1050, "", NO_LINE,
+                                 "Could not read alias file: \"" + name + "\"!\n\t\t\t    ---->Line(" +
+                                     std::to_string(aliasTable_->ErrorLineNumber()) +
+                                     "): " + aliasTable_->ErrorLine() +
+                                     "\n\t\t\t    Program will be terminated!!!");
+      aliasTable_.reset();
+      return false;
+  }
+}
+
+int Run::ProcessFiles() {
+  scanner_.SetLanguage(options_.language);
+  for (const std::string& inputPath : options_.inputFiles) {
+    if (ProcessFile(inputPath) == FileOutcome::EndRun) return 1;
+  }
+  return 0;
+}
+
+void Run::EmitFileBeginning(OutputSink& output, Probes& probes, FileState& fileState,
+                            const std::optional<long long>& modificationTime) {
+  output.Write("\n");
+  ProbeResult text = probes.FileBeginning();
+  output.Write(text ? *text : std::string("<TCL_ERROR>"));
+  output.Write("\n");
+  // Without a readable modification time the previous date stays.
+  if (modificationTime) variables_.instrDate = FormatInstrDate(*modificationTime);
+  fileState.fileBeginningDone = true;
+}
+
+FileOutcome Run::ProcessFile(const std::string& inputPath) {
+  std::optional<std::string> outputPath = BuildOutputPath(inputPath, options_, diagnostics_);
+  if (!outputPath) return FileOutcome::Done;
+
+  std::optional<long long> modificationTime;
+  struct stat status;
+  if (stat(inputPath.c_str(), &status) == 0) modificationTime = static_cast<long long>(status.st_mtime);
+  variables_.origFile = options_.originalName.empty() ? inputPath : options_.originalName;
+  variables_.instrFile = *outputPath;
+
+  std::unique_ptr<TclProbes> probes = TclProbes::Create(programPath_, options_.tclFile, variables_);
+  if (!probes) return FileOutcome::EndRun;
+  probes->FileBeforeOpen();
+
+  InputFile inputFile(std::fopen(inputPath.c_str(), "r"));
+  struct stat opened;
+  // A directory opens for reading but cannot be read; it is a file we cannot open.
+  if (inputFile && fstat(fileno(inputFile.get()), &opened) == 0 && S_ISDIR(opened.st_mode)) inputFile.reset();
+  if (!inputFile) {
+    diagnostics_.ReportMessage(SEVERITY_ERROR, 1053, "", NO_LINE,
+                               "Could not open input file: \"" + inputPath +
+                                   "\"!\t\t\t---->Will continue with next input file(if present)!");
+    return FileOutcome::Done;
+  }
+
+  // Opening the input itself for writing would truncate it before it is read.
+  FileOutput output;
+  if (SameFile(fileno(inputFile.get()), inputPath, *outputPath) || !output.Open(*outputPath)) {
+    diagnostics_.ReportMessage(SEVERITY_ERROR, 1054, "", NO_LINE,
+                               "Could not open output file \"" + *outputPath +
+                                   "\"!\t\t\t---->Will continue with next input file(if present)!");
+    return FileOutcome::Done;
+  }
+
+  FileState fileState;
+  fileState.inputPath = inputPath;
+  fileState.emitFileBeginning = [&] { EmitFileBeginning(output, *probes, fileState, modificationTime); };
+
+  int instrumentStatus;
+  {
+    TokenReader reader(scanner_);
+    Engine engine(reader, output, *probes, diagnostics_, fileState, options_.language);
+    std::optional<IgnoreMatcher> matcher;
+    std::optional<AliasExpander> expander;
+    if (ignoreCode_) matcher.emplace(*ignoreCode_, scanner_, output, diagnostics_, fileState.inputPath);
+    if (aliasTable_) expander.emplace(*aliasTable_, engine);
+    reader.SetHooks(matcher ? &*matcher : nullptr, expander ? &*expander : nullptr);
+    engine.ResetEngineState();
+
+    FileInput input(inputFile.get());
+    scanner_.SetInput(&input);
+    instrumentStatus = engine.InstrumentFile();
+    scanner_.SetInput(nullptr);
+  }
+  inputFile.reset();
+
+  if (instrumentStatus != 0) {
+    diagnostics_.ReportMessage(SEVERITY_ERROR, 1055, inputPath, NO_LINE, "Unexpected end of file.");
+    output.Write("**** Intrumentation error ****\n");
+  }
+  ProbeResult end = probes->FileEnd();
+  output.Write(end ? *end : std::string("<TCL_ERROR>"));
+  output.Write("\n");
+
+  std::string writeError;
+  if (!output.Close(writeError)) {
+    diagnostics_.ReportMessage(SEVERITY_ERROR, 1051, "", NO_LINE,
+                               "Could not write output file \"" + *outputPath + "\": " + writeError + "!");
+  }
+  probes->FileAfterClose();
+  return FileOutcome::Done;
+}
+
+}  // namespace
+
+std::string FormatInstrDate(long long modificationTime) {
+  std::time_t time = static_cast<std::time_t>(modificationTime);
+  std::tm local{};
+  localtime_r(&time, &local);
+  std::ostringstream text;
+  text << std::put_time(&local, "%m/%d/%y-%H:%M:%S");
+  return text.str();
+}
+
+void DeriveUtilDirectory(const char* programPath) {
+  const char* current = std::getenv("VRN_UTIL");
+  if (current && *current) return;
+
+  std::string path = programPath ? programPath : "";
+  std::size_t slashes = 0;
+  for (char c : path) slashes += c == '/';
+  if (slashes < 2) {
+    char* executable = realpath("/proc/self/exe", nullptr);
+    if (!executable) return;
+    path = executable;
+    std::free(executable);
+  }
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return;
+  path.erase(slash);  // the program's directory
+  slash = path.rfind('/');
+  if (slash == std::string::npos) return;
+  path.erase(slash);  // its parent
+  path += "/util";
+  setenv("VRN_UTIL", path.c_str(), 1);
+}
+
+int RunProgram(int argc, char** argv) {
+  const char* programPath = argc > 0 ? argv[0] : "vrinst";
+  DeriveUtilDirectory(programPath);
+
+  RunOptions options;
+  Diagnostics diagnostics;
+  if (!ParseCommandLine(argc, argv, options, diagnostics)) {
+    if (!options.versionShown) PrintUsage(programPath);
+    std::fflush(stdout);
+    return 255;
+  }
+
+  int status;
+  try {
+    Run run(programPath, options, diagnostics);
+    if (!run.LoadSideTables()) {
+      status = 3;
+    } else {
+      status = run.ProcessFiles();
+    }
+  } catch (const FatalScannerError& error) {
+    std::fflush(stdout);
+    PrintError(std::string(error.what()) + "\n");
+    status = 2;
+  }
+  std::fflush(stdout);
+  return status;
+}
 
 }  // namespace vrinst

@@ -1,21 +1,186 @@
+// if, else, while, do, and the closing of the statements that end at a ';' or
+// '}'.  A condition is instrumented by putting the Condition probe's text in
+// place of the condition; where statements begin and end reaches the Tcl side
+// only through the static description.
+#include <string>
+
 #include "engine/engine.h"
 
 namespace vrinst {
 
+namespace {
+
+std::string Negated(const std::string& condition) { return "not(" + condition + ")"; }
+
+}  // namespace
+
+// keyword ( condition )      shared head of if, while and switch
 int Engine::ReadStatementHead(bool& matched) {
   matched = false;
+  scan.captureMode = true;
+  int token = reader.SkipWhiteSpace(run.pendingText, run.tokenText);
+  if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) {
+    scan.captureMode = false;
+    return status;
+  }
+  run.pendingText += run.tokenText;
+  if (token != '(') {
+    StatementNotMatched();
+    return 0;
+  }
+  run.innerText.clear();
+  token = ReadParenthesized(run.innerText);
+  if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) {
+    scan.captureMode = false;
+    return status;
+  }
+  matched = true;
   return 0;
 }
-void Engine::StatementNotMatched() {}
-int Engine::HandleIfWhile(int) {
+
+// keyword  not followed by '(' (a macro call, say): copied unchanged, and the
+// text read after it is scanned again.
+void Engine::StatementNotMatched() {
   Write(run.echoText);
+  diagnostics.ReportMessage(SEVERITY_WARNING, 1026, file.inputPath, run.tokenLine,
+                            "'" + run.echoText + "' statement not matched.");
+  reader.RollBack(run.pendingText);
+  RestoreSnapshot();
+  scan.captureMode = false;
+}
+
+// if ( condition )
+// while ( condition )        a loop, or the end of  do ... while ( condition )
+int Engine::HandleIfWhile(int token) {
+  bool matched = false;
+  if (int status = ReadStatementHead(matched)) return status;
+  if (!matched) return 0;
+
+  int n = ++state.ddpCounter;
+  int depth = run.tokenBraceDepth;
+  if (token == TOKEN_IF) {
+    Write("if" + run.pendingText);
+    WriteProbeResult(probes.Condition(run.tokenLine, "If", "Else", n, n + 1, run.innerText));
+    Write(")");
+    EmitPseudocodeLine(":SI", run.tokenLine);
+    state.ifStack.push_back(IfRecord{false, depth, run.innerText, n});
+  } else {
+    Write("while" + run.pendingText);
+    if (!state.doStack.empty() && state.doStack.back() == depth) {
+      WriteProbeResult(probes.Condition(run.tokenLine, "Repeat", "End-Repeat", n, n + 1, run.innerText));
+      EmitPseudocodeLine(":UNTI", run.tokenLine);
+      // The loop's exit is known here: nothing closes a do-while later.
+      int status = SendDdpRecord(n + 1, "End-Repeat", run.tokenLine, Negated(run.innerText));
+      if (status != 0) {
+        diagnostics.ReportMessage(SEVERITY_WARNING, status, file.inputPath, run.tokenLine, "<TCL_ERROR>");
+      }
+      state.doStack.pop_back();
+    } else {
+      WriteProbeResult(probes.Condition(run.tokenLine, "While", "End-While", n, n + 1, run.innerText));
+      EmitPseudocodeLine(":TQUE", run.tokenLine);
+      state.whileStack.push_back(WhileRecord{depth, n, run.innerText});
+    }
+    Write(")");
+  }
+  ++state.ddpCounter;
+  scan.captureMode = false;
   return 0;
 }
+
+// do
 int Engine::HandleDo() {
-  Write(run.echoText);
+  EmitPseudocodeLine(":REPE", run.tokenLine);
+  Write("do");
+  state.doStack.push_back(run.tokenBraceDepth);
   return 0;
 }
-int Engine::HandleElse() { return 0; }
-void Engine::CloseFinishedStatements(int, int, bool, bool, bool) {}
+
+// else        binds to the most recent if, whatever its depth.  The token's
+// text is written by the identifier group afterwards.
+int Engine::HandleElse() {
+  EmitPseudocodeLine(":SINO", run.tokenLine);
+  if (state.ifStack.empty()) return 0;
+  IfRecord& top = state.ifStack.back();
+  top.elseSeen = true;
+  int status = SendDdpRecord(top.ddp + 1, "Else", run.tokenLine, Negated(top.condition));
+  if (status != 0) {
+    diagnostics.ReportMessage(SEVERITY_WARNING, status, file.inputPath, run.tokenLine, "<TCL_ERROR>");
+  }
+  return 0;
+}
+
+void Engine::ReportClosingRecordFailure(int status, int line) {
+  if (status == 0) return;
+  diagnostics.ReportMessage(SEVERITY_ERROR, 1013, file.inputPath, line, "TCL error :" + probes.ResultString() + ":");
+}
+
+// Closes, innermost first, the if, while, for and catch statements that end at
+// the current ';' or '}'.  DDP numbers grow within a function, so the greatest
+// number among the stack tops at `depth` is the innermost statement.
+void Engine::CloseFinishedStatements(int line, int depth, bool noElseFollows, bool noCatchFollows,
+                                     bool atBlockEnd) {
+  enum class Kind { kNone, kWhile, kIf, kFor, kCatch };
+
+  int floor = 0;
+  for (;;) {
+    // An else will continue that if: nothing opened before it may close.
+    if (!state.ifStack.empty() && state.ifStack.back().braceDepth == depth && !noElseFollows) {
+      floor = state.ifStack.back().ddp;
+    }
+    int best = 0;
+    Kind kind = Kind::kNone;
+    if (!state.whileStack.empty() && state.whileStack.back().braceDepth == depth &&
+        state.whileStack.back().ddp > best) {
+      best = state.whileStack.back().ddp;
+      kind = Kind::kWhile;
+    }
+    if (noElseFollows && !state.ifStack.empty() && state.ifStack.back().braceDepth == depth &&
+        state.ifStack.back().ddp > best) {
+      best = state.ifStack.back().ddp;
+      kind = Kind::kIf;
+    }
+    if (!state.forStack.empty() && state.forStack.back().braceDepth == depth && state.forStack.back().ddp > best) {
+      best = state.forStack.back().ddp;
+      kind = Kind::kFor;
+    }
+    if (atBlockEnd && !state.catchStack.empty() && state.catchStack.back().braceDepth == depth &&
+        state.catchStack.back().ddp > best) {
+      best = state.catchStack.back().ddp;
+      kind = Kind::kCatch;
+    }
+    if (kind == Kind::kNone || best == 0 || best < floor) return;
+
+    switch (kind) {
+      case Kind::kWhile: {
+        WhileRecord record = std::move(state.whileStack.back());
+        state.whileStack.pop_back();
+        EmitPseudocodeLine(":FITQ", line);
+        ReportClosingRecordFailure(SendDdpRecord(record.ddp + 1, "End-While", line, Negated(record.condition)), line);
+        break;
+      }
+      case Kind::kIf: {
+        IfRecord record = std::move(state.ifStack.back());
+        state.ifStack.pop_back();
+        EmitPseudocodeLine(":FISI", line);
+        // An if with an else sent its record at the else.
+        if (!record.elseSeen) {
+          ReportClosingRecordFailure(SendDdpRecord(record.ddp + 1, "Else", line, Negated(record.condition)), line);
+        }
+        break;
+      }
+      case Kind::kFor: {
+        ForRecord record = std::move(state.forStack.back());
+        state.forStack.pop_back();
+        CloseFor(record, line);
+        break;
+      }
+      case Kind::kCatch:
+        CloseCatch(line, depth, noCatchFollows);
+        break;
+      case Kind::kNone:
+        return;
+    }
+  }
+}
 
 }  // namespace vrinst

@@ -200,6 +200,11 @@ int Engine::ClosingBraceAction() {
 }
 
 void Engine::EchoDirective(std::string_view text, bool textFirst) {
+  if (run.headTailText != nullptr) {
+    EnsureFileBeginning();
+    run.headTailText->append(text);
+    return;
+  }
   if (textFirst) {
     Write(text);
     EnsureFileBeginning();

@@ -66,6 +66,10 @@ struct EngineRunState {
   int tokenBraceDepth = 0;
   int tokenParenDepth = 0;
   std::string tokenIndent;
+  /// Set while a function head's tail is read outside capture mode: directive
+  /// lines the scanner echoes meanwhile are kept in this text instead, so that
+  /// they are written once, in their place within the head.
+  std::string* headTailText = nullptr;
 };
 
 class Engine : public ScannerClient {
@@ -141,10 +145,17 @@ class Engine : public ScannerClient {
   int HandleDo();
   int HandleElse();
   void CloseFinishedStatements(int line, int depth, bool noElseFollows, bool noCatchFollows, bool atBlockEnd);
+  /// Error 1013 with the interpreter's result when a DDP record sent at the
+  /// closing of a statement failed (`status` not 0).
+  void ReportClosingRecordFailure(int status, int line);
 
   // ---- For loops (for_loops.cc)
   int HandleFor();
+  /// Closes a for loop whose record the caller has taken off `forStack`.
   void CloseFor(const ForRecord& record, int line);
+  /// True for the header of a C++ range-based for loop: no ';' and a ':' at
+  /// the top level of the parentheses that is not part of a "::".
+  static bool IsRangeForHeader(std::string_view header);
 
   // ---- Switch statements (switches.cc)
   int HandleSwitch();

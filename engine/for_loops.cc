@@ -1,11 +1,145 @@
+// for loops.  A classic loop (init; condition; step) is instrumented like a
+// while loop.  A loop over a collection (Java's enhanced for, C++'s range-based
+// for) has no condition to replace: the whole loop is wrapped in an added block
+// with the JavaFor15Ddp text at the start of the body and after the loop.
+#include <string>
+#include <string_view>
+
 #include "engine/engine.h"
+#include "engine/text_utils.h"
 
 namespace vrinst {
 
+// Scans the header text as the scanner would see it: literals and comments
+// are skipped, "::" and the digraphs "<:" ":>" are not colons.
+bool Engine::IsRangeForHeader(std::string_view header) {
+  int nesting = 0;
+  bool colon = false;
+  std::size_t i = 0;
+  const std::size_t size = header.size();
+  auto next = [&](std::size_t k) { return k < size ? header[k] : '\0'; };
+  while (i < size) {
+    char c = header[i];
+    if (c == '/' && next(i + 1) == '/') {
+      while (i < size && header[i] != '\n') ++i;
+      continue;
+    }
+    if (c == '/' && next(i + 1) == '*') {
+      std::size_t end = header.find("*/", i + 2);
+      i = end == std::string_view::npos ? size : end + 2;
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      ++i;
+      while (i < size && header[i] != c) i += header[i] == '\\' ? 2 : 1;
+      ++i;
+      continue;
+    }
+    if (c == ';') return false;
+    if (c == '?' && next(i + 1) == '?' && (next(i + 2) == '(' || next(i + 2) == '<')) {
+      ++nesting;
+      i += 3;
+      continue;
+    }
+    if (c == '?' && next(i + 1) == '?' && (next(i + 2) == ')' || next(i + 2) == '>')) {
+      --nesting;
+      i += 3;
+      continue;
+    }
+    if ((c == '<' && (next(i + 1) == ':' || next(i + 1) == '%'))) {
+      ++nesting;
+      i += 2;
+      continue;
+    }
+    if ((c == ':' || c == '%') && next(i + 1) == '>') {
+      --nesting;
+      i += 2;
+      continue;
+    }
+    if (c == ':' && next(i + 1) == ':') {
+      i += 2;
+      continue;
+    }
+    if (c == '(' || c == '[' || c == '{') {
+      ++nesting;
+    } else if (c == ')' || c == ']' || c == '}') {
+      --nesting;
+    } else if (c == ':' && nesting == 0) {
+      colon = true;
+    }
+    ++i;
+  }
+  return colon;
+}
+
+// for ( init ; condition ; step )
+// for ( Type x : items )          Java, and C++ range-based for
 int Engine::HandleFor() {
-  Write(run.echoText);
+  scan.captureMode = true;
+  int token = reader.SkipWhiteSpace(run.pendingText, run.tokenText);
+  if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) {
+    scan.captureMode = false;
+    return status;
+  }
+  run.pendingText += run.tokenText;
+  if (token != '(') {
+    Write("for");
+    diagnostics.ReportMessage(SEVERITY_WARNING, 1026, file.inputPath, run.tokenLine, "'for' statement not matched.");
+    reader.RollBack(run.pendingText);
+    RestoreSnapshot();
+    scan.captureMode = false;
+    return 0;
+  }
+
+  std::string initText;
+  std::string stepText;
+  int semicolons = 0;
+  run.innerText.clear();
+  token = ReadForHeader(initText, run.innerText, stepText, semicolons);
+  if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) {
+    scan.captureMode = false;
+    return status;
+  }
+
+  bool wrapped = semicolons == 0 &&
+                 (language == LANGUAGE_JAVA || (language == LANGUAGE_CPP && IsRangeForHeader(initText)));
+  if (!wrapped && semicolons != 2) {
+    diagnostics.ReportMessage(SEVERITY_WARNING, 1027, file.inputPath, run.tokenLine,
+                              "'for' statement not matched well in file.\n Bad number of semicolons!");
+  }
+
+  int n = ++state.ddpCounter;
+  if (!wrapped) {
+    Write("for" + run.pendingText + initText);
+    const std::string& condition = HasNonBlank(run.innerText) ? run.innerText : std::string("1 == 1");
+    WriteProbeResult(probes.Condition(run.tokenLine, "For-Loop", "End-For-Loop", n, n + 1, condition));
+    Write(stepText + ")");
+  } else {
+    Write("{ /* For loop wrapping */\n" + run.tokenIndent + "for" + run.pendingText + initText +
+          ") { /* Begin for loop body */\n");
+    ProbeResult begin = probes.JavaFor15Ddp(run.tokenLine, "For-Loop", n, initText);
+    Write(run.tokenIndent + ProbeText(begin) + ";\n" + run.tokenIndent);
+    run.innerText = initText;
+  }
+  EmitPseudocodeLine(":POUR", run.tokenLine);
+  state.forStack.push_back(ForRecord{run.tokenBraceDepth, n, run.innerText, run.tokenIndent, wrapped});
+  ++state.ddpCounter;
+  scan.captureMode = false;
   return 0;
 }
-void Engine::CloseFor(const ForRecord&, int) {}
+
+// The ';' or '}' that ends the loop's body.
+void Engine::CloseFor(const ForRecord& record, int line) {
+  EmitPseudocodeLine(":FIPO", line);
+  std::string negated = "not(" + record.condition + ")";
+  if (!record.wrapped) {
+    ReportClosingRecordFailure(SendDdpRecord(record.ddp + 1, "End-For-Loop", line, negated), line);
+    return;
+  }
+  Write("\n" + record.indent + "} /* End For loop body */\n");
+  ProbeResult end = probes.JavaFor15Ddp(line, "End-For-Loop", record.ddp + 1, negated);
+  Write(record.indent + ProbeText(end) + ";\n");
+  Write(record.indent + "} /* End for loop wrapping */");
+}
 
 }  // namespace vrinst

@@ -1,23 +1,266 @@
+// Function heads and bodies: FunctionBeginning at the body's '{', a block
+// with FunctionReturn around every return, FunctionEnd after the closing '}'.
+// Java static initializer blocks count as functions named "static".
+#include <string>
+
 #include "engine/engine.h"
+#include "engine/text_utils.h"
 
 namespace vrinst {
 
-int Engine::HandleIdentifierGroup(int) {
-  Write(run.echoText);
+namespace {
+
+bool EndsWith(const std::string& text, std::string_view tail) { return text.ends_with(tail); }
+
+bool StartsWith(const std::string& text, std::string_view head) { return text.starts_with(head); }
+
+bool IsNameStart(char c) {
+  return c == '~' || c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+}  // namespace
+
+// else ...   |   new Type ( ... )  (Java)   |   name ( parameters ) tail {
+int Engine::HandleIdentifierGroup(int token) {
+  if (language == LANGUAGE_JAVA && run.echoText == "new") return HandleJavaNew();
+  if (token == TOKEN_ELSE) {
+    if (int status = HandleElse()) return status;
+  }
+  return HandleFunctionHead(token);
+}
+
+// qualified::name ( parameters ) tail {
+// qualified::name ( parameters ) tail ;      written as read
+int Engine::HandleFunctionHead(int token) {
+  scan.captureMode = true;
+  if (state.inFunction || run.echoText.empty() || !IsNameStart(run.echoText[0])) {
+    Write(run.tokenText);
+    scan.captureMode = false;
+    return 0;
+  }
+
+  bool isOperator = EndsWith(run.echoText, "operator");
+  bool nameComplete = !(EndsWith(run.echoText, "::") || token == '~');
+  int next = ReadQualifiedName(run.pendingText, run.tokenText, isOperator, nameComplete);
+  if (int status = CheckLookahead(next, run.tokenLine, run.echoText)) return status;
+  if (next != '(') {
+    // Not a head: only the first token is kept, the rest is read again.
+    Write(run.echoText);
+    run.pendingText += run.tokenText;
+    reader.RollBack(run.pendingText);
+    RestoreSnapshot();
+    scan.captureMode = false;
+    return 0;
+  }
+
+  run.innerText.clear();
+  next = ReadParameterList(run.innerText);
+  if (int status = CheckLookahead(next, run.tokenLine, run.echoText)) return status;
+  if (next == '*' || next == '&') {
+    // Handler (*fp)(int);  the parentheses hold a declarator.
+    Write(run.echoText);
+    run.pendingText += run.tokenText;
+    run.pendingText += run.innerText;
+    reader.RollBack(run.pendingText);
+    RestoreSnapshot();
+    scan.captureMode = false;
+    return 0;
+  }
+
+  std::string headTail;
+  std::string braceText;
+  next = ReadFunctionHeadTail(headTail, braceText);
+  if (int status = CheckLookahead(next, run.tokenLine, run.echoText)) return status;
+
+  std::string head = run.echoText + run.pendingText + "(" + run.innerText + ")" + headTail + braceText;
+  if (next != '{') {
+    // A declaration, a prototype or a call; its last token is consumed here.
+    Write(head);
+    scan.captureMode = false;
+    return 0;
+  }
+
+  int bodyLine = scan.lineNumber;
+  Write(head);
+  if (language == LANGUAGE_JAVA) {
+    std::string ctorCall;
+    if (reader.ReadConstructorCall(ctorCall)) Write(ctorCall);
+  }
+  Write("\n");
+  state.inFunction = true;
+  state.functionDepth = scan.braceDepth - 1;
+
+  std::string name = RemoveNewlines(StripComments(Trim(run.echoText + run.pendingText, "\n\t ")));
+  ProbeResult result = probes.FunctionBeginning(name, bodyLine, Qualifier(), IndentWord());
+  Write(scan.lineIndent + "/* function begin */\n" + ProbeText(result) + "\n");
+  scan.captureMode = false;
   return 0;
 }
-int Engine::HandleFunctionHead(int) { return 0; }
-int Engine::ReadQualifiedName(std::string&, std::string&, bool, bool) { return 0; }
-int Engine::ReadOperatorSymbol(std::string&, std::string&) { return 0; }
-int Engine::ReadFunctionHeadTail(std::string&, std::string&) { return 0; }
+
+// The rest of a name whose first token is run.echoText: blanks, '::' pieces,
+// template arguments, an operator symbol.  Odd parity: a name was read last
+// and a separator is expected.
+int Engine::ReadQualifiedName(std::string& out, std::string& tokenBuffer, bool isOperator, bool nameComplete) {
+  out.clear();
+  tokenBuffer.clear();
+  if (isOperator) return ReadOperatorSymbol(out, tokenBuffer);
+
+  int parity = nameComplete ? 1 : 0;
+  for (;;) {
+    int token = reader.NextToken(tokenBuffer);
+    if (token != TOKEN_BLANK && token != TOKEN_IDENTIFIER && token != TOKEN_OPERATOR && token != ':' &&
+        token != '<') {
+      return token;
+    }
+    if (token == TOKEN_BLANK) {
+      out += tokenBuffer;
+      continue;
+    }
+    if (token == '<') {
+      out += "<";
+      std::string arguments;
+      std::string closeText;
+      int close = ReadTemplateArguments(arguments, closeText);
+      out += arguments;
+      if (close != '>') return close;
+      out += ">";
+      continue;
+    }
+
+    ++parity;
+    if (parity % 2 == 1) {
+      out += tokenBuffer;
+      if (token == TOKEN_IDENTIFIER && !EndsWith(tokenBuffer, "operator")) continue;
+      std::string symbol;
+      int result = ReadOperatorSymbol(symbol, tokenBuffer);
+      out += symbol;
+      return result;
+    }
+
+    if (tokenBuffer == "::") {
+      out += tokenBuffer;
+      continue;
+    }
+    if (token != ':' && StartsWith(tokenBuffer, "::")) {
+      out += tokenBuffer;
+      if (!EndsWith(tokenBuffer, "::")) ++parity;
+      if (EndsWith(tokenBuffer, "operator")) {
+        std::string symbol;
+        int result = ReadOperatorSymbol(symbol, tokenBuffer);
+        out += symbol;
+        return result;
+      }
+      continue;
+    }
+    if (token == ':') {
+      out += tokenBuffer;
+      token = reader.NextToken(tokenBuffer);
+      if (token != ':') return token;
+      out += tokenBuffer;
+      continue;
+    }
+    return token;  // a name where a separator was expected
+  }
+}
+
+// operator symbol: everything up to the parameter list's '('; the first '('
+// belongs to the symbol (operator()).
+int Engine::ReadOperatorSymbol(std::string& out, std::string& tokenBuffer) {
+  out.clear();
+  bool firstParen = true;
+  for (;;) {
+    int token = reader.NextToken(tokenBuffer);
+    if (token == TOKEN_END || token == ';') return token;
+    if (token == '(') {
+      if (!firstParen) return token;
+      firstParen = false;
+    } else if (token != TOKEN_BLANK) {
+      firstParen = false;
+    }
+    out += tokenBuffer;
+  }
+}
+
+// ) tail {     what stands between the parameter list and the body: old-style
+// C parameter declarations, an initializer list, const, throw(...), throws.
+int Engine::ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer) {
+  out.clear();
+  // Conditional-compilation lines here must reach the block logic, so the
+  // tail is read outside capture mode.  Other directive lines are then echoed
+  // by the scanner; EchoDirective keeps them in the tail instead, so that
+  // they come out once, in their place.
+  bool savedCapture = scan.captureMode;
+  std::string* savedTail = run.headTailText;
+  scan.captureMode = false;
+  run.headTailText = &out;
+  std::string_view stopSet = language == LANGUAGE_C ? "}" : ";}";
+  bool first = true;
+  int token;
+  for (;;) {
+    token = reader.NextToken(tokenBuffer);
+    if (token == '{' || token == TOKEN_END) break;
+    if (token > 0 && token < 128 && stopSet.find(static_cast<char>(token)) != std::string_view::npos) break;
+    if (first && token != TOKEN_BLANK) {
+      if (token == ';' || token == ',' || token == '=') break;
+      first = false;
+    }
+    if (token != TOKEN_DIRECTIVE) out += tokenBuffer;
+  }
+  run.headTailText = savedTail;
+  scan.captureMode = savedCapture;
+  return token;
+}
+
+// static {        (Java static initializer)
 int Engine::HandleStatic() {
-  Write(run.echoText);
+  scan.captureMode = true;
+  if (state.inFunction || language != LANGUAGE_JAVA) {
+    Write(run.tokenText);
+    scan.captureMode = false;
+    return 0;
+  }
+  int next = reader.SkipWhiteSpace(run.pendingText, run.tokenText);
+  if (int status = CheckLookahead(next, run.tokenLine, run.echoText)) return status;
+  if (next != '{') {
+    Write(run.echoText);
+    run.pendingText += run.tokenText;
+    reader.RollBack(run.pendingText);
+    RestoreSnapshot();
+    scan.captureMode = false;
+    return 0;
+  }
+
+  int bodyLine = scan.lineNumber;
+  Write(run.echoText + run.pendingText + run.tokenText);
+  state.inFunction = true;
+  state.functionDepth = scan.braceDepth - 1;
+  std::string name = RemoveNewlines(Trim(run.echoText, "\n\t "));
+  ProbeResult result = probes.FunctionBeginning(name, bodyLine, Qualifier(), IndentWord());
+  Write(scan.lineIndent + "/* function begin */\n" + ProbeText(result) + "\n");
+  scan.captureMode = false;
   return 0;
 }
+
+// return ... ;     becomes  {\n<indent>FunctionReturn\n<indent>return ... ;\n<indent>}
+// The ';' at the same depths closes the block (semicolon action).
 int Engine::HandleReturn() {
-  Write(run.echoText);
+  run.returnBlockStack.push_back(ReturnBlock{scan.braceDepth, scan.parenDepth, run.tokenIndent});
+  EmitPseudocodeLine(":RETU", run.tokenLine);
+  Write("{\n" + run.tokenIndent);
+  WriteProbeResult(probes.FunctionReturn());
+  Write("\n" + run.tokenIndent + run.echoText);
   return 0;
 }
-void Engine::EndFunction() {}
+
+// }  closing a function body (already written)
+void Engine::EndFunction() {
+  EmitPseudocodeLine(":FIN", run.tokenLine);
+  state.inFunction = false;
+  Write("/* function end */\n" + run.tokenIndent);
+  WriteProbeResult(probes.FunctionEnd());
+  Write("\n" + run.tokenIndent);
+  state.functionDepth = -1;
+  state.ddpCounter = 1;
+}
 
 }  // namespace vrinst

@@ -1,35 +1,157 @@
+// Jumps (goto, break, continue, throw) and exception handling (try, catch,
+// finally, Java synchronized blocks).  Jumps only reach the static
+// description; catch handlers and synchronized blocks get the Exception text
+// at the start of their block.
+#include <cstdio>
+#include <string>
+
 #include "engine/engine.h"
 
 namespace vrinst {
 
+// goto label
 int Engine::HandleGoto() {
-  Write(run.echoText);
+  scan.captureMode = true;
+  std::string label;
+  int token = reader.ReadUntilToken(run.pendingText, TOKEN_IDENTIFIER, label);
+  if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) {
+    scan.captureMode = false;
+    return status;
+  }
+  Write(run.echoText + run.pendingText + label);
+  EmitPseudocodeLine(":SAUT /" + label, run.tokenLine);
+  scan.captureMode = false;
   return 0;
 }
+
+// break
 int Engine::HandleBreak() {
+  EmitPseudocodeLine(":SORT", run.tokenLine);
   Write(run.echoText);
   return 0;
 }
+
+// continue
 int Engine::HandleContinue() {
+  EmitPseudocodeLine(":REBO", run.tokenLine);
   Write(run.echoText);
   return 0;
 }
+
+// throw
 int Engine::HandleThrow() {
   Write(run.echoText);
+  EmitPseudocodeLine(":RADA", run.tokenLine);
   return 0;
 }
+
+// try
 int Engine::HandleTry() {
   Write(run.echoText);
+  state.tryStack.push_back(TryRecord{run.tokenBraceDepth, false});
   return 0;
 }
-int Engine::HandleCatchSynchronized(int) {
-  Write(run.echoText);
+
+// catch ( declaration ) {
+// synchronized ( lock ) {          Java, inside a method
+int Engine::HandleCatchSynchronized(int token) {
+  const bool isCatch = token == TOKEN_CATCH;
+  scan.captureMode = true;
+  if (!isCatch && !state.inFunction) {
+    // A method modifier.
+    Write(run.echoText);
+    scan.captureMode = false;
+    return 0;
+  }
+  const int keywordDepth = scan.braceDepth;
+
+  auto notMatched = [&]() {
+    Write(run.echoText);
+    if (isCatch) {
+      diagnostics.ReportMessage(SEVERITY_WARNING, 1026, file.inputPath, run.tokenLine,
+                                "'" + run.echoText + "' statement not matched.");
+    }
+    reader.RollBack(run.pendingText);
+    RestoreSnapshot();
+    scan.captureMode = false;
+    return 0;
+  };
+
+  int next = reader.SkipWhiteSpace(run.pendingText, run.tokenText);
+  if (int status = CheckLookahead(next, run.tokenLine, run.echoText)) {
+    scan.captureMode = false;
+    return status;
+  }
+  run.pendingText += run.tokenText;
+  if (next != '(') return notMatched();
+
+  run.innerText.clear();
+  next = ReadParenthesized(run.innerText);
+  if (int status = CheckLookahead(next, run.tokenLine, run.echoText)) {
+    scan.captureMode = false;
+    return status;
+  }
+  run.pendingText += run.innerText + ")";
+
+  std::string whiteSpace;
+  next = reader.SkipWhiteSpace(whiteSpace, run.tokenText);
+  if (int status = CheckLookahead(next, run.tokenLine, run.echoText)) {
+    scan.captureMode = false;
+    return status;
+  }
+  run.pendingText += whiteSpace + run.tokenText;
+  if (next != '{') return notMatched();
+
+  Write(run.echoText + run.pendingText + "\n" + run.tokenIndent + "\t");
+  int n = ++state.ddpCounter;
+  WriteProbeResult(probes.Exception(run.tokenLine, isCatch ? "Exception" : "Synchronized", n, run.innerText));
+  if (isCatch) {
+    if (!state.tryStack.empty() && state.tryStack.back().braceDepth == keywordDepth &&
+        !state.tryStack.back().catchSeen) {
+      EmitPseudocodeLine(":EXAD", run.tokenLine);
+      EmitPseudocodeLine(":CAS", run.tokenLine);
+      state.tryStack.back().catchSeen = true;
+    }
+    state.catchStack.push_back(CatchRecord{keywordDepth, n});
+    EmitPseudocodeRaw("!*CD*");
+  }
+  scan.captureMode = false;
   return 0;
 }
+
+// finally {
 int Engine::HandleFinally() {
-  Write(run.echoText);
+  scan.captureMode = true;
+  int next = reader.SkipWhiteSpace(run.pendingText, run.tokenText);
+  if (int status = CheckLookahead(next, run.tokenLine, run.echoText)) {
+    scan.captureMode = false;
+    return status;
+  }
+  run.pendingText += run.tokenText;
+  if (next == '{') {
+    Write(run.echoText + run.pendingText + "\n" + run.tokenIndent + "\t");
+  } else {
+    Write(run.echoText);
+    diagnostics.ReportMessage(SEVERITY_WARNING, 1026, file.inputPath, run.tokenLine,
+                              "'" + run.echoText + "' statement not matched.");
+    reader.RollBack(run.pendingText);
+    RestoreSnapshot();
+  }
+  scan.captureMode = false;
   return 0;
 }
-void Engine::CloseCatch(int, int, bool) {}
+
+// }      ending a catch handler; after the last handler the try ends too
+void Engine::CloseCatch(int line, int depth, bool noCatchFollows) {
+  state.catchStack.pop_back();
+  if (!noCatchFollows) return;
+  EmitPseudocodeLine(":FICA", line);
+  EmitPseudocodeLine(":FXAD", line);
+  if (!state.tryStack.empty() && state.tryStack.back().braceDepth == depth) {
+    state.tryStack.pop_back();
+  } else {
+    std::fputs("Something is wrong in TryStack\n", stdout);
+  }
+}
 
 }  // namespace vrinst

@@ -1,11 +1,176 @@
+// Conditional-compilation blocks.  The clauses of an #if block are
+// alternatives; all of them are instrumented, and the structural state is kept
+// as if the first clause were the one compiled: every clause starts at the
+// brace depth of the #if, and after the block the brace depth and the open
+// switch statements are those the first clause left.  At the #endif the
+// clauses are compared and the differences that make the instrumentation
+// unreliable are reported.
 #include "engine/engine.h"
+
+#include <numeric>
 
 namespace vrinst {
 
-void Engine::TrackPreprocessorDirective(int) {}
-void Engine::CountSwitchOpened() {}
-void Engine::CountSwitchClosed() {}
-bool Engine::DdpConsistent(const PreprocessorRecord&, int) { return true; }
-bool Engine::SwitchCountsConsistent(const PreprocessorRecord&) const { return true; }
+namespace {
+
+// Pops at most `count` records: a block never removes what it does not hold.
+void PopSwitches(std::vector<SwitchRecord>& stack, int count) {
+  for (; count > 0 && !stack.empty(); --count) stack.pop_back();
+}
+
+// Moves at most `count` records from the top of `from` onto `to`, top first,
+// so that moving them back restores their order.
+void MoveSwitches(std::vector<SwitchRecord>& from, std::vector<SwitchRecord>& to, int count) {
+  for (; count > 0 && !from.empty(); --count) {
+    to.push_back(std::move(from.back()));
+    from.pop_back();
+  }
+}
+
+int SumOf(const std::vector<int>& values) { return std::accumulate(values.begin(), values.end(), 0); }
+
+}  // namespace
+
+// #if / #ifdef / #ifndef / #else / #elif / #endif   (called by the scanner)
+void Engine::TrackPreprocessorDirective(int code) {
+  EmitPendingCaseDecision(code);
+
+  // The scanner has counted the newline of an #if, #else or #elif line when
+  // it calls; the word endif is matched alone, before its line ends.
+  int line = code == TOKEN_PP_ENDIF ? scan.lineNumber : scan.lineNumber - 1;
+  auto& blocks = state.preprocessorStack;
+
+  switch (code) {
+    case TOKEN_PP_IF: {
+      PreprocessorRecord record;
+      record.depthAtIf = scan.braceDepth;
+      record.ddpAtIf = state.ddpCounter;
+      blocks.push_back(std::move(record));
+      return;
+    }
+
+    case TOKEN_PP_ELSE:
+    case TOKEN_PP_ELIF: {
+      if (blocks.empty()) {
+        diagnostics.ReportMessage(SEVERITY_ERROR, 1021, file.inputPath, line, "Incorrect usage of preprocesor clause");
+        return;
+      }
+      PreprocessorRecord& record = blocks.back();
+      record.laterClause = true;
+      int used;
+      if (!record.clauseDdps.empty()) {
+        // A later clause ended: its switches are dropped; the first clause's
+        // stay set aside.
+        used = state.ddpCounter - (record.ddpAtIf + SumOf(record.clauseDdps));
+        PopSwitches(state.switchStack, record.openedCounts.back());
+      } else {
+        // The first clause ended: set aside the switches it left open.
+        used = state.ddpCounter - record.ddpAtIf;
+        MoveSwitches(state.switchStack, record.savedSwitches, record.openedCounts.front());
+        record.depthAfterFirstClause = scan.braceDepth;
+      }
+      record.openedCounts.push_back(0);
+      record.closedCounts.push_back(0);
+      scan.braceDepth = record.depthAtIf;
+      record.clauseDdps.push_back(used);
+      if (code == TOKEN_PP_ELSE) record.hasElse = true;
+      return;
+    }
+
+    case TOKEN_PP_ENDIF: {
+      if (blocks.empty()) {
+        diagnostics.ReportMessage(SEVERITY_ERROR, 1021, file.inputPath, line, "Incorrect usage of preprocesor clause");
+        return;
+      }
+      PreprocessorRecord& record = blocks.back();
+      record.clauseDdps.push_back(state.ddpCounter - (record.ddpAtIf + SumOf(record.clauseDdps)));
+
+      if (!DdpConsistent(record, line)) {
+        diagnostics.ReportMessage(SEVERITY_WARNING, 1022, file.inputPath, line,
+                                  "Preprocesor block is not DDP consistent.\t\t     \n"
+                                  "Use second mode tool execution in order to receive correct result.");
+      }
+
+      if (record.openedCounts.size() == 1) {
+        MoveSwitches(state.switchStack, record.savedSwitches, record.openedCounts.front());
+      } else {
+        PopSwitches(state.switchStack, record.openedCounts.back());
+        scan.braceDepth = record.depthAfterFirstClause;
+      }
+      // The switches the first clause closed were kept open at their '}'.
+      PopSwitches(state.switchStack, record.closedCounts.front());
+      MoveSwitches(record.savedSwitches, state.switchStack, record.openedCounts.front());
+
+      if (!SwitchCountsConsistent(record)) {
+        diagnostics.ReportMessage(
+            SEVERITY_WARNING, 1023, file.inputPath, line,
+            "Preprocesor block contains different number of opened/closed switch statements in its clauses.");
+      }
+      blocks.pop_back();
+      return;
+    }
+
+    default:
+      return;
+  }
+}
+
+// Inside the first clause a switch counts for every open block (each of them
+// is in the clause that stays compiled); in a later clause only the innermost
+// block is concerned.
+void Engine::CountSwitchOpened() {
+  auto& blocks = state.preprocessorStack;
+  if (blocks.empty()) return;
+  if (blocks.back().laterClause) {
+    ++blocks.back().openedCounts.back();
+    return;
+  }
+  for (PreprocessorRecord& record : blocks) ++record.openedCounts.back();
+}
+
+void Engine::CountSwitchClosed() {
+  auto& blocks = state.preprocessorStack;
+  if (blocks.empty()) return;
+  auto count = [](PreprocessorRecord& record) {
+    if (record.openedCounts.back() == 0) {
+      ++record.closedCounts.back();
+    } else {
+      --record.openedCounts.back();
+    }
+  };
+  if (blocks.back().laterClause) {
+    count(blocks.back());
+    return;
+  }
+  for (PreprocessorRecord& record : blocks) count(record);
+}
+
+bool Engine::DdpConsistent(const PreprocessorRecord& record, int line) {
+  const std::vector<int>& used = record.clauseDdps;
+  if (used.size() < 2) {
+    // A lone clause may be compiled out: it must hold no DDP code.
+    return used.empty() || used.front() == 0;
+  }
+  for (int value : used) {
+    if (value != used.front()) return false;
+  }
+  // Without an #else, every clause may be compiled out.
+  if (!record.hasElse && used.front() != 0) return false;
+  if (used.front() != 0) {
+    diagnostics.ReportMessage(SEVERITY_WARNING, 1020, file.inputPath, line,
+                              "Some DDP-code is dead code regarding to the compilation.\t\t\n"
+                              "Use second mode tool execution in order to receive correct result.");
+  }
+  return true;
+}
+
+bool Engine::SwitchCountsConsistent(const PreprocessorRecord& record) const {
+  if (record.openedCounts.size() == 1) return record.openedCounts.front() == 0 && record.closedCounts.front() == 0;
+  for (std::size_t i = 1; i < record.openedCounts.size(); ++i) {
+    if (record.openedCounts[i] != record.openedCounts.front() || record.closedCounts[i] != record.closedCounts.front())
+      return false;
+  }
+  return true;
+}
 
 }  // namespace vrinst

@@ -1,17 +1,154 @@
+// switch, case and default.  A block is opened in front of the switch for the
+// SwitchBeginning text and closed after the switch's '}'; every group of case
+// labels gets a "Case" decision before its first statement (written by
+// EmitPendingCaseDecision), and the default label, written or added, an
+// "Else-Case" decision.
+#include <string>
+
 #include "engine/engine.h"
 
 namespace vrinst {
 
+namespace {
+
+// The indentation word of a default decision.
+std::string DefaultIndentWord(const std::string& lineIndent) {
+  return lineIndent.empty() ? std::string("{}") : "{" + lineIndent + "\t}";
+}
+
+}  // namespace
+
+// switch ( selector ) {
 int Engine::HandleSwitch() {
-  Write(run.echoText);
+  bool matched = false;
+  if (int status = ReadStatementHead(matched)) return status;
+  if (!matched) return 0;
+
+  // Peek at the body: only a block is instrumented.  The header stays read.
+  ScanSnapshot noted = scanner.TakeSnapshot();
+  std::string lookahead;
+  int token = SkipToStatement(lookahead);
+  if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) {
+    scan.captureMode = false;
+    return status;
+  }
+  reader.RollBack(lookahead);
+  scanner.RestoreSnapshot(noted);
+
+  std::string header = run.echoText + run.pendingText + run.innerText + ")";
+  if (token != '{') {
+    Write("\n" + run.tokenIndent + header);
+    diagnostics.ReportMessage(SEVERITY_WARNING, 1025, file.inputPath, run.tokenLine,
+                              "'" + run.echoText +
+                                  "' statement contains only one simple statement\n"
+                                  "\t\t\t    ---->It and it's cases will not be instrumented!\n"
+                                  "\t\t\t    ---->Use second mode tool execution in order to achieve correct results!");
+    scan.captureMode = false;
+    return 0;
+  }
+
+  if (!state.preprocessorStack.empty()) CountSwitchOpened();
+  int depth = run.tokenBraceDepth;
+  state.switchStack.push_back(SwitchRecord{false, false, depth, run.innerText, std::string(), 0});
+  Write("{\n" + run.tokenIndent);
+  WriteProbeResult(probes.SwitchBeginning(depth));
+  Write("\n" + run.tokenIndent + header);
+  EmitPseudocodeLine(":SWCH", run.tokenLine);
+  scan.captureMode = false;
   return 0;
 }
-int Engine::HandleCaseDefault(int) {
-  Write(run.echoText);
+
+// case label :
+// default :
+int Engine::HandleCaseDefault(int token) {
+  scan.captureMode = true;
+  if (token == TOKEN_DEFAULT) {
+    // `= default;` of C++ and Java's default methods are no labels: without a
+    // ':' next, reading on to the next colon would swallow unrelated code.
+    std::string whiteSpace;
+    std::string next;
+    int peek = reader.SkipWhiteSpace(whiteSpace, next);
+    reader.RollBack(whiteSpace + next);
+    RestoreSnapshot();
+    if (peek != ':') {
+      Write(run.echoText);
+      scan.captureMode = false;
+      return 0;
+    }
+  }
+
+  std::string colonText;
+  int stop = reader.ReadUntilToken(run.pendingText, ':', colonText);
+  if (int status = CheckLookahead(stop, run.tokenLine, run.echoText)) {
+    scan.captureMode = false;
+    return status;
+  }
+  Write(run.echoText + run.pendingText + colonText);
+
+  if (state.switchStack.empty()) {
+    ReportCaseWithoutSwitch(run.tokenLine);
+    scan.captureMode = false;
+    return 0;
+  }
+  SwitchRecord& top = state.switchStack.back();
+  if (top.caseCondition.empty()) top.caseLine = scan.lineNumber;
+  if (token == TOKEN_CASE) {
+    top.casePending = true;
+    if (!top.caseCondition.empty()) top.caseCondition += " || ";
+    top.caseCondition += top.selector + " ==" + run.pendingText;
+  } else {
+    top.defaultSeen = true;
+    top.casePending = false;
+    Write("\n" + run.tokenIndent + "\t");
+    ++state.ddpCounter;
+    WriteProbeResult(probes.DecisionPath(scan.lineNumber, "Else-Case", state.ddpCounter, "otherwise",
+                                         DefaultIndentWord(scan.lineIndent), top.braceDepth));
+    EmitPseudocodeRaw("!*SD*");
+  }
+  scan.captureMode = false;
   return 0;
 }
-void Engine::WriteImplicitDefault() {}
-void Engine::CloseSwitch() {}
-void Engine::ReportCaseWithoutSwitch(int) {}
+
+void Engine::ReportCaseWithoutSwitch(int line) {
+  diagnostics.ReportMessage(SEVERITY_WARNING, 1024, file.inputPath, line,
+                            "'case' or 'default' statement without 'switch' statement before!\n"
+                            " \t\t\t    ---->Possible cause is switch with only one simple statement\n"
+                            " \t\t\t    ---->Another reason could be using unknown macros to define 'switch' "
+                            "statement.\n"
+                            " \t\t\t    ---->If so, please add the macros in table of correspondence file and try "
+                            "again.\n"
+                            " \t\t\t    ---->Will not instrument it!\n");
+}
+
+// }      of a switch body without a default label: one is added in front of it
+void Engine::WriteImplicitDefault() {
+  if (state.switchStack.empty()) return;
+  SwitchRecord& top = state.switchStack.back();
+  if (top.braceDepth != scan.braceDepth || top.defaultSeen) return;
+  Write("default:\n" + run.tokenIndent + "\t");
+  ++state.ddpCounter;
+  WriteProbeResult(probes.DecisionPath(scan.lineNumber, "Else-Case", state.ddpCounter, "otherwise",
+                                       DefaultIndentWord(scan.lineIndent), top.braceDepth));
+  Write("\n" + run.tokenIndent);
+  EmitPseudocodeRaw("!*SD*");
+}
+
+// }      of a switch body: closes the block opened in front of the switch
+void Engine::CloseSwitch() {
+  if (state.switchStack.empty() || state.switchStack.back().braceDepth != scan.braceDepth) return;
+  Write("\n" + run.tokenIndent + "}");
+  if (state.preprocessorStack.empty()) {
+    state.switchStack.pop_back();
+    EmitPseudocodeLine(":FISW", run.tokenLine);
+    return;
+  }
+  // A switch opened before the current clause of a conditional block stays
+  // open: the block's end removes it.
+  if (state.preprocessorStack.back().openedCounts.back() != 0) {
+    state.switchStack.pop_back();
+    EmitPseudocodeLine(":FISW", run.tokenLine);
+  }
+  CountSwitchClosed();
+}
 
 }  // namespace vrinst

@@ -1,13 +1,102 @@
 #include "ignore/ignore_code.h"
 
+#include <cstdio>
+
 namespace vrinst {
 
-CIgnoreCode::CIgnoreCode(const std::string&, Diagnostics&) {}
+namespace {
+
+// Only these count as padding around the patterns; a carriage return is
+// pattern text, so a CRLF file keeps it at the end of its end patterns.
+constexpr const char* PATTERN_PADDING = " \t\n";
+
+std::string TrimRight(const std::string& text) {
+  std::size_t last = text.find_last_not_of(PATTERN_PADDING);
+  return last == std::string::npos ? std::string() : text.substr(0, last + 1);
+}
+
+std::string TrimBoth(const std::string& text) {
+  std::size_t first = text.find_first_not_of(PATTERN_PADDING);
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(PATTERN_PADDING) - first + 1);
+}
+
+// Reads one piece: up to PIECE_LENGTH characters, stopping after a newline.
+// False when nothing was left to read.
+bool ReadPiece(std::FILE* file, std::string& piece) {
+  piece.clear();
+  while (piece.size() < CIgnoreCode::PIECE_LENGTH) {
+    int c = std::getc(file);
+    if (c == EOF) break;
+    piece.push_back(static_cast<char>(c));
+    if (c == '\n') break;
+  }
+  return !piece.empty();
+}
+
+}  // namespace
+
+CIgnoreCode::CIgnoreCode(const std::string& fileName, Diagnostics& diagnostics)
+    : identifierCharacters_("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") {
+  Load(fileName, diagnostics);
+}
+
+void CIgnoreCode::Load(const std::string& fileName, Diagnostics& diagnostics) {
+  std::FILE* file = std::fopen(fileName.c_str(), "r");
+  if (file == nullptr) {
+    diagnostics.ReportMessage(SEVERITY_ERROR, 1056, "", NO_LINE,
+                              "Could not open for reading ignore-code file " + fileName);
+    return;
+  }
+  std::string piece;
+  int lineNumber = 0;
+  bool previousWasCut = false;
+  while (ReadPiece(file, piece)) {
+    ++lineNumber;
+    bool cut = piece.size() == PIECE_LENGTH && piece.back() != '\n';
+    // A piece is read as a C string would be: it ends at its first zero byte.
+    std::size_t nul = piece.find('\0');
+    if (nul != std::string::npos) piece.resize(nul);
+    // The newline that ends a line of exactly PIECE_LENGTH characters comes
+    // as a piece of its own; it is no blank line of the file.
+    bool terminatorOfCutLine = previousWasCut && piece == "\n";
+    previousWasCut = cut;
+    if (piece.empty() || terminatorOfCutLine) continue;
+    if (!ParseLine(piece)) {
+      diagnostics.ReportMessage(SEVERITY_ERROR, 1057, "", NO_LINE,
+                                "Error occured while processing ignore-code file:" + fileName + "(" +
+                                    std::to_string(lineNumber) + ").");
+    }
+  }
+  std::fclose(file);
+}
+
 const std::vector<IgnoreRule>* CIgnoreCode::RulesFor(const std::string& identifier) const {
   auto it = rules_.find(identifier);
   return it == rules_.end() ? nullptr : &it->second;
 }
-bool CIgnoreCode::ParseLine(const std::string&) { return false; }
+
+bool CIgnoreCode::ParseLine(const std::string& line) {
+  std::size_t keyStart = line.find_first_of(identifierCharacters_);
+  if (keyStart == std::string::npos) return false;
+  std::size_t keyEnd = line.find_first_not_of(identifierCharacters_, keyStart);
+  if (keyEnd == std::string::npos) keyEnd = line.size();
+
+  // The key exists from here on, even when the rest of the line says nothing.
+  std::vector<IgnoreRule>& list = rules_[line.substr(keyStart, keyEnd - keyStart)];
+
+  IgnoreRule rule;
+  std::string rest = line.substr(keyEnd);
+  std::size_t separator = rest.find("-->");
+  if (separator != std::string::npos) {
+    rule.leadPattern = TrimRight(rest.substr(0, separator));
+    rule.endPattern = TrimBoth(rest.substr(separator + 3));
+    rule.untilEndOfLine = rule.endPattern.find('$') != std::string::npos;
+  }
+  list.push_back(std::move(rule));
+  return true;
+}
+
 std::unique_ptr<CIgnoreCode> GetIgnoreCode(const std::string& fileName, Diagnostics& diagnostics) {
   return std::make_unique<CIgnoreCode>(fileName, diagnostics);
 }

@@ -65,9 +65,22 @@ class TclProbes : public Probes {
  private:
   TclProbes(Tcl_Interp* interp, std::string tclFile, ProbeVariables& variables);
 
+  /// Points the linked cells at the current values of `variables_`.
+  void RefreshLinkedCells();
+  /// Evaluates `command`; on failure reports the error and returns nothing.
+  ProbeResult Call(const std::string& command);
+  /// Evaluates `command` and returns the Tcl status without a report.
+  int CallStatus(const std::string& command);
+
   Tcl_Interp* interp_;
   std::string tclFile_;
   ProbeVariables& variables_;
+  // What the linked Tcl variables read: read-only links to these cells.
+  char* instrDateCell_ = nullptr;
+  char* instrFileCell_ = nullptr;
+  char* origFileCell_ = nullptr;
+  int languageCell_ = 1;
+  bool linked_ = false;
 };
 
 }  // namespace vrinst

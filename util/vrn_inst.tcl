@@ -1,1 +1,55 @@
-# placeholder
+# Default instrumentation file of vrinst.
+#
+# Every probe returns text that keeps the instrumented copy compilable and
+# behaving like the original: comments at the file, function and class
+# probes, nothing at the decision probes, and the condition unchanged.
+# Write your own file (and pass it with -tcl) to insert real probe code.
+#
+# The variables InstrDate, InstrFile, OrigFile and Language are linked
+# read-only; they can be read inside procedures (not at the top level).
+
+proc vrn_comment {text} {
+    # A comment must not be closed early by the text it carries.
+    return "/* [string map {*/ {* /}} $text] */"
+}
+
+proc FileBeforeOpen {} {}
+proc FileAfterClose {} {}
+
+proc FileBeginning {} {
+    global OrigFile
+    return [vrn_comment "vrinst: instrumented copy of $OrigFile"]
+}
+
+proc FileEnd {} {
+    global OrigFile
+    return [vrn_comment "vrinst: end of $OrigFile"]
+}
+
+proc FunctionBeginning {name line qualifier indent} {
+    if {$qualifier ne ""} { set name "${qualifier}::$name" }
+    return "$indent[vrn_comment "vrinst: function $name, line $line"]"
+}
+proc FunctionReturn {} { return "" }
+proc FunctionEnd {} { return "" }
+
+proc ClassBeginning {name line qualifier} {
+    if {$qualifier ne ""} { set name "${qualifier}::$name" }
+    return [vrn_comment "vrinst: class $name, line $line"]
+}
+proc ClassEnd {} { return "" }
+
+# The condition arrives with a backslash before every brace; the copy needs
+# the condition as it stood in the source.
+proc Condition {line kind endKind trueDdp falseDdp condition} {
+    return [string map {"\\\{" "\{" "\\\}" "\}"} $condition]
+}
+
+proc DecisionPath {line kind ddp condition indent depth} { return "" }
+proc SwitchBeginning {depth} { return "" }
+proc Exception {line kind ddp text} { return "" }
+proc JavaFor15Ddp {line kind ddp text} { return "" }
+
+# The static description of every function: not used by this file.
+proc AddStaPseudocode {pseudocode} {}
+proc AddStaDDP {ddp label line condition} {}
