@@ -161,3 +161,19 @@ TEST_F(AliasFile, LongLinesAreReadInPiecesOf1023Characters) {
 
 }  // namespace
 }  // namespace vrinst
+
+namespace vrinst {
+namespace {
+
+TEST(DefaultAliasFile, LoadsSilently) {
+  // The installed default must hold a real alias: a file of comments only
+  // would give warning 1049 on every run that uses it.
+  std::string source = __FILE__;
+  std::string root = source.substr(0, source.rfind("tests/unit/"));
+  CTableOfCorrespondence table(root + "util/vrn_inst.al");
+  EXPECT_EQ(table.Status(), 0);
+  EXPECT_NE(table.FindAlias("VRN_IF"), nullptr);
+}
+
+}  // namespace
+}  // namespace vrinst
