@@ -1,0 +1,3 @@
+IF_OK($$) | if
+  IF_OK2($$)|if // check  
+LATER | {

@@ -1,0 +1,2 @@
+IF_OK($$) | if
+NOTHING() | ;

@@ -1,0 +1,1 @@
+int x = IF_OK;

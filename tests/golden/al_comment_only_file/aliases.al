@@ -1,0 +1,3 @@
+// IF_OK($$) | if
+
+   // nothing else

@@ -1,0 +1,5 @@
+
+[FB]
+int x = IF_OK;
+
+[FiE]

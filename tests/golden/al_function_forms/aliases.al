@@ -1,0 +1,2 @@
+FUNCTION_HEAD(type, $$, args) | function{
+DEFINE_FN(type, $$) | function

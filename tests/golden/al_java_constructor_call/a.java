@@ -1,0 +1,4 @@
+METHOD(void, run) {
+    super(1);
+    x();
+}

@@ -1,0 +1,1 @@
+METHOD(type, $$) | function

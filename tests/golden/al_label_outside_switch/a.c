@@ -1,0 +1,5 @@
+void f(int x)
+{
+    WHEN(1) a();
+    OTHERWISE b();
+}

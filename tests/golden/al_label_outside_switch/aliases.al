@@ -1,0 +1,2 @@
+WHEN($$) | case:
+OTHERWISE | default:

@@ -1,0 +1,3 @@
+SELECT($$) | switch
+WHEN_LABEL($$) | case
+DEFINE_FN(type, $$) | function

@@ -1,0 +1,7 @@
+void f()
+{
+    a() BARE
+    b() BARE();
+    NOTHING() c();
+    NO_PARAMS_IF (x) d();
+}

@@ -1,0 +1,3 @@
+BARE | ;
+NOTHING() | ;
+NO_PARAMS_IF | if
