@@ -20,6 +20,16 @@ void PrintError(std::string_view text) { std::fwrite(text.data(), 1, text.size()
 
 std::string Braced(const std::string& text) { return "{" + text + "}"; }
 
+// Procedures may print with puts; Tcl's stdout channel and C's stdout buffer
+// separately, so each is flushed at the hand-over to keep the order.
+template <typename Evaluation>
+int EvaluateInOrder(Evaluation evaluation) {
+  std::fflush(stdout);
+  int status = evaluation();
+  if (Tcl_Channel out = Tcl_GetStdChannel(TCL_STDOUT)) Tcl_Flush(out);
+  return status;
+}
+
 }  // namespace
 
 std::string QuoteWord(const std::string& text) {
@@ -55,7 +65,8 @@ std::unique_ptr<TclProbes> TclProbes::Create(const char* programPath, const std:
   Tcl_Init(interp);
   std::unique_ptr<TclProbes> probes(new TclProbes(interp, tclFile, variables));
 
-  if (!probes->tclFile_.empty() && Tcl_EvalFile(interp, probes->tclFile_.c_str()) != TCL_OK) {
+  if (!probes->tclFile_.empty() &&
+      EvaluateInOrder([&] { return Tcl_EvalFile(interp, probes->tclFile_.c_str()); }) != TCL_OK) {
     probes->ReportTclError(probes->tclFile_);
     return nullptr;
   }
@@ -106,7 +117,7 @@ void TclProbes::RefreshLinkedCells() {
 
 int TclProbes::CallStatus(const std::string& command) {
   RefreshLinkedCells();
-  return Tcl_EvalEx(interp_, command.data(), static_cast<int>(command.size()), 0);
+  return EvaluateInOrder([&] { return Tcl_EvalEx(interp_, command.data(), static_cast<int>(command.size()), 0); });
 }
 
 ProbeResult TclProbes::Call(const std::string& command) {

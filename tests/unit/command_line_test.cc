@@ -108,6 +108,9 @@ TEST_F(ParseTest, OptionsInBothSpellingsAndFilesAnywhere) {
 TEST_F(ParseTest, LaterOptionWinsAndQuotedEmptySuffix) {
   ASSERT_TRUE(Parse({"-lang", "c", "-lang", "C++", "-suffix", "\"\"", "-prefix", "q_", "a.c"}));
   EXPECT_EQ(options.language, 1);
+  EXPECT_EQ(options.prefix, "q_");
+  ASSERT_TRUE(Parse({"/lang", "java"}));
+  EXPECT_EQ(options.language, 2);
   EXPECT_EQ(options.suffix, "");
   // An empty argument vanishes, so the suffix is the next argument.
   RunOptions fresh;

@@ -1,0 +1,4 @@
+// loop macros
+WHEN($$) | case:
+  IF_OK($$)|else  
+NEVER_READ|if
