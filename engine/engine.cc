@@ -144,11 +144,11 @@ int Engine::SemicolonAction() {
   bool closesReturn = !run.returnBlockStack.empty() &&
                       run.returnBlockStack.back().braceDepth == scan.braceDepth &&
                       run.returnBlockStack.back().parenDepth == scan.parenDepth;
+  bool noElseFollows = false;
   if (!state.inFunction) {
     Write(run.echoText);
   } else {
     if (run.afterNonJump && !closesReturn) EmitPseudocodeLine(":RIEN /1", run.tokenLine);
-    bool noElseFollows = false;
     if (!state.ifStack.empty() && state.ifStack.back().braceDepth == scan.braceDepth) {
       scan.captureMode = true;
       std::string lookahead;
@@ -159,12 +159,14 @@ int Engine::SemicolonAction() {
       scan.captureMode = false;
     }
     Write(run.echoText);
-    CloseFinishedStatements(run.tokenLine, scan.braceDepth, noElseFollows, false, false);
   }
+  // The block around a return belongs inside whatever the ';' closes: a loop
+  // wrapper written by the closing below must come after its '}'.
   if (closesReturn) {
     Write("\n" + run.returnBlockStack.back().indent + "}");
     run.returnBlockStack.pop_back();
   }
+  if (state.inFunction) CloseFinishedStatements(run.tokenLine, scan.braceDepth, noElseFollows, false, false);
   return 0;
 }
 

@@ -182,6 +182,8 @@ class Engine : public ScannerClient {
   int HandleJavaNew();
   int ReadJavaAllocation(std::string& typeName, std::string& text);
   int HandleTemplate();
+  /// The template handler's body, run while echoed directive lines are held back.
+  int ReadTemplateList();
   int HandlePackage();
 
   // ---- Preprocessor blocks (preprocessor.cc)

@@ -182,7 +182,18 @@ int Engine::ReadJavaAllocation(std::string& typeName, std::string& text) {
 // template < parameters >
 int Engine::HandleTemplate() {
   // No capture mode here: conditional-compilation lines inside the list are
-  // tracked as they are scanned.
+  // tracked as they are scanned.  Other directive lines would then be echoed
+  // by the scanner as well as collected with the list; the echoed copies are
+  // dropped, so that each line comes out once, in its place.
+  std::string echoed;
+  std::string* savedTail = run.headTailText;
+  run.headTailText = &echoed;
+  int status = ReadTemplateList();
+  run.headTailText = savedTail;
+  return status;
+}
+
+int Engine::ReadTemplateList() {
   int token = reader.SkipWhiteSpace(run.pendingText, run.tokenText);
   if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
 

@@ -95,10 +95,29 @@ class Scanner {
 
  private:
   // Character window over the input: pushed-back and buffered bytes in one
-  // string, read from `position_`.  `Peek` refills on demand.
+  // string, read from `position_`.  Offsets passed to `Peek` are relative to
+  // `position_`; a refill may drop the consumed prefix, so no caller keeps an
+  // absolute index across a `Peek`.
   int Peek(std::size_t offset);
   void Advance(std::size_t count);
   bool Refill();
+  void MakeFrontRoom(std::size_t count);
+  std::size_t FindNewline(std::size_t from);
+  void Take(std::size_t length);  // the next `length` bytes become the token text
+  int EndOfInput();
+
+  int ScanNormal();
+  int ScanDirective();
+  int ReadDirectiveLead(std::size_t leadLength);
+  int ScanBlockComment();
+  int ScanIdentifier(std::size_t length);
+  int SingleByte(int c);
+  std::size_t MatchIdentifier();
+  long LongestIdentifierEnd(int element, std::size_t at);
+  std::size_t MatchQuoted(int quote, bool escapedNewline);
+  bool WordAhead(std::string_view word);
+  bool IsContinuedLine(std::size_t start, std::size_t newline);
+  int FinishDirectiveLine(std::size_t length, int code, bool echo, bool textFirst);
 
   int language_;
   ScannerClient* client_ = nullptr;

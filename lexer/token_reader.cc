@@ -109,7 +109,13 @@ bool TokenReader::ReadConstructorCall(std::string& text) {
   std::string w;
   std::string t;
   int code = SkipWhiteSpace(w, t);
-  if (code == TOKEN_END) return false;
+  if (code == TOKEN_END) {
+    // The blanks before the end are not lost: the caller reads them again.
+    RollBack(w);
+    s.lineIndent = savedIndent;
+    scanner_.RestoreSnapshot(saved);
+    return false;
+  }
   if (t != "super" && t != "this") {
     RollBack(w + t);
     s.lineIndent = savedIndent;

@@ -1,0 +1,6 @@
+
+[FB]
+#include <stdio.h>
+int a;
+
+[FiE]

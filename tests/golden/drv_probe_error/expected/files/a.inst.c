@@ -1,0 +1,5 @@
+
+<TCL_ERROR>
+int a;
+
+[FiE]

@@ -1,0 +1,2 @@
+proc FileBeginning {} {}
+error "broken probe file"

@@ -1,0 +1,4 @@
+int f(a)
+#define N 1
+int a;
+{ }

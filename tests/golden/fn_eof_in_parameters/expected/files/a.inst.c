@@ -1,0 +1,4 @@
+
+[FB]
+int **** Intrumentation error ****
+[FiE]

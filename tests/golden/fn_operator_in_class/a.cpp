@@ -1,0 +1,3 @@
+class A {
+  int operator()(int i) { return i; }
+};

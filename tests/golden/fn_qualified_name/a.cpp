@@ -1,0 +1,2 @@
+int ns::C::m(int) {
+}

@@ -1,0 +1,11 @@
+
+[FB]
+int ns::C::m(int) {
+ /* function begin */
+[FnB]
+
+}/* function end */
+[FE]
+
+
+[FiE]

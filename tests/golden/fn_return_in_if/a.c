@@ -1,0 +1,5 @@
+int f(int c) {
+  if (c)
+    return 1;
+  return 0;
+}

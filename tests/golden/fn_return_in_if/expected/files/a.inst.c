@@ -1,0 +1,20 @@
+
+[FB]
+int f(int c) {
+ /* function begin */
+[FnB]
+
+  if ([C2/3])
+    {
+    [FR]
+    return 1;
+    }
+  {
+  [FR]
+  return 0;
+  }
+}/* function end */
+[FE]
+
+
+[FiE]

@@ -1,0 +1,16 @@
+
+[FB]
+int f(int a) {
+ /* function begin */
+[FnB]
+ if ([C2/3]) {
+ [FR]
+ return 1;
+ } else a = 2; {
+ [FR]
+ return a;
+ } }/* function end */
+ [FE]
+ 
+
+[FiE]

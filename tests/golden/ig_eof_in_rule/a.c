@@ -1,0 +1,4 @@
+int x;
+TRACE(a,
+  b)
+int f(void) { }

@@ -1,0 +1,8 @@
+
+[FB]
+int x;
+TRACE(a,
+  b)
+int f(void) { }
+
+[FiE]

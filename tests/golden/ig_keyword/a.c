@@ -1,0 +1,4 @@
+int f(int a) {
+    try(a);
+    return a;
+}

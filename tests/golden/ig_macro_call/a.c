@@ -1,0 +1,4 @@
+DECLARE(x)
+int f(void) {
+    return 0;
+}

@@ -1,0 +1,7 @@
+/* head */
+#  include <x.h>
+#define A(x) \
+  (x)
+# 1 "a.c"
+#pragma once
+%:undef A

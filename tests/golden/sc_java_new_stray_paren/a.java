@@ -1,0 +1,3 @@
+class T {
+void f() { g(new); }
+}

@@ -1,0 +1,14 @@
+
+[FB]
+class T {
+[CB]
+void f() {
+ /* function begin */
+[FnB]
+ g(new); }/* function end */
+ [FE]
+ 
+[CE]
+}
+
+[FiE]

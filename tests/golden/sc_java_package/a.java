@@ -1,0 +1,6 @@
+package a.b;
+
+class A extends B implements C {
+}
+class D implements I {
+}

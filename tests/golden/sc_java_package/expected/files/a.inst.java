@@ -1,0 +1,14 @@
+package a.b;
+
+
+[FB]
+class A extends B implements C {
+[CB]
+[CE]
+}
+class D implements I {
+[CB]
+[CE]
+}
+
+[FiE]

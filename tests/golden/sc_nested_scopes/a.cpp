@@ -1,0 +1,12 @@
+namespace N {
+class C {
+class D {
+void g() {}
+};
+};
+union U {
+void h() {}
+};
+}
+class A::B {
+};

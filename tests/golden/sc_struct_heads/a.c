@@ -1,0 +1,4 @@
+struct { int x; } s;
+struct S *p;
+struct S f(void) {
+}

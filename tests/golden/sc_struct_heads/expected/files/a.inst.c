@@ -1,0 +1,10 @@
+
+[FB]
+struct {
+[CB] int x; [CE]
+ } s;
+struct S *p;
+struct S f(void) {
+}
+
+[FiE]

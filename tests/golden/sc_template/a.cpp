@@ -1,0 +1,2 @@
+template <class T> class V { };
+class V<int> { };

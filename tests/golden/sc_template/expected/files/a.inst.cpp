@@ -1,0 +1,10 @@
+
+[FB]
+template <class T> class V {
+ [CB] [CE]
+ };
+class V<int> {
+[CB] [CE]
+ };
+
+[FiE]

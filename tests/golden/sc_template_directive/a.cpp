@@ -1,0 +1,3 @@
+template <class T
+#define X 1
+> class V { };

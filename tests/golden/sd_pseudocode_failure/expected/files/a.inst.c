@@ -1,0 +1,12 @@
+
+[FB]
+f() {
+ /* function begin */
+[FnB]
+
+lab: x;
+}/* function end */
+[FE]
+
+
+[FiE]

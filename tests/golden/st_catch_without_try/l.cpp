@@ -1,0 +1,4 @@
+void f()
+{
+  TRY { g(); } catch (E e) { }
+}

@@ -1,0 +1,2 @@
+S::S() = default;
+void g(int x) { switch (x) { default: x = 1; } }

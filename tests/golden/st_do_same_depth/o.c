@@ -1,0 +1,4 @@
+void d(int a, int b)
+{
+  do while (a) a--; while (b);
+}

@@ -1,0 +1,7 @@
+
+[FB]
+void f(int a) {
+ /* function begin */
+[FnB]
+ **** Intrumentation error ****
+[FiE]

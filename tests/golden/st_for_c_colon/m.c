@@ -1,0 +1,4 @@
+void f(void)
+{
+  for (x : v) y();
+}

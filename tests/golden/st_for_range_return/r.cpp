@@ -1,0 +1,5 @@
+int f(std::vector<int>& v)
+{
+  for (int x : v) return x;
+  return 0;
+}

@@ -1,0 +1,6 @@
+void k(void)
+{
+  if IFMAC(a) b();
+  else c();
+  for EVER x();
+}

@@ -1,0 +1,15 @@
+
+[FB]
+void k(void)
+{
+/* function begin */
+[FnB]
+
+  if IFMAC(a) b();
+  else c();
+  for EVER x();
+}/* function end */
+[FE]
+
+
+[FiE]

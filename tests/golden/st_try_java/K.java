@@ -1,0 +1,3 @@
+void m() {
+  try { a(); } catch (A x) { b(); } finally { c(); }
+}
