@@ -1,0 +1,20 @@
+
+[FB]
+void f(int x)
+{
+/* function begin */
+[FnB]
+
+    {
+    [SB1]
+    SELECT(x) {
+    WHEN() a();
+    default:
+    	[DP2]
+    }
+    }
+}/* function end */
+[FE]
+
+
+[FiE]

@@ -1,0 +1,2 @@
+SELECT($$) | switch
+WHEN($$) | case:
