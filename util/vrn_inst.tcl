@@ -2,7 +2,7 @@
 #
 # Every probe returns text that keeps the instrumented copy compilable and
 # behaving like the original: comments at the file, function and class
-# probes, nothing at the decision probes, and the condition unchanged.
+# probes, empty statements at the decision probes, and the condition unchanged.
 # Write your own file (and pass it with -tcl) to insert real probe code.
 #
 # The variables InstrDate, InstrFile, OrigFile and Language are linked
@@ -45,9 +45,12 @@ proc Condition {line kind endKind trueDdp falseDdp condition} {
     return [string map {"\\\{" "\{" "\\\}" "\}"} $condition]
 }
 
-proc DecisionPath {line kind ddp condition indent depth} { return "" }
+# A decision stands right after a case or default label (also in front of
+# the switch's closing brace, for the default the copy adds), where a label
+# needs a statement to follow: the empty statement keeps it compilable.
+proc DecisionPath {line kind ddp condition indent depth} { return ";" }
 proc SwitchBeginning {depth} { return "" }
-proc Exception {line kind ddp text} { return "" }
+proc Exception {line kind ddp text} { return ";" }
 proc JavaFor15Ddp {line kind ddp text} { return "" }
 
 # The static description of every function: not used by this file.
