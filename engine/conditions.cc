@@ -18,22 +18,15 @@ std::string Negated(const std::string& condition) { return "not(" + condition + 
 int Engine::ReadStatementHead(bool& matched) {
   matched = false;
   scan.captureMode = true;
-  int token = reader.SkipWhiteSpace(run.pendingText, run.tokenText);
-  if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) {
-    scan.captureMode = false;
-    return status;
-  }
-  run.pendingText += run.tokenText;
+  int token;
+  if (int status = ReadPendingToken(token)) return status;
   if (token != '(') {
     StatementNotMatched();
     return 0;
   }
   run.innerText.clear();
   token = ReadParenthesized(run.innerText);
-  if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) {
-    scan.captureMode = false;
-    return status;
-  }
+  if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
   matched = true;
   return 0;
 }
@@ -42,11 +35,8 @@ int Engine::ReadStatementHead(bool& matched) {
 // text read after it is scanned again.
 void Engine::StatementNotMatched() {
   Write(run.echoText);
-  diagnostics.ReportMessage(SEVERITY_WARNING, 1026, file.inputPath, run.tokenLine,
-                            "'" + run.echoText + "' statement not matched.");
-  reader.RollBack(run.pendingText);
-  RestoreSnapshot();
-  scan.captureMode = false;
+  ReportNotMatched(run.echoText);
+  GiveBackPending();
 }
 
 // if ( condition )

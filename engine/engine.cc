@@ -286,4 +286,22 @@ void Engine::EmitPendingCaseDecision(int token) {
 
 std::string Engine::Qualifier() const { return Join(state.scopeNames, "::"); }
 
+int Engine::ReadPendingToken(int& token) {
+  token = reader.SkipWhiteSpace(run.pendingText, run.tokenText);
+  if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
+  run.pendingText += run.tokenText;
+  return 0;
+}
+
+void Engine::GiveBackPending() {
+  reader.RollBack(run.pendingText);
+  RestoreSnapshot();
+  scan.captureMode = false;
+}
+
+void Engine::ReportNotMatched(const std::string& keyword) {
+  diagnostics.ReportMessage(SEVERITY_WARNING, 1026, file.inputPath, run.tokenLine,
+                            "'" + keyword + "' statement not matched.");
+}
+
 }  // namespace vrinst

@@ -109,6 +109,15 @@ class Engine : public ScannerClient {
   void EmitPendingCaseDecision(int token);
   /// `scopeNames` joined with "::".
   std::string Qualifier() const;
+  /// First step of most look-aheads: the blanks after the dispatched keyword
+  /// and the token after them go to pendingText; `token` is that token.
+  /// Non-zero (1014) when the input ended.
+  int ReadPendingToken(int& token);
+  /// Gives pendingText back, restores the counters of the dispatched token
+  /// and leaves capture mode: what followed the token is read again.
+  void GiveBackPending();
+  /// Warning 1026 "'<keyword>' statement not matched." at the token's line.
+  void ReportNotMatched(const std::string& keyword);
 
   // ---- Look-ahead readers (readers.cc).  Each returns the code of the token
   // it stopped on, or 0 at the end of input.

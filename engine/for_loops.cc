@@ -76,18 +76,12 @@ bool Engine::IsRangeForHeader(std::string_view header) {
 // for ( Type x : items )          Java, and C++ range-based for
 int Engine::HandleFor() {
   scan.captureMode = true;
-  int token = reader.SkipWhiteSpace(run.pendingText, run.tokenText);
-  if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) {
-    scan.captureMode = false;
-    return status;
-  }
-  run.pendingText += run.tokenText;
+  int token;
+  if (int status = ReadPendingToken(token)) return status;
   if (token != '(') {
     Write("for");
-    diagnostics.ReportMessage(SEVERITY_WARNING, 1026, file.inputPath, run.tokenLine, "'for' statement not matched.");
-    reader.RollBack(run.pendingText);
-    RestoreSnapshot();
-    scan.captureMode = false;
+    ReportNotMatched("for");
+    GiveBackPending();
     return 0;
   }
 
@@ -96,10 +90,7 @@ int Engine::HandleFor() {
   int semicolons = 0;
   run.innerText.clear();
   token = ReadForHeader(initText, run.innerText, stepText, semicolons);
-  if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) {
-    scan.captureMode = false;
-    return status;
-  }
+  if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
 
   bool wrapped = semicolons == 0 &&
                  (language == LANGUAGE_JAVA || (language == LANGUAGE_CPP && IsRangeForHeader(initText)));

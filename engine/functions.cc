@@ -47,9 +47,7 @@ int Engine::HandleFunctionHead(int token) {
     // Not a head: only the first token is kept, the rest is read again.
     Write(run.echoText);
     run.pendingText += run.tokenText;
-    reader.RollBack(run.pendingText);
-    RestoreSnapshot();
-    scan.captureMode = false;
+    GiveBackPending();
     return 0;
   }
 
@@ -61,9 +59,7 @@ int Engine::HandleFunctionHead(int token) {
     Write(run.echoText);
     run.pendingText += run.tokenText;
     run.pendingText += run.innerText;
-    reader.RollBack(run.pendingText);
-    RestoreSnapshot();
-    scan.captureMode = false;
+    GiveBackPending();
     return 0;
   }
 
@@ -234,19 +230,16 @@ int Engine::HandleStatic() {
     scan.captureMode = false;
     return 0;
   }
-  int next = reader.SkipWhiteSpace(run.pendingText, run.tokenText);
-  if (int status = CheckLookahead(next, run.tokenLine, run.echoText)) return status;
+  int next;
+  if (int status = ReadPendingToken(next)) return status;
   if (next != '{') {
     Write(run.echoText);
-    run.pendingText += run.tokenText;
-    reader.RollBack(run.pendingText);
-    RestoreSnapshot();
-    scan.captureMode = false;
+    GiveBackPending();
     return 0;
   }
 
   int bodyLine = scan.lineNumber;
-  Write(run.echoText + run.pendingText + run.tokenText);
+  Write(run.echoText + run.pendingText);
   state.inFunction = true;
   state.functionDepth = scan.braceDepth - 1;
   std::string name = RemoveNewlines(Trim(run.echoText, "\n\t "));

@@ -14,10 +14,7 @@ int Engine::HandleGoto() {
   scan.captureMode = true;
   std::string label;
   int token = reader.ReadUntilToken(run.pendingText, TOKEN_IDENTIFIER, label);
-  if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) {
-    scan.captureMode = false;
-    return status;
-  }
+  if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
   Write(run.echoText + run.pendingText + label);
   EmitPseudocodeLine(":SAUT /" + label, run.tokenLine);
   scan.captureMode = false;
@@ -67,38 +64,23 @@ int Engine::HandleCatchSynchronized(int token) {
 
   auto notMatched = [&]() {
     Write(run.echoText);
-    if (isCatch) {
-      diagnostics.ReportMessage(SEVERITY_WARNING, 1026, file.inputPath, run.tokenLine,
-                                "'" + run.echoText + "' statement not matched.");
-    }
-    reader.RollBack(run.pendingText);
-    RestoreSnapshot();
-    scan.captureMode = false;
+    if (isCatch) ReportNotMatched(run.echoText);
+    GiveBackPending();
     return 0;
   };
 
-  int next = reader.SkipWhiteSpace(run.pendingText, run.tokenText);
-  if (int status = CheckLookahead(next, run.tokenLine, run.echoText)) {
-    scan.captureMode = false;
-    return status;
-  }
-  run.pendingText += run.tokenText;
+  int next;
+  if (int status = ReadPendingToken(next)) return status;
   if (next != '(') return notMatched();
 
   run.innerText.clear();
   next = ReadParenthesized(run.innerText);
-  if (int status = CheckLookahead(next, run.tokenLine, run.echoText)) {
-    scan.captureMode = false;
-    return status;
-  }
+  if (int status = CheckLookahead(next, run.tokenLine, run.echoText)) return status;
   run.pendingText += run.innerText + ")";
 
   std::string whiteSpace;
   next = reader.SkipWhiteSpace(whiteSpace, run.tokenText);
-  if (int status = CheckLookahead(next, run.tokenLine, run.echoText)) {
-    scan.captureMode = false;
-    return status;
-  }
+  if (int status = CheckLookahead(next, run.tokenLine, run.echoText)) return status;
   run.pendingText += whiteSpace + run.tokenText;
   if (next != '{') return notMatched();
 
@@ -122,21 +104,15 @@ int Engine::HandleCatchSynchronized(int token) {
 // finally {
 int Engine::HandleFinally() {
   scan.captureMode = true;
-  int next = reader.SkipWhiteSpace(run.pendingText, run.tokenText);
-  if (int status = CheckLookahead(next, run.tokenLine, run.echoText)) {
-    scan.captureMode = false;
-    return status;
-  }
-  run.pendingText += run.tokenText;
-  if (next == '{') {
-    Write(run.echoText + run.pendingText + "\n" + run.tokenIndent + "\t");
-  } else {
+  int next;
+  if (int status = ReadPendingToken(next)) return status;
+  if (next != '{') {
     Write(run.echoText);
-    diagnostics.ReportMessage(SEVERITY_WARNING, 1026, file.inputPath, run.tokenLine,
-                              "'" + run.echoText + "' statement not matched.");
-    reader.RollBack(run.pendingText);
-    RestoreSnapshot();
+    ReportNotMatched(run.echoText);
+    GiveBackPending();
+    return 0;
   }
+  Write(run.echoText + run.pendingText + "\n" + run.tokenIndent + "\t");
   scan.captureMode = false;
   return 0;
 }

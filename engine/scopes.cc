@@ -13,9 +13,8 @@ int Engine::HandleScopeHead(int keyword) {
   scan.captureMode = true;
   std::string name;
 
-  int token = reader.SkipWhiteSpace(run.pendingText, run.tokenText);
-  if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
-  run.pendingText += run.tokenText;
+  int token;
+  if (int status = ReadPendingToken(token)) return status;
 
   if (token != '{') {
     // The scanner delivers a qualified name such as A::B as one token.

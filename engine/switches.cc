@@ -28,10 +28,7 @@ int Engine::HandleSwitch() {
   ScanSnapshot noted = scanner.TakeSnapshot();
   std::string lookahead;
   int token = SkipToStatement(lookahead);
-  if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) {
-    scan.captureMode = false;
-    return status;
-  }
+  if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
   reader.RollBack(lookahead);
   scanner.RestoreSnapshot(noted);
 
@@ -79,10 +76,7 @@ int Engine::HandleCaseDefault(int token) {
 
   std::string colonText;
   int stop = reader.ReadUntilToken(run.pendingText, ':', colonText);
-  if (int status = CheckLookahead(stop, run.tokenLine, run.echoText)) {
-    scan.captureMode = false;
-    return status;
-  }
+  if (int status = CheckLookahead(stop, run.tokenLine, run.echoText)) return status;
   Write(run.echoText + run.pendingText + colonText);
 
   if (state.switchStack.empty()) {
