@@ -231,6 +231,9 @@ int IgnoreMatcher::EndOfInput(std::string& text, const IgnoreRule& rule, const s
   diagnostics_.ReportMessage(SEVERITY_WARNING, 1019, inputPath_, startLine,
                              "EOF reached while trying to match ignore code rule:\"" + text + rule.leadPattern +
                                  "=" + rule.endPattern + "\"");
+  // The rest of the file goes out as it stands; when the key was the file's
+  // first token, the file-beginning block still comes first.
+  if (ScannerClient* client = scanner_.client()) client->EnsureFileBeginning();
   out_.Write(text);
   out_.Write(collected);
   AccountFor(collected);

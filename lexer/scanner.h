@@ -61,6 +61,7 @@ class Scanner {
   void SetLanguage(int language) { language_ = language; }
   int Language() const { return language_; }
   void SetClient(ScannerClient* client) { client_ = client; }
+  ScannerClient* client() const { return client_; }
 
   /// Makes `input` the scanner's input; the scan restarts on its first byte.
   /// Unread and pushed-back characters of an earlier input are dropped.
