@@ -4,8 +4,11 @@
 The references are measured in the same run on the same file: `cat` (reading
 and writing the bytes) and the C preprocessor (`cpp -P`, a tokenizer of the
 same language).  The probe file returns empty texts, so the figures show the
-scanner and the engine, not Tcl procedures.  Also prints vrinst's peak
-resident memory for a 1 MB and a 10 MB input: it must not grow with the size.
+scanner, the engine and the probe calls, not the work of Tcl procedures.  A
+second file of the same size holds only declarations and comments: it shows
+the plain copy through the scanner and the engine, where no probe is called.
+Also prints vrinst's peak resident memory for a 1 MB and a 10 MB input: it
+must not grow with the size.
 
     python3 bench/bench.py [--binary build/bin/vrinst] [--size-mb 10] [--repeat 3]
 
@@ -67,6 +70,26 @@ def generate(path, size):
             n += 1
 
 
+DECLARATIONS = """\
+/* table number {n}, copied as it stands */
+static const int table{n}[4] = {{ {n}, 1, 2, 3 }};
+extern double weight{n};
+typedef struct {{ int a; char *b; }} record{n};
+
+"""
+
+
+def generate_declarations(path, size):
+    with open(path, "w") as f:
+        n = 0
+        written = 0
+        while written < size:
+            text = DECLARATIONS.format(n=n)
+            f.write(text)
+            written += len(text)
+            n += 1
+
+
 def run(argv, cwd, stdout=subprocess.DEVNULL):
     """Wall time in seconds and peak RSS in KiB of one run."""
     start = time.perf_counter()
@@ -108,6 +131,8 @@ def main():
         small = os.path.join(work, "small.c")
         generate(big, int(opts.size_mb * 1024 * 1024))
         generate(small, 1024 * 1024)
+        plain = os.path.join(work, "plain.c")
+        generate_declarations(plain, int(opts.size_mb * 1024 * 1024))
 
         def vrinst(source):
             return [binary, "-batch", "-tcl", "empty.tcl", "-alias", "empty.al", "-ignore", "empty.ign",
@@ -124,6 +149,8 @@ def main():
             print("  cpp -P     %8.3f s" % t_cpp)
         print("  vrinst     %8.3f s   (%.1f MB/s)" % (t_vrinst, size / t_vrinst))
         print("ratios: vrinst/cat %.1f" % (t_vrinst / t_cat) + ("   vrinst/cpp %.2f" % (t_vrinst / t_cpp) if cpp else ""))
+        t_plain, _ = best(vrinst(plain), work, opts.repeat)
+        print("  vrinst, declarations only (no probe calls) %8.3f s   (%.1f MB/s)" % (t_plain, size / t_plain))
         _, rss_small = best(vrinst(small), work, 1)
         print("peak RSS of vrinst: 1 MB input %d KiB, %.0f MB input %d KiB" % (rss_small, size, rss_big))
     finally:
