@@ -5,6 +5,9 @@
 #include <string_view>
 #include <utility>
 
+#include "driver/line_pieces.h"
+#include "engine/text_utils.h"
+
 namespace vrinst {
 
 namespace {
@@ -12,30 +15,6 @@ namespace {
 // The blanks removed around lines and fields.  A carriage return counts as a
 // blank, so that an alias file saved with CRLF line ends loads like any other.
 constexpr std::string_view kBlanks = " \t\n\r";
-
-// A line of the alias file is read in pieces of at most this many characters
-// (a newline included); a longer line goes on in the next piece, which counts
-// as a line of its own.
-constexpr std::size_t kLinePieceLength = 1023;
-
-std::string TrimBlanks(std::string_view text) {
-  std::size_t begin = text.find_first_not_of(kBlanks);
-  if (begin == std::string_view::npos) return {};
-  std::size_t end = text.find_last_not_of(kBlanks);
-  return std::string(text.substr(begin, end - begin + 1));
-}
-
-// Reads the next piece of a line; false at the end of the file.
-bool ReadLinePiece(std::FILE* file, std::string& piece) {
-  piece.clear();
-  while (piece.size() < kLinePieceLength) {
-    int c = std::getc(file);
-    if (c == EOF) break;
-    piece += static_cast<char>(c);
-    if (c == '\n') break;
-  }
-  return !piece.empty();
-}
 
 constexpr std::array<std::pair<std::string_view, int>, 16> kKeywordCodes{{
     {"{", ALIAS_OPEN_BRACE},
@@ -76,7 +55,7 @@ void CTableOfCorrespondence::LoadAliasFile() {
   std::string piece;
   while (ReadLinePiece(file, piece)) {
     ++lineCount_;
-    std::string line = TrimBlanks(piece);
+    std::string line = Trim(piece, kBlanks);
     if (line.empty() || line.starts_with("//")) continue;
     if (!ParseAliasLine(line)) {
       std::fclose(file);
@@ -132,11 +111,11 @@ std::vector<std::string> SplitFields(const std::string& text, const std::string&
       piece += c;
       continue;
     }
-    pieces.push_back(TrimBlanks(piece));
+    pieces.push_back(Trim(piece, kBlanks));
     piece.clear();
   }
   // A separator at the very end leaves nothing to take.
-  if (!piece.empty()) pieces.push_back(TrimBlanks(piece));
+  if (!piece.empty()) pieces.push_back(Trim(piece, kBlanks));
   return pieces;
 }
 

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "driver/line_pieces.h"
+#include "engine/text_utils.h"
+
 namespace vrinst {
 
 namespace {
@@ -13,25 +16,6 @@ constexpr const char* PATTERN_PADDING = " \t\n";
 std::string TrimRight(const std::string& text) {
   std::size_t last = text.find_last_not_of(PATTERN_PADDING);
   return last == std::string::npos ? std::string() : text.substr(0, last + 1);
-}
-
-std::string TrimBoth(const std::string& text) {
-  std::size_t first = text.find_first_not_of(PATTERN_PADDING);
-  if (first == std::string::npos) return std::string();
-  return text.substr(first, text.find_last_not_of(PATTERN_PADDING) - first + 1);
-}
-
-// Reads one piece: up to PIECE_LENGTH characters, stopping after a newline.
-// False when nothing was left to read.
-bool ReadPiece(std::FILE* file, std::string& piece) {
-  piece.clear();
-  while (piece.size() < CIgnoreCode::PIECE_LENGTH) {
-    int c = std::getc(file);
-    if (c == EOF) break;
-    piece.push_back(static_cast<char>(c));
-    if (c == '\n') break;
-  }
-  return !piece.empty();
 }
 
 }  // namespace
@@ -51,13 +35,13 @@ void CIgnoreCode::Load(const std::string& fileName, Diagnostics& diagnostics) {
   std::string piece;
   int lineNumber = 0;
   bool previousWasCut = false;
-  while (ReadPiece(file, piece)) {
+  while (ReadLinePiece(file, piece)) {
     ++lineNumber;
-    bool cut = piece.size() == PIECE_LENGTH && piece.back() != '\n';
+    bool cut = piece.size() == LINE_PIECE_LENGTH && piece.back() != '\n';
     // A piece is read as a C string would be: it ends at its first zero byte.
     std::size_t nul = piece.find('\0');
     if (nul != std::string::npos) piece.resize(nul);
-    // The newline that ends a line of exactly PIECE_LENGTH characters comes
+    // The newline that ends a line of exactly LINE_PIECE_LENGTH characters comes
     // as a piece of its own; it is no blank line of the file.
     bool terminatorOfCutLine = previousWasCut && piece == "\n";
     previousWasCut = cut;
@@ -90,7 +74,7 @@ bool CIgnoreCode::ParseLine(const std::string& line) {
   std::size_t separator = rest.find("-->");
   if (separator != std::string::npos) {
     rule.leadPattern = TrimRight(rest.substr(0, separator));
-    rule.endPattern = TrimBoth(rest.substr(separator + 3));
+    rule.endPattern = Trim(rest.substr(separator + 3), PATTERN_PADDING);
     rule.untilEndOfLine = rule.endPattern.find('$') != std::string::npos;
   }
   list.push_back(std::move(rule));

@@ -21,7 +21,6 @@ class CIgnoreCode {
  public:
   /// The longest piece of a line that one read takes (the file format cuts
   /// longer lines into pieces of this size, each parsed as a line of its own).
-  static constexpr std::size_t PIECE_LENGTH = 1023;
 
   /// Loads every line of `fileName`, reporting errors 1056 and 1057 itself.
   CIgnoreCode(const std::string& fileName, Diagnostics& diagnostics);
