@@ -52,6 +52,10 @@ int AliasExpander::Expand(Call& call, std::string& text) {
   // semicolon forms, which add no probe text, are recognised in a look-ahead.
   bool addsProbeText = keyword != ALIAS_OPEN_BRACE && keyword != ALIAS_CLOSE_BRACE && keyword != ALIAS_SEMICOLON;
   if (addsProbeText && engine_.scan.captureMode) return TOKEN_IDENTIFIER;
+  // The same holds inside the head tail of a function form, which is given
+  // back when its brace is missing; there a nested function form would also
+  // recurse without bound.  Brace and semicolon forms are still recognised.
+  if (addsProbeText && readingHeadTail_) return TOKEN_IDENTIFIER;
 
   // Macros inside the call are copied as written.
   aliasExpansionEnabled_ = false;
@@ -138,7 +142,9 @@ int AliasExpander::ExpandFunction(Call& call, std::string& text) {
     std::string tail;
     std::string stopText;
     aliasExpansionEnabled_ = true;
+    readingHeadTail_ = true;
     int stop = engine_.ReadFunctionHeadTail(tail, stopText);
+    readingHeadTail_ = false;
     aliasExpansionEnabled_ = false;
     call.callText += tail;
     if (stop == ';') {

@@ -64,6 +64,7 @@ class AliasExpander {
   const CTableOfCorrespondence& table_;
   Engine& engine_;
   bool aliasExpansionEnabled_ = true;
+  bool readingHeadTail_ = false;  // a function form reads up to its body's brace
 };
 
 }  // namespace vrinst

@@ -1,0 +1,139 @@
+// libFuzzer target: the scanner and the whole engine driven from bytes.
+//
+// The first byte chooses the language (its value mod 3) and whether the run
+// has ignore rules and aliases (bit 2); the rest is the source text.  Each
+// input first goes through the scanner alone, whose token texts must give
+// back the input (carriage returns aside) plus the one newline added at its
+// end; then through the engine with probes that return fixed texts.  All
+// state lives in objects made per input, so every run starts clean.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "alias/alias_macro.h"
+#include "alias/alias_table.h"
+#include "driver/diagnostics.h"
+#include "driver/file_state.h"
+#include "driver/output_sink.h"
+#include "engine/engine.h"
+#include "ignore/ignore_code.h"
+#include "ignore/ignore_matcher.h"
+#include "lexer/input_source.h"
+#include "lexer/scanner.h"
+#include "lexer/token_reader.h"
+
+namespace vrinst {
+namespace {
+
+class MarkerProbes : public Probes {
+ public:
+  void FileBeforeOpen() override {}
+  ProbeResult FileBeginning() override { return "[FB]"; }
+  ProbeResult FileEnd() override { return "[FiE]"; }
+  void FileAfterClose() override {}
+  ProbeResult FunctionBeginning(const std::string&, int, const std::string&, const std::string&) override {
+    return "[FnB]";
+  }
+  ProbeResult FunctionReturn() override { return "[FR]"; }
+  ProbeResult FunctionEnd() override { return std::nullopt; }  // the failure path too
+  ProbeResult ClassBeginning(const std::string&, int, const std::string&) override { return "[CB]"; }
+  ProbeResult ClassEnd() override { return "[CE]"; }
+  ProbeResult Condition(int, const std::string&, const std::string&, int, int, const std::string& c) override {
+    return "(" + c + ")";
+  }
+  ProbeResult JavaFor15Ddp(int, const std::string&, int, const std::string&) override { return "[JF]"; }
+  ProbeResult DecisionPath(int, const std::string&, int, const std::string&, const std::string&, int) override {
+    return ";";
+  }
+  ProbeResult SwitchBeginning(int) override { return "[SB]"; }
+  ProbeResult Exception(int, const std::string&, int, const std::string&) override { return ";"; }
+  int AddStaDDP(int, const std::string&, int, const std::string&) override { return 0; }
+  int AddStaPseudocode(const std::string& word) override { return word.size() % 7 == 0 ? 1 : 0; }
+  std::string ResultString() const override { return "refused"; }
+};
+
+std::string WithoutCarriageReturns(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c != '\r') out += c;
+  }
+  return out;
+}
+
+struct SideFiles {
+  std::unique_ptr<CIgnoreCode> ignore;
+  std::unique_ptr<CTableOfCorrespondence> aliases;
+};
+
+SideFiles* LoadSideFiles(Diagnostics& diagnostics) {
+  char dir[] = "/tmp/vrinst-fuzz-XXXXXX";
+  if (!mkdtemp(dir)) std::abort();
+  std::string ign = std::string(dir) + "/f.ign";
+  std::string al = std::string(dir) + "/f.al";
+  std::FILE* f = std::fopen(ign.c_str(), "w");
+  std::fputs("TRACE --> ;\nASM { --> }\nLINE --> $\nDECL (x) -->\n", f);
+  std::fclose(f);
+  f = std::fopen(al.c_str(), "w");
+  std::fputs(
+      "IF_OK($$) | if\nLOOP($$) | while\nFOR_ALL($$) | for\nBEGIN | {\nEND | }\nNOTHING() | ;\n"
+      "FUNC(t, $$, a) | function{\nHEAD($$) | function\nSEL($$) | switch\nSELB($$) | switch{\n"
+      "WHEN($$) | case:\nON($$) | case\nOTHER | default:\nELSE_CASE | default\n"
+      "ON_ERROR($$) | catch\nRESCUE($$, e) | catch{\n",
+      f);
+  std::fclose(f);
+  auto* files = new SideFiles{GetIgnoreCode(ign, diagnostics), GetAliasTable(al)};
+  std::remove(ign.c_str());
+  std::remove(al.c_str());
+  rmdir(dir);
+  return files;
+}
+
+}  // namespace
+}  // namespace vrinst
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace vrinst;
+  if (size == 0) return 0;
+  static std::FILE* devNull = std::fopen("/dev/null", "w");
+  static Diagnostics quiet(devNull);
+  static SideFiles* sideFiles = LoadSideFiles(quiet);
+
+  int language = data[0] % 3;
+  bool withSideFiles = (data[0] & 4) != 0;
+  std::string source(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+  {
+    Scanner scanner(language);
+    StringInput input(source);
+    scanner.SetInput(&input);
+    std::string joined;
+    for (int code = scanner.ScanToken(); code != 0; code = scanner.ScanToken()) joined += scanner.Text();
+    if (WithoutCarriageReturns(joined) != WithoutCarriageReturns(source) + "\n") std::abort();
+  }
+
+  Scanner scanner(language);
+  TokenReader reader(scanner);
+  StringOutput output;
+  MarkerProbes probes;
+  FileState fileState;
+  fileState.inputPath = "fuzz.c";
+  fileState.emitFileBeginning = [&] {
+    output.Write("\n[FB]\n");
+    fileState.fileBeginningDone = true;
+  };
+  Engine engine(reader, output, probes, quiet, fileState, language);
+  std::unique_ptr<IgnoreMatcher> matcher;
+  std::unique_ptr<AliasExpander> expander;
+  if (withSideFiles) {
+    matcher = std::make_unique<IgnoreMatcher>(*sideFiles->ignore, scanner, output, quiet, fileState.inputPath);
+    expander = std::make_unique<AliasExpander>(*sideFiles->aliases, engine);
+    reader.SetHooks(matcher.get(), expander.get());
+  }
+  engine.ResetEngineState();
+  StringInput input(source);
+  scanner.SetInput(&input);
+  engine.InstrumentFile();  // its progress line: run with -close_fd_mask=1
+  return 0;
+}

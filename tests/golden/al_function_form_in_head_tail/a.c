@@ -1,0 +1,2 @@
+HEAD(f) HEAD(g) {
+}

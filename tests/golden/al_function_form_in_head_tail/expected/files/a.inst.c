@@ -1,0 +1,11 @@
+
+[FB]
+HEAD(f) HEAD(g) {
+/* function begin */
+[FnB]
+
+}/* function end */
+[FE]
+
+
+[FiE]
