@@ -96,7 +96,9 @@ int Engine::HandleFunctionHead(int token) {
   state.inFunction = true;
   state.functionDepth = scan.braceDepth - 1;
 
-  std::string name = RemoveNewlines(StripComments(Trim(run.echoText + run.pendingText, "\n\t ")));
+  // Trimmed again once the comments are gone: "f /* c */ (" names f, not "f ".
+  std::string name =
+      RemoveNewlines(Trim(StripComments(Trim(run.echoText + run.pendingText, "\n\t ")), "\n\t "));
   ProbeResult result = probes.FunctionBeginning(name, bodyLine, Qualifier(), IndentWord());
   Write(scan.lineIndent + "/* function begin */\n" + ProbeText(result) + "\n");
   scan.captureMode = false;

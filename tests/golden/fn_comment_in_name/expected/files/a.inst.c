@@ -1,0 +1,11 @@
+
+[FB]
+int f /* c */ (void) {
+ /* function begin */
+[FnB]
+
+}/* function end */
+[FE]
+
+
+[FiE]
