@@ -201,7 +201,7 @@ int AliasExpander::ExpandCondition(Call& call, std::string& text) {
         endKind = "End-For-Loop";
         break;
       case ALIAS_WHILE:
-        if (!state.doStack.empty() && state.doStack.back() == engine_.scan.braceDepth) {
+        if (engine_.WhileClosesDo()) {
           kind = "Repeat";
           endKind = "End-Repeat";
           state.doStack.pop_back();

@@ -56,7 +56,7 @@ int Engine::HandleIfWhile(int token) {
     state.ifStack.push_back(IfRecord{false, depth, run.innerText, n});
   } else {
     Write("while" + run.pendingText);
-    if (!state.doStack.empty() && state.doStack.back() == depth) {
+    if (WhileClosesDo()) {
       WriteProbeResult(probes.Condition(run.tokenLine, "Repeat", "End-Repeat", n, n + 1, run.innerText));
       EmitPseudocodeLine(":UNTI", run.tokenLine);
       // The loop's exit is known here: nothing closes a do-while later.
@@ -81,8 +81,19 @@ int Engine::HandleIfWhile(int token) {
 int Engine::HandleDo() {
   EmitPseudocodeLine(":REPE", run.tokenLine);
   Write("do");
-  state.doStack.push_back(run.tokenBraceDepth);
+  state.doStack.push_back(DoRecord{run.tokenBraceDepth, false});
   return 0;
+}
+
+bool Engine::WhileClosesDo() const {
+  return !state.doStack.empty() && state.doStack.back().braceDepth == scan.braceDepth &&
+         state.doStack.back().bodyDone;
+}
+
+void Engine::NoteDoBodyEnd() {
+  if (!state.doStack.empty() && state.doStack.back().braceDepth == scan.braceDepth) {
+    state.doStack.back().bodyDone = true;
+  }
 }
 
 // else        binds to the most recent if, whatever its depth.  The token's

@@ -145,6 +145,7 @@ int Engine::SemicolonAction() {
                       run.returnBlockStack.back().braceDepth == scan.braceDepth &&
                       run.returnBlockStack.back().parenDepth == scan.parenDepth;
   bool noElseFollows = false;
+  NoteDoBodyEnd();
   if (!state.inFunction) {
     Write(run.echoText);
   } else {
@@ -178,6 +179,7 @@ int Engine::ClosingBraceAction() {
   Write(run.echoText);
   CloseSwitch();
   if (state.inFunction && state.functionDepth == scan.braceDepth) EndFunction();
+  NoteDoBodyEnd();
   if (state.inFunction) {
     bool noElseFollows = false;
     bool noCatchFollows = false;

@@ -42,7 +42,7 @@ struct EngineState {
   int ddpCounter = 1;       // last DDP number given out in the current function
   std::vector<IfRecord> ifStack;
   std::vector<WhileRecord> whileStack;
-  std::vector<int> doStack;               // braceDepth at each open do
+  std::vector<DoRecord> doStack;
   std::vector<ForRecord> forStack;
   std::vector<SwitchRecord> switchStack;
   std::vector<TryRecord> tryStack;
@@ -152,6 +152,10 @@ class Engine : public ScannerClient {
   void StatementNotMatched();
   int HandleIfWhile(int token);
   int HandleDo();
+  /// True when a while at the current depth closes the innermost open do.
+  bool WhileClosesDo() const;
+  /// A ';' or '}' at the innermost do's depth has ended that do's body.
+  void NoteDoBodyEnd();
   int HandleElse();
   void CloseFinishedStatements(int line, int depth, bool noElseFollows, bool noCatchFollows, bool atBlockEnd);
   /// Error 1013 with the interpreter's result when a DDP record sent at the

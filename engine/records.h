@@ -34,6 +34,14 @@ struct WhileRecord {
   std::string condition;
 };
 
+// An open do statement.  Its closing while comes after its body: a while met
+// before the body's statement or block has ended starts a loop of its own,
+// as in  do while (a) x(); while (b);
+struct DoRecord {
+  int braceDepth = 0;     // braceDepth at the do
+  bool bodyDone = false;  // a ';' or '}' at that depth has ended the body
+};
+
 struct ForRecord {
   int braceDepth = 0;
   int ddp = 0;
