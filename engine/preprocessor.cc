@@ -7,6 +7,7 @@
 // unreliable are reported.
 #include "engine/engine.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace vrinst {
@@ -37,7 +38,12 @@ void Engine::TrackPreprocessorDirective(int code) {
 
   // The scanner has counted the newline of an #if, #else or #elif line when
   // it calls; the word endif is matched alone, before its line ends.
-  int line = code == TOKEN_PP_ENDIF ? scan.lineNumber : scan.lineNumber - 1;
+  // The scanner has counted the newline that ends an #if, #else or #elif
+  // line (and those of its continuation lines), not yet the one after the
+  // word endif.
+  const std::string& directive = scanner.MatchedText();
+  int counted = std::max(1, static_cast<int>(std::count(directive.begin(), directive.end(), '\n')));
+  int line = code == TOKEN_PP_ENDIF ? scan.lineNumber : scan.lineNumber - counted;
   auto& blocks = state.preprocessorStack;
 
   switch (code) {

@@ -591,7 +591,18 @@ int Scanner::ScanDirective() {
 
   std::size_t newline = FindNewline(0);
   if (newline != kNotFound) {
-    std::size_t length = newline + 1;
+    // A directive line that ends with a backslash (and blanks) goes on in the
+    // next line, as long as a whole next line exists: the preprocessor joins
+    // such lines before it reads any directive, #if and #elif included.
+    std::size_t lineStart = 0;
+    std::size_t lineEnd = newline;
+    while (IsContinuedLine(lineStart, lineEnd)) {
+      std::size_t next = FindNewline(lineEnd + 1);
+      if (next == kNotFound) break;
+      lineStart = lineEnd + 1;
+      lineEnd = next;
+    }
+    std::size_t length = lineEnd + 1;
     switch (c) {
       case 'i':
         if (WordAhead("include")) return FinishDirectiveLine(length, TOKEN_DIRECTIVE, true, true);
@@ -610,19 +621,7 @@ int Scanner::ScanDirective() {
         if (WordAhead("pragma")) return FinishDirectiveLine(length, TOKEN_DIRECTIVE, true, false);
         break;
       case 'd':
-        if (WordAhead("define")) {
-          // Continuation lines: each line that ends with a backslash (and
-          // blanks) takes the next one, as long as a whole next line exists.
-          std::size_t lineStart = 6;
-          std::size_t lineEnd = newline;
-          while (IsContinuedLine(lineStart, lineEnd)) {
-            std::size_t next = FindNewline(lineEnd + 1);
-            if (next == kNotFound) break;
-            lineStart = lineEnd + 1;
-            lineEnd = next;
-          }
-          return FinishDirectiveLine(lineEnd + 1, TOKEN_DIRECTIVE, true, false);
-        }
+        if (WordAhead("define")) return FinishDirectiveLine(length, TOKEN_DIRECTIVE, true, false);
         break;
       default:
         break;

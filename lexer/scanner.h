@@ -71,6 +71,8 @@ class Scanner {
   int ScanToken();
   /// The matched text of the last token; `blankText` for code 319.
   const std::string& Text() const;
+  /// The text of the last match, also while a directive is being handed to the client.
+  const std::string& MatchedText() const { return text_; }
 
   /// Raw character input, bypassing the rules: 0..255, or -1 at the end.
   int ReadChar();

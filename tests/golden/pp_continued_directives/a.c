@@ -1,0 +1,7 @@
+#if defined(A) \
+    && defined(B)
+int x;
+#endif
+#elif C \
+  || D
+int g(void) { return 0; }
