@@ -80,16 +80,24 @@ int Engine::ReadForHeader(std::string& initText, std::string& conditionText, std
   }
 }
 
-// < arguments >    starting after the '<'; `closeText` receives the '>'
+// < arguments >    starting after the '<'; `closeText` receives the '>'.
+// Inside parentheses '<' and '>' are operators, as in
+//   template <typename T, typename = decltype(std::declval<T&>() << 1)>
+// and do not count.
 int Engine::ReadTemplateArguments(std::string& out, std::string& closeText) {
   std::string text;
   int depth = 1;
+  int parens = 0;
   for (;;) {
     int token = reader.NextToken(text);
     if (token == TOKEN_END) return token;
-    if (token == '<') {
+    if (token == '(') {
+      ++parens;
+    } else if (token == ')') {
+      if (parens > 0) --parens;
+    } else if (parens == 0 && token == '<') {
       ++depth;
-    } else if (token == '>' && --depth == 0) {
+    } else if (parens == 0 && token == '>' && --depth == 0) {
       closeText = text;
       return token;
     }
