@@ -141,9 +141,7 @@ int Engine::ColonAction() {
 
 // statement ;
 int Engine::SemicolonAction() {
-  bool closesReturn = !run.returnBlockStack.empty() &&
-                      run.returnBlockStack.back().braceDepth == scan.braceDepth &&
-                      run.returnBlockStack.back().parenDepth == scan.parenDepth;
+  bool closesReturn = SemicolonClosesReturn();
   bool noElseFollows = false;
   NoteDoBodyEnd();
   if (!state.inFunction) {
@@ -163,10 +161,7 @@ int Engine::SemicolonAction() {
   }
   // The block around a return belongs inside whatever the ';' closes: a loop
   // wrapper written by the closing below must come after its '}'.
-  if (closesReturn) {
-    Write("\n" + run.returnBlockStack.back().indent + "}");
-    run.returnBlockStack.pop_back();
-  }
+  if (closesReturn) CloseReturnBlock();
   if (state.inFunction) CloseFinishedStatements(run.tokenLine, scan.braceDepth, noElseFollows, false, false);
   return 0;
 }
@@ -201,6 +196,16 @@ int Engine::ClosingBraceAction() {
   }
   scan.captureMode = false;
   return 0;
+}
+
+bool Engine::SemicolonClosesReturn() const {
+  return !run.returnBlockStack.empty() && run.returnBlockStack.back().braceDepth == scan.braceDepth &&
+         run.returnBlockStack.back().parenDepth == scan.parenDepth;
+}
+
+void Engine::CloseReturnBlock() {
+  Write("\n" + run.returnBlockStack.back().indent + "}");
+  run.returnBlockStack.pop_back();
 }
 
 void Engine::EchoDirective(std::string_view text, bool textFirst) {

@@ -125,6 +125,7 @@ class Engine : public ScannerClient {
   int ReadParameterList(std::string& out);
   int ReadForHeader(std::string& initText, std::string& conditionText, std::string& stepText, int& semicolons);
   int ReadTemplateArguments(std::string& out, std::string& closeText);
+  int ReadBalanced(int open, std::string& out);
   int SkipToStatement(std::string& out);
   int LookAheadForElse(std::string& out, bool& noElseFollows);
   int LookAheadForCatch(std::string& out, bool& noCatchFollows);
@@ -137,6 +138,10 @@ class Engine : public ScannerClient {
   int ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer);
   int HandleStatic();
   int HandleReturn();
+  /// True when the ';' just read ends the statement of the innermost return block.
+  bool SemicolonClosesReturn() const;
+  /// Writes the closing brace of the innermost return block and pops it.
+  void CloseReturnBlock();
   void EndFunction();
 
   // ---- Static description (static_description.cc)

@@ -33,7 +33,10 @@ int Engine::HandleIdentifierGroup(int token) {
 // qualified::name ( parameters ) tail ;      written as read
 int Engine::HandleFunctionHead(int token) {
   scan.captureMode = true;
-  if (state.inFunction || run.echoText.empty() || !IsNameStart(run.echoText[0])) {
+  // C++20 "requires" opens a requires-clause or a requires-expression,
+  // never a function:  requires (!same_as<T, U>) class C {
+  bool requiresClause = language == LANGUAGE_CPP && run.echoText == "requires";
+  if (state.inFunction || run.echoText.empty() || !IsNameStart(run.echoText[0]) || requiresClause) {
     Write(run.tokenText);
     scan.captureMode = false;
     return 0;
@@ -81,7 +84,11 @@ int Engine::HandleFunctionHead(int token) {
   head += braceText;
   if (next != '{') {
     // A declaration, a prototype or a call; its last token is consumed here.
+    // A ';' so consumed may still end a return statement outside any
+    // function (a clause of a conditional block left the body's function):
+    //   #else   { return f(x); }
     Write(head);
+    if (next == ';' && SemicolonClosesReturn()) CloseReturnBlock();
     scan.captureMode = false;
     return 0;
   }
@@ -208,15 +215,28 @@ int Engine::ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer) {
   run.headTailText = &out;
   std::string_view stopSet = language == LANGUAGE_C ? "}" : ";}";
   bool first = true;
+  // C++20:  void f(T t) requires requires { t.g(); } { ... }  The braces
+  // after "requires", or after "requires ( parameters )", hold a
+  // requires-expression, not the body.
+  bool afterRequires = false;
   int token;
   for (;;) {
     token = reader.NextToken(tokenBuffer);
-    if (token == '{' || token == TOKEN_END) break;
+    if (token == TOKEN_END) break;
+    if (afterRequires && (token == '{' || token == '(')) {
+      out += tokenBuffer;
+      token = ReadBalanced(token, out);
+      if (token == TOKEN_END) break;
+      afterRequires = token == ')';
+      continue;
+    }
+    if (token == '{') break;
     if (token > 0 && token < 128 && stopSet.find(static_cast<char>(token)) != std::string_view::npos) break;
     if (first && token != TOKEN_BLANK) {
       if (token == ';' || token == ',' || token == '=') break;
       first = false;
     }
+    if (token != TOKEN_BLANK) afterRequires = language == LANGUAGE_CPP && tokenBuffer == "requires";
     if (token != TOKEN_DIRECTIVE) out += tokenBuffer;
   }
   run.headTailText = savedTail;
