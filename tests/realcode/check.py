@@ -5,10 +5,13 @@ does, and that the run reports no error.
 
 The sources are those that Debian's development packages ship as examples or
 sources (zlib, libpng, GoogleTest).  A source whose original does not compile
-here (a missing header) is passed over; when none is found the check is
-skipped (exit status 77).
+here (a missing header) is passed over.  Then the whole C++ standard library
+of the installed g++ is instrumented in place of the original: a program that
+includes every standard header must build and run with it.  When nothing is
+found the check is skipped (exit status 77).
 """
 import argparse
+import concurrent.futures
 import glob
 import os
 import re
@@ -38,6 +41,93 @@ def compiles(compiler, flags, path, include_dir):
     return subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE).returncode == 0, cmd
 
 
+ALL_HEADERS_PROGRAM = """\
+#include <bits/stdc++.h>
+int main() {
+  std::vector<int> v{3, 1, 2};
+  std::sort(v.begin(), v.end());
+  std::map<std::string, int> m{{"a", 1}};
+  std::ostringstream os;
+  os << v[0] << m["a"];
+  bool matched = std::regex_match("aab", std::regex("a+b"));
+  return os.str() == "11" && matched ? 0 : 1;
+}
+"""
+
+
+def check_standard_library(binary, work):
+    """Instruments the C++ standard library headers and builds a program on
+    them.  Returns None when there is no such library, else a list of problems."""
+    major = subprocess.run(["g++", "-dumpversion"], stdout=subprocess.PIPE, text=True).stdout.strip()
+    root = "/usr/include/c++/" + major
+    arch = glob.glob("/usr/include/*-linux-gnu/c++/" + major)
+    if not major or not os.path.isdir(root) or not arch:
+        return None
+    mirror = os.path.join(work, "stdlib")
+    problems = []
+    env = dict(os.environ, VRN_UTIL=os.path.join(REPO, "util"))
+    for dirpath, _, names in os.walk(root):
+        if not names:
+            continue
+        out_dir = os.path.join(mirror, os.path.relpath(dirpath, root))
+        files = [os.path.join(dirpath, n) for n in sorted(names)]
+        run = subprocess.run([binary, "-batch", "-lang", "C++", "-suffix", '""', "-o", out_dir] + files,
+                             env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        if run.returncode != 0 or run.stderr:
+            problems.append("%s: exit status %d\n%s" % (dirpath, run.returncode, run.stderr))
+    program = os.path.join(work, "all_headers.cc")
+    with open(program, "w") as f:
+        f.write(ALL_HEADERS_PROGRAM)
+    exe = os.path.join(work, "all_headers")
+    build = subprocess.run(["g++", "-std=c++20", "-nostdinc++", "-I" + mirror, "-I" + arch[0], program, "-o", exe],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    if build.returncode != 0:
+        problems.append("the program does not build on the instrumented library:\n" +
+                        "\n".join(build.stderr.splitlines()[:15]))
+    elif subprocess.run([exe]).returncode != 0:
+        problems.append("the program built on the instrumented library fails")
+    return problems
+
+
+def check_source(binary, src, lang, compiler, flags, out_dir):
+    """Instruments one source; None when its original does not compile here,
+    else (problems, number of functions)."""
+    src_dir = os.path.dirname(src)
+    ok, _ = compiles(compiler, flags, src, src_dir)
+    if not ok:
+        return None
+    env = dict(os.environ, VRN_UTIL=os.path.join(REPO, "util"))
+    run = subprocess.run([binary, "-batch", "-lang", lang, "-o", out_dir, src], env=env,
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    stem, ext = os.path.splitext(os.path.basename(src))
+    copy = os.path.join(out_dir, stem + ".inst" + ext)
+    problems = []
+    begins = 0
+    if run.returncode != 0:
+        problems.append("exit status %d" % run.returncode)
+    if "ERROR[" in run.stdout or run.stderr:
+        problems.append("messages:\n" + run.stdout + run.stderr)
+    if not os.path.exists(copy):
+        problems.append("no copy written")
+    else:
+        ok, cmd = compiles(compiler, flags, copy, src_dir)
+        if not ok:
+            err = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True).stderr
+            problems.append("the copy does not compile:\n" + "\n".join(err.splitlines()[:15]))
+        with open(copy, errors="replace") as f:
+            begins = len(re.findall(r"/\* function begin \*/", f.read()))
+    return problems, begins
+
+
+def report(name, problems, detail=""):
+    if problems:
+        print("FAIL %s" % name)
+        for p in problems:
+            print("  " + p.replace("\n", "\n  "))
+    else:
+        print("ok   %s%s" % (name, detail))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--binary", required=True)
@@ -46,42 +136,24 @@ def main():
     checked = failed = 0
     work = tempfile.mkdtemp(prefix="vrinst-realcode-")
     try:
+        jobs = []
         for pattern, lang, compiler, flags in SOURCES:
             for src in sorted(glob.glob(pattern)):
-                src_dir = os.path.dirname(src)
-                ok, _ = compiles(compiler, flags, src, src_dir)
-                if not ok:
+                jobs.append((src, lang, compiler, flags, os.path.join(work, str(len(jobs)))))
+        with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+            results = pool.map(lambda job: check_source(opts.binary, *job), jobs)
+            for job, result in zip(jobs, results):
+                if result is None:
                     continue
-                out_dir = os.path.join(work, str(checked))
-                env = dict(os.environ, VRN_UTIL=os.path.join(REPO, "util"))
-                run = subprocess.run([opts.binary, "-batch", "-lang", lang, "-o", out_dir, src], env=env,
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-                name = os.path.basename(src)
-                stem, ext = os.path.splitext(name)
-                copy = os.path.join(out_dir, stem + ".inst" + ext)
+                problems, begins = result
                 checked += 1
-                problems = []
-                if run.returncode != 0:
-                    problems.append("exit status %d" % run.returncode)
-                if "ERROR[" in run.stdout or run.stderr:
-                    problems.append("messages:\n" + run.stdout + run.stderr)
-                if not os.path.exists(copy):
-                    problems.append("no copy written")
-                else:
-                    ok, cmd = compiles(compiler, flags, copy, src_dir)
-                    if not ok:
-                        err = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                             text=True).stderr
-                        problems.append("the copy does not compile:\n" + "\n".join(err.splitlines()[:15]))
-                    with open(copy, errors="replace") as f:
-                        begins = len(re.findall(r"/\* function begin \*/", f.read()))
-                if problems:
-                    failed += 1
-                    print("FAIL %s" % src)
-                    for p in problems:
-                        print("  " + p.replace("\n", "\n  "))
-                else:
-                    print("ok   %s (%d functions)" % (src, begins))
+                failed += 1 if problems else 0
+                report(job[0], problems, " (%d functions)" % begins)
+        problems = check_standard_library(opts.binary, work)
+        if problems is not None:
+            checked += 1
+            failed += 1 if problems else 0
+            report("the C++ standard library, instrumented: a program on every header builds and runs", problems)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     if checked == 0:
