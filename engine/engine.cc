@@ -169,6 +169,10 @@ int Engine::SemicolonAction() {
 // }   (the scanner has already decremented braceDepth)
 int Engine::ClosingBraceAction() {
   scan.captureMode = true;
+  // A try whose enclosing block ends here can get no catch any more (it had
+  // only a finally, or was a try-with-resources alone); left on the stack it
+  // would hide the try of an enclosing handler.
+  while (!state.tryStack.empty() && state.tryStack.back().braceDepth > scan.braceDepth) state.tryStack.pop_back();
   EndScope();
   WriteImplicitDefault();
   Write(run.echoText);

@@ -1,0 +1,5 @@
+class T {
+  void f() {
+    try { try { g(); } finally { h(); } } catch (E e) { }
+  }
+}
