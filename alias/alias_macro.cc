@@ -274,6 +274,11 @@ int AliasExpander::ExpandLabel(Call& call, std::string& text) {
     return TOKEN_VERBATIM;
   }
   SwitchRecord& top = state.switchStack.back();
+  if (!top.instrumented) {
+    // A label of a Java switch with arrow labels: copied.
+    text += call.callText;
+    return TOKEN_VERBATIM;
+  }
   if (keyword == ALIAS_CASE_COLON || keyword == ALIAS_CASE) {
     // The group's decision is written before the first statement after it.
     if (top.caseCondition.empty()) top.caseLine = engine_.scan.lineNumber;

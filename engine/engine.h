@@ -182,6 +182,11 @@ class Engine : public ScannerClient {
   void CloseSwitch();
   /// Warning 1024 for a case or default label with no open switch.
   void ReportCaseWithoutSwitch(int line);
+  /// Java: reads a case label up to its ':' or its "->"; returns ':', or
+  /// '>' for an arrow label (`stopText` then holds "->"), or 0 at the end.
+  int ReadCaseLabel(std::string& out, std::string& stopText);
+  /// Java: true when the switch body ahead starts with an arrow label.
+  int PeekArrowLabels(bool& arrows);
 
   // ---- Jumps and exceptions (jumps.cc)
   int HandleGoto();

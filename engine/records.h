@@ -57,6 +57,9 @@ struct SwitchRecord {
   std::string selector;
   std::string caseCondition;
   int caseLine = 0;
+  // A Java switch with arrow labels (case X -> ...) is kept on the stack, so
+  // that its labels and its '}' are known, but it gets no probe text.
+  bool instrumented = true;
 };
 
 struct TryRecord {

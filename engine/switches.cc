@@ -33,6 +33,26 @@ int Engine::HandleSwitch() {
   scanner.RestoreSnapshot(noted);
 
   std::string header = run.echoText + run.pendingText + run.innerText + ")";
+  bool arrows = false;
+  if (token == '{' && language == LANGUAGE_JAVA) {
+    if (int status = PeekArrowLabels(arrows)) return status;
+  }
+  if (arrows) {
+    // switch (x) { case A -> ...; default -> ...; }   also as an expression,
+    // where no block may stand in front of it, and where the arms are
+    // expressions that no decision text may precede.
+    if (!state.preprocessorStack.empty()) CountSwitchOpened();
+    SwitchRecord record{false, false, run.tokenBraceDepth, run.innerText, std::string(), 0};
+    record.instrumented = false;
+    state.switchStack.push_back(record);
+    Write(header);
+    diagnostics.ReportMessage(SEVERITY_WARNING, 1015, file.inputPath, run.tokenLine,
+                              "'" + run.echoText +
+                                  "' statement with '->' labels\n"
+                                  "\t\t\t    ---->It and it's cases will not be instrumented!");
+    scan.captureMode = false;
+    return 0;
+  }
   if (token != '{') {
     Write("\n" + run.tokenIndent + header);
     diagnostics.ReportMessage(SEVERITY_WARNING, 1025, file.inputPath, run.tokenLine,
@@ -75,16 +95,22 @@ int Engine::HandleCaseDefault(int token) {
   }
 
   std::string colonText;
-  int stop = reader.ReadUntilToken(run.pendingText, ':', colonText);
+  int stop = language == LANGUAGE_JAVA ? ReadCaseLabel(run.pendingText, colonText)
+                                       : reader.ReadUntilToken(run.pendingText, ':', colonText);
   if (int status = CheckLookahead(stop, run.tokenLine, run.echoText)) return status;
   Write(run.echoText + run.pendingText + colonText);
 
   if (state.switchStack.empty()) {
-    ReportCaseWithoutSwitch(run.tokenLine);
+    if (stop == ':') ReportCaseWithoutSwitch(run.tokenLine);
     scan.captureMode = false;
     return 0;
   }
   SwitchRecord& top = state.switchStack.back();
+  if (stop != ':' || !top.instrumented) {
+    // An arrow label, or a label of a switch with arrow labels: copied.
+    scan.captureMode = false;
+    return 0;
+  }
   if (top.caseCondition.empty()) top.caseLine = scan.lineNumber;
   if (token == TOKEN_CASE) {
     top.casePending = true;
@@ -103,6 +129,47 @@ int Engine::HandleCaseDefault(int token) {
   return 0;
 }
 
+// case A, B ->      case A :      (Java)
+int Engine::ReadCaseLabel(std::string& out, std::string& stopText) {
+  std::string text;
+  bool afterMinus = false;
+  for (;;) {
+    int token = reader.NextToken(text);
+    if (token == TOKEN_END) return token;
+    if (token == ':') {
+      stopText = text;
+      return token;
+    }
+    if (afterMinus && token == '>') {
+      out.pop_back();  // the '-' of the arrow
+      stopText = "->";
+      return token;
+    }
+    afterMinus = token == '-';
+    out += text;
+  }
+}
+
+// switch ( selector ) {  case A ->     peeks past the brace at the first label
+int Engine::PeekArrowLabels(bool& arrows) {
+  arrows = false;
+  ScanSnapshot noted = scanner.TakeSnapshot();
+  std::string lookahead;
+  int token = SkipToStatement(lookahead);  // the '{'
+  if (token == '{') token = SkipToStatement(lookahead);
+  if (token == TOKEN_CASE || token == TOKEN_DEFAULT) {
+    std::string label;
+    std::string stopText;
+    token = ReadCaseLabel(label, stopText);
+    lookahead += label + stopText;
+    arrows = token == '>';
+  }
+  if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
+  reader.RollBack(lookahead);
+  scanner.RestoreSnapshot(noted);
+  return 0;
+}
+
 void Engine::ReportCaseWithoutSwitch(int line) {
   diagnostics.ReportMessage(SEVERITY_WARNING, 1024, file.inputPath, line,
                             "'case' or 'default' statement without 'switch' statement before!\n"
@@ -118,7 +185,7 @@ void Engine::ReportCaseWithoutSwitch(int line) {
 void Engine::WriteImplicitDefault() {
   if (state.switchStack.empty()) return;
   SwitchRecord& top = state.switchStack.back();
-  if (top.braceDepth != scan.braceDepth || top.defaultSeen) return;
+  if (top.braceDepth != scan.braceDepth || top.defaultSeen || !top.instrumented) return;
   Write("default:\n" + run.tokenIndent + "\t");
   ++state.ddpCounter;
   WriteProbeResult(probes.DecisionPath(scan.lineNumber, "Else-Case", state.ddpCounter, "otherwise",
@@ -130,19 +197,15 @@ void Engine::WriteImplicitDefault() {
 // }      of a switch body: closes the block opened in front of the switch
 void Engine::CloseSwitch() {
   if (state.switchStack.empty() || state.switchStack.back().braceDepth != scan.braceDepth) return;
-  Write("\n" + run.tokenIndent + "}");
-  if (state.preprocessorStack.empty()) {
-    state.switchStack.pop_back();
-    EmitPseudocodeLine(":FISW", run.tokenLine);
-    return;
-  }
+  const bool instrumented = state.switchStack.back().instrumented;
+  if (instrumented) Write("\n" + run.tokenIndent + "}");
   // A switch opened before the current clause of a conditional block stays
   // open: the block's end removes it.
-  if (state.preprocessorStack.back().openedCounts.back() != 0) {
+  if (state.preprocessorStack.empty() || state.preprocessorStack.back().openedCounts.back() != 0) {
     state.switchStack.pop_back();
-    EmitPseudocodeLine(":FISW", run.tokenLine);
+    if (instrumented) EmitPseudocodeLine(":FISW", run.tokenLine);
   }
-  CountSwitchClosed();
+  if (!state.preprocessorStack.empty()) CountSwitchClosed();
 }
 
 }  // namespace vrinst
