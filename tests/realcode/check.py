@@ -7,8 +7,10 @@ The sources are those that Debian's development packages ship as examples or
 sources (zlib, libpng, GoogleTest).  A source whose original does not compile
 here (a missing header) is passed over.  Then the whole C++ standard library
 of the installed g++ is instrumented in place of the original: a program that
-includes every standard header must build and run with it.  When nothing is
-found the check is skipped (exit status 77).
+includes every standard header must build and run with it.  Likewise the
+java.util sources of an installed JDK (its src.zip) are instrumented, built
+in place of the JDK's own and used to run a program.  When nothing is found
+the check is skipped (exit status 77).
 """
 import argparse
 import concurrent.futures
@@ -89,6 +91,72 @@ def check_standard_library(binary, work):
     return problems
 
 
+JAVA_PROGRAM = """\
+import java.util.*;
+public class Main {
+  public static void main(String[] args) {
+    List<Integer> list = new ArrayList<>(List.of(5, 3, 9, 1));
+    Collections.sort(list);
+    Map<String, Integer> map = new HashMap<>();
+    map.put("x", 1);
+    map.merge("x", 2, Integer::sum);
+    Calendar day = new GregorianCalendar(2020, Calendar.JANUARY, 2);
+    System.out.println(String.format(Locale.ROOT, "%s %d %tF %08.3f", list, map.get("x"), day, Math.PI));
+    System.out.println(new TreeMap<>(Map.of("b", 2, "a", 1)) + " " + Optional.of(3).map(x -> x * 2).get());
+  }
+}
+"""
+JAVA_EXPECTED = "[1, 3, 5, 9] 3 2020-01-02 0003.142\n{a=1, b=2} 6\n"
+
+
+def check_java_util(binary, work):
+    """Instruments java.util of a JDK that ships its sources, builds it in place
+    of the JDK's own and runs a program on it.  None when there is no such JDK."""
+    for src_zip in sorted(glob.glob("/usr/lib/jvm/*/lib/src.zip")):
+        bin_dir = os.path.join(os.path.dirname(os.path.dirname(src_zip)), "bin")
+        javac, java = os.path.join(bin_dir, "javac"), os.path.join(bin_dir, "java")
+        if os.path.isfile(src_zip) and os.path.exists(javac) and os.path.exists(java):
+            break
+    else:
+        return None
+    import zipfile
+    src = os.path.join(work, "jdk-src")
+    with zipfile.ZipFile(src_zip) as z:
+        names = [n for n in z.namelist() if re.fullmatch(r"java\.base/java/util/[A-Za-z0-9_]+\.java", n)]
+        z.extractall(src, names)
+    if not names:
+        return None
+    out = os.path.join(work, "jdk-inst", "java", "util")
+    env = dict(os.environ, VRN_UTIL=os.path.join(REPO, "util"))
+    files = sorted(os.path.join(src, n) for n in names)
+    run = subprocess.run([binary, "-batch", "-lang", "Java", "-o", out] + files, env=env,
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    problems = []
+    if run.returncode != 0 or "ERROR[" in run.stdout or run.stderr:
+        problems.append("instrumenting java.util: exit status %d\n%s%s" % (run.returncode, run.stdout, run.stderr))
+    # javac wants the class name as the file name.
+    for name in os.listdir(out):
+        if name.endswith(".inst.java"):
+            os.rename(os.path.join(out, name), os.path.join(out, name[:-len(".inst.java")] + ".java"))
+    classes = os.path.join(work, "jdk-classes")
+    build = subprocess.run([javac, "--patch-module", "java.base=" + os.path.join(work, "jdk-inst"), "-nowarn",
+                            "-d", classes] + sorted(glob.glob(os.path.join(out, "*.java"))),
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if build.returncode != 0:
+        problems.append("the instrumented java.util does not compile:\n" + "\n".join(build.stdout.splitlines()[:15]))
+        return problems
+    program_dir = os.path.join(work, "jdk-main")
+    os.makedirs(program_dir)
+    with open(os.path.join(program_dir, "Main.java"), "w") as f:
+        f.write(JAVA_PROGRAM)
+    subprocess.run([javac, "-d", program_dir, os.path.join(program_dir, "Main.java")], check=True)
+    result = subprocess.run([java, "--patch-module", "java.base=" + classes, "-cp", program_dir, "Main"],
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if result.returncode != 0 or result.stdout != JAVA_EXPECTED:
+        problems.append("the program on the instrumented java.util printed:\n" + result.stdout)
+    return problems
+
+
 def check_source(binary, src, lang, compiler, flags, out_dir):
     """Instruments one source; None when its original does not compile here,
     else (problems, number of functions)."""
@@ -154,6 +222,11 @@ def main():
             checked += 1
             failed += 1 if problems else 0
             report("the C++ standard library, instrumented: a program on every header builds and runs", problems)
+        problems = check_java_util(opts.binary, work)
+        if problems is not None:
+            checked += 1
+            failed += 1 if problems else 0
+            report("java.util of the JDK, instrumented: builds and runs a program", problems)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     if checked == 0:
