@@ -2,7 +2,9 @@
 """Differential check on generated programs: random but valid C (or C++)
 functions full of the statements the instrumenter handles (if/else chains,
 loops of every kind, switches with case groups and defaults, goto and labels,
-returns in every position, blocks, comments and directives between tokens).
+returns in every position, blocks, comments and directives between tokens;
+in C++ also member functions with initializer lists, function templates in
+namespaces, range-based for, try/catch and lambdas).
 Each program is compiled and run as it is, then instrumented with a probe
 file whose texts count and print every probe, compiled and run again: the
 copy must compile and must print the same result.
@@ -45,9 +47,10 @@ proc AddStaDDP {ddp label line condition} {}
 
 
 class Generator:
-    def __init__(self, rng):
+    def __init__(self, rng, cpp=False):
         self.rng = rng
         self.labels = 0
+        self.cpp = cpp
 
     def expr(self, depth=0):
         r = self.rng.random()
@@ -146,26 +149,65 @@ class Generator:
             out.append("#endif")
         elif r < 0.9:
             out.append(indent + "if (%s) return %s;" % (self.expr(), self.expr()))
+        elif self.cpp and r < 0.94:
+            kind = self.rng.random()
+            if kind < 0.3:
+                out.append(indent + "for (int v : {1, 2, 3}) { n += v;")
+                out += self.statement(indent + "  ", depth + 1)
+                out.append(indent + "}")
+            elif kind < 0.6:
+                out.append(indent + "try { if (%s) throw (int)(%s); n++; }" % (self.expr(), self.expr()))
+                out.append(indent + "catch (int e) { c += e; }")
+                if self.rng.random() < 0.5:
+                    out.append(indent + "catch (...) { c--; }")
+            else:
+                # In braces: the default label added at the end of a switch
+                # without one must not jump past an initialized declaration.
+                out.append(indent + "{ auto l%d = [&](int q) { if (q > a) return q; return a + b; };" % self.labels)
+                out.append(indent + "  c += l%d(%s); }" % (self.labels, self.expr()))
+                self.labels += 1
         else:
             out += [indent + l for l in self.block(indent, depth)]
         return out
 
     def program(self, count):
-        lines = ["#include <stdio.h>", "static int trace(int v) { return v; }",
-                 "static int f0(int v) { return v + 1; }", "static int f1(int v) { return v * 2; }"]
+        lines = ["#include <stdio.h>"]
+        if self.cpp:
+            lines.append("#include <initializer_list>")
+        lines += ["static int trace(int v) { return v; }", "static int f0(int v) { return v + 1; }",
+                  "static int f1(int v) { return v * 2; }"]
+        calls = []
         for k in range(count):
-            lines.append("int g%d(int a, int b)" % k)
+            # In C++ some functions are members of a class or stand in a namespace.
+            place = self.rng.random() if self.cpp else 1.0
+            if place < 0.3:
+                lines.append("struct S%d {" % k)
+                lines.append("  int m;")
+                lines.append("  S%d() : m(1) { }" % k)
+                lines.append("  int g(int a, int b) const")
+                calls.append("S%d().g" % k)
+            elif place < 0.5:
+                lines.append("namespace ns%d {" % k)
+                lines.append("template <typename T> T g(T a, T b)")
+                calls.append("ns%d::g<int>" % k)
+            else:
+                lines.append("int g%d(int a, int b)" % k)
+                calls.append("g%d" % k)
             lines.append("{")
             lines.append("  int c = 0, n = 0;")
             for _ in range(self.rng.randint(1, 6)):
                 lines += self.statement("  ", 0)
             lines.append("  return a + b + c + n;")
             lines.append("}")
+            if place < 0.3:
+                lines.append("};")
+            elif place < 0.5:
+                lines.append("}")
         lines.append("int main(void)")
         lines.append("{")
         lines.append("  long sum = 0;")
-        for k in range(count):
-            lines.append("  for (int x = 0; x < 4; x++) sum = sum * 31 + g%d(x, 3 - x);" % k)
+        for call in calls:
+            lines.append("  for (int x = 0; x < 4; x++) sum = sum * 31 + %s(x, 3 - x);" % call)
         lines.append('  printf("%ld\\n", sum);')
         lines.append("  return 0;")
         lines.append("}")
@@ -177,7 +219,7 @@ def check_program(binary, work, lang, seed, i):
     compiler = "gcc" if lang == "C" else "g++"
     ext = ".c" if lang == "C" else ".cpp"
     rng = random.Random(seed * 100003 + i)
-    source = Generator(rng).program(rng.randint(1, 4))
+    source = Generator(rng, cpp=lang == "C++").program(rng.randint(1, 4))
     src = os.path.join(work, "p%d%s" % (i, ext))
     with open(src, "w") as f:
         f.write(source)
