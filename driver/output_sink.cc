@@ -6,7 +6,9 @@
 namespace vrinst {
 
 FileOutput::~FileOutput() {
-  if (file_) std::fclose(file_);
+  if (!file_) return;
+  Flush();
+  std::fclose(file_);
 }
 
 bool FileOutput::Open(const std::string& path) {
@@ -15,16 +17,28 @@ bool FileOutput::Open(const std::string& path) {
   return file_ != nullptr;
 }
 
+namespace {
+constexpr std::size_t kFlushSize = 64 * 1024;
+}  // namespace
+
 void FileOutput::Write(std::string_view text) {
-  if (!file_ || text.empty()) return;
+  if (!file_) return;
+  buffer_.append(text);
+  if (buffer_.size() >= kFlushSize) Flush();
+}
+
+void FileOutput::Flush() {
+  if (buffer_.empty()) return;
   errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() && firstErrno_ == 0) {
+  if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size() && firstErrno_ == 0) {
     firstErrno_ = errno != 0 ? errno : EIO;
   }
+  buffer_.clear();
 }
 
 bool FileOutput::Close(std::string& error) {
   if (!file_) return true;
+  Flush();
   errno = 0;
   if (std::fflush(file_) != 0 && firstErrno_ == 0) firstErrno_ = errno != 0 ? errno : EIO;
   if (std::ferror(file_) && firstErrno_ == 0) firstErrno_ = EIO;

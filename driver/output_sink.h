@@ -40,8 +40,13 @@ class FileOutput : public OutputSink {
   bool IsOpen() const { return file_ != nullptr; }
 
  private:
+  void Flush();
+
   std::FILE* file_ = nullptr;
   int firstErrno_ = 0;
+  // Tokens are short: they are gathered here and written in large pieces,
+  // which spares a locked stdio call per token.
+  std::string buffer_;
 };
 
 }  // namespace vrinst
