@@ -200,6 +200,7 @@ class Engine : public ScannerClient {
 
   // ---- Classes, namespaces and packages (scopes.cc)
   int HandleScopeHead(int token);
+  int SkipHeadWhiteSpace(std::string& text, std::string& tokenText);
   /// Step 1 of the closing-brace action.
   void EndScope();
   int HandleJavaNew();

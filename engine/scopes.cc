@@ -20,7 +20,7 @@ int Engine::HandleScopeHead(int keyword) {
     // The scanner delivers a qualified name such as A::B as one token.
     name = run.tokenText;
     std::string whiteSpace;
-    token = reader.SkipWhiteSpace(whiteSpace, run.tokenText);
+    token = SkipHeadWhiteSpace(whiteSpace, run.tokenText);
     if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
 
     if (token == '<') {
@@ -31,7 +31,8 @@ int Engine::HandleScopeHead(int keyword) {
       if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
       name += "<" + args + ">";
       run.pendingText += args + ">";
-      token = reader.SkipWhiteSpace(whiteSpace, run.tokenText);
+      whiteSpace.clear();
+      token = SkipHeadWhiteSpace(whiteSpace, run.tokenText);
       if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
     }
     run.pendingText += whiteSpace + run.tokenText;
@@ -42,7 +43,7 @@ int Engine::HandleScopeHead(int keyword) {
       // Everything up to the body belongs to the head.
       std::string text;
       do {
-        token = reader.NextToken(text);
+        token = SkipHeadWhiteSpace(run.pendingText, text);
         if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
         run.pendingText += text;
       } while (token != '{');
@@ -70,6 +71,33 @@ int Engine::HandleScopeHead(int keyword) {
 
   scan.captureMode = false;
   return 0;
+}
+
+// Blanks, comments and directive lines between the parts of a scope head,
+//   struct S
+//   #if X
+//     : Base
+//   #endif
+//   {
+// into `text`; returns the next other token.  A head is written as read and
+// never read again, so its conditional lines are tracked as they are read
+// (outside capture mode), and other directive lines are put into `text` in
+// their place instead of being written at once.
+int Engine::SkipHeadWhiteSpace(std::string& text, std::string& tokenText) {
+  bool savedCapture = scan.captureMode;
+  std::string* savedTail = run.headTailText;
+  scan.captureMode = false;
+  run.headTailText = &text;
+  int token;
+  for (;;) {
+    token = reader.NextToken(tokenText);
+    if (token == TOKEN_DIRECTIVE) continue;  // already put into `text`
+    if (token != TOKEN_BLANK && (token < TOKEN_PP_IF || token > TOKEN_PP_ENDIF)) break;
+    text += tokenText;
+  }
+  run.headTailText = savedTail;
+  scan.captureMode = savedCapture;
+  return token;
 }
 
 // }    closing a scope: runs before the brace is written

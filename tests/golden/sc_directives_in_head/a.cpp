@@ -1,0 +1,9 @@
+struct S
+#ifdef A
+  : public A
+#else
+  : public B
+#endif
+{
+  int f() { return 0; }
+};
