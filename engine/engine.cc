@@ -49,6 +49,7 @@ int Engine::InstrumentFile() {
     run.tokenBraceDepth = scan.braceDepth;
     run.tokenParenDepth = scan.parenDepth;
     run.pendingText.clear();
+    run.capturedDirectives.clear();
     run.tokenIndent = scan.lineIndent;
 
     status = Dispatch(token);

@@ -70,6 +70,11 @@ struct EngineRunState {
   /// lines the scanner echoes meanwhile are kept in this text instead, so that
   /// they are written once, in their place within the head.
   std::string* headTailText = nullptr;
+  struct CapturedDirective {
+    int code;
+    int line;
+  };
+  std::vector<CapturedDirective> capturedDirectives;  // noted since the dispatch
 };
 
 class Engine : public ScannerClient {
@@ -91,6 +96,7 @@ class Engine : public ScannerClient {
   void EchoDirective(std::string_view text, bool textFirst) override;
   void EnsureFileBeginning() override;
   void TrackPreprocessorDirective(int code) override;
+  void NoteCapturedDirective(int code) override;
 
   // ---- Output and shared operations (engine.cc)
   void Write(std::string_view text) { out_.Write(text); }
@@ -211,6 +217,13 @@ class Engine : public ScannerClient {
   int HandlePackage();
 
   // ---- Preprocessor blocks (preprocessor.cc)
+  /// The block logic of one conditional directive at its source line.
+  void TrackDirective(int code, int line);
+  /// The line of the conditional directive the scanner has just matched.
+  int DirectiveLine(int code) const;
+  /// Tracks the conditional directives noted during the current handler's
+  /// look-ahead, once that look-ahead is kept (written) for good.
+  void TrackCapturedDirectives();
   void CountSwitchOpened();
   void CountSwitchClosed();
   bool DdpConsistent(const PreprocessorRecord& record, int line);

@@ -65,6 +65,9 @@ int Engine::HandleFunctionHead(int token) {
     GiveBackPending();
     return 0;
   }
+  // From here on the name and the parameters are written as read, never read
+  // again: conditional lines among them count now, before those of the tail.
+  TrackCapturedDirectives();
 
   std::string headTail;
   std::string braceText;

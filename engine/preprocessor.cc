@@ -35,15 +35,28 @@ int SumOf(const std::vector<int>& values) { return std::accumulate(values.begin(
 // #if / #ifdef / #ifndef / #else / #elif / #endif   (called by the scanner)
 void Engine::TrackPreprocessorDirective(int code) {
   EmitPendingCaseDecision(code);
+  TrackDirective(code, DirectiveLine(code));
+}
 
-  // The scanner has counted the newline of an #if, #else or #elif line when
-  // it calls; the word endif is matched alone, before its line ends.
+void Engine::NoteCapturedDirective(int code) { run.capturedDirectives.push_back({code, DirectiveLine(code)}); }
+
+void Engine::TrackCapturedDirectives() {
+  for (const EngineRunState::CapturedDirective& directive : run.capturedDirectives) {
+    TrackDirective(directive.code, directive.line);
+  }
+  run.capturedDirectives.clear();
+}
+
+int Engine::DirectiveLine(int code) const {
   // The scanner has counted the newline that ends an #if, #else or #elif
   // line (and those of its continuation lines), not yet the one after the
   // word endif.
   const std::string& directive = scanner.MatchedText();
   int counted = std::max(1, static_cast<int>(std::count(directive.begin(), directive.end(), '\n')));
-  int line = code == TOKEN_PP_ENDIF ? scan.lineNumber : scan.lineNumber - counted;
+  return code == TOKEN_PP_ENDIF ? scan.lineNumber : scan.lineNumber - counted;
+}
+
+void Engine::TrackDirective(int code, int line) {
   auto& blocks = state.preprocessorStack;
 
   switch (code) {

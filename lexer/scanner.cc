@@ -568,12 +568,14 @@ int Scanner::FinishDirectiveLine(std::size_t length, int code, bool echo, bool t
   Take(length);
   CountNewlines(text_);
   state.directiveState = false;
-  if (!state.captureMode && client_ != nullptr) {
-    if (echo) {
-      client_->EchoDirective(text_, textFirst);
+  if (client_ != nullptr && !echo) {
+    if (state.captureMode) {
+      client_->NoteCapturedDirective(code);
     } else {
       client_->TrackPreprocessorDirective(code);
     }
+  } else if (client_ != nullptr && !state.captureMode) {
+    client_->EchoDirective(text_, textFirst);
   }
   return code;
 }
@@ -585,7 +587,13 @@ int Scanner::ScanDirective() {
   if (c == 'e' && WordAhead("endif")) {
     Take(5);
     state.directiveState = false;
-    if (!state.captureMode && client_ != nullptr) client_->TrackPreprocessorDirective(TOKEN_PP_ENDIF);
+    if (client_ != nullptr) {
+      if (state.captureMode) {
+        client_->NoteCapturedDirective(TOKEN_PP_ENDIF);
+      } else {
+        client_->TrackPreprocessorDirective(TOKEN_PP_ENDIF);
+      }
+    }
     return TOKEN_PP_ENDIF;
   }
 

@@ -25,6 +25,9 @@ class ScannerClient {
   /// Called for #if/#ifdef/#ifndef (327), #else (328), #elif (329), #endif (330)
   /// outside look-ahead.
   virtual void TrackPreprocessorDirective(int code) = 0;
+  /// The same directives met during a look-ahead, which may be given back
+  /// (and are then tracked when read again) or kept.
+  virtual void NoteCapturedDirective(int /*code*/) {}
 };
 
 /// Ends the process with status 2 ("input in flex scanner failed" and the like).
