@@ -422,6 +422,22 @@ int Scanner::ScanNormal() {
 }
 
 std::size_t Scanner::MatchIdentifier() {
+  std::size_t n = MatchIdentifierPattern();
+  // Digit separators of C++14 and C23 (1'000'000, 0xFFFF'FFFFu): in C and
+  // C++ a quote inside a number, between identifier characters, belongs to
+  // it.  Taken for a character literal, it would swallow the code up to the
+  // next quote.
+  int first = Peek(0);
+  if (n > 0 && language_ != LANGUAGE_JAVA && first >= '0' && first <= '9') {
+    while (Peek(n) == '\'' && IsIdentifierChar(Peek(n + 1))) {
+      n += 2;
+      while (IsIdentifierChar(Peek(n))) ++n;
+    }
+  }
+  return n;
+}
+
+std::size_t Scanner::MatchIdentifierPattern() {
   // Fast path: a plain run of identifier characters not followed by a joint.
   if (IsIdentifierChar(Peek(0))) {
     std::size_t n = 1;

@@ -105,6 +105,7 @@ class Scanner {
   // `position_`; a refill may drop the consumed prefix, so no caller keeps an
   // absolute index across a `Peek`.
   int Peek(std::size_t offset);
+  std::size_t MatchIdentifierPattern();
   void Advance(std::size_t count);
   bool Refill();
   void MakeFrontRoom(std::size_t count);
