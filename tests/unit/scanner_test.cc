@@ -91,6 +91,9 @@ struct Case {
   std::vector<Tok> expected;
 };
 
+// Names the case in test reports instead of dumping its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class ScannerTokens : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ScannerTokens, GivesTheTokens) {
