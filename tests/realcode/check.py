@@ -9,7 +9,9 @@ here (a missing header) is passed over.  Then the whole C++ standard library
 of the installed g++ is instrumented in place of the original: a program that
 includes every standard header must build and run with it.  Likewise the
 java.util sources of an installed JDK (its src.zip) are instrumented, built
-in place of the JDK's own and used to run a program.  When nothing is found
+in place of the JDK's own and used to run a program.  Last, the samples in
+tests/realcode/samples (modern C++ and Java constructs) are built and run as
+they are and instrumented: each copy must print what its original prints.  When nothing is found
 the check is skipped (exit status 77).
 """
 import argparse
@@ -157,6 +159,52 @@ def check_java_util(binary, work):
     return problems
 
 
+SAMPLES = os.path.join(REPO, "tests", "realcode", "samples")
+
+
+def run_output(argv):
+    result = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=60)
+    return result.returncode, result.stdout
+
+
+def check_samples(binary, work):
+    """Yields (name, problems) for each sample whose toolchain is here."""
+    env = dict(os.environ, VRN_UTIL=os.path.join(REPO, "util"))
+    javac = shutil.which("javac")
+    java = shutil.which("java")
+    for name in sorted(os.listdir(SAMPLES)):
+        src = os.path.join(SAMPLES, name)
+        stem, ext = os.path.splitext(name)
+        if ext == ".java" and not (javac and java):
+            continue
+        out = os.path.join(work, "samples", stem)
+        os.makedirs(out, exist_ok=True)
+        lang = "Java" if ext == ".java" else "C++"
+        run = subprocess.run([binary, "-batch", "-lang", lang, "-suffix", '""', "-o", os.path.join(out, "inst"), src],
+                             env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        problems = []
+        if run.returncode != 0 or "ERROR[" in run.stdout or run.stderr:
+            problems.append("vrinst: %d\n%s%s" % (run.returncode, run.stdout, run.stderr))
+        outputs = []
+        for variant, path in (("original", src), ("copy", os.path.join(out, "inst", name))):
+            if ext == ".java":
+                classes = os.path.join(out, variant)
+                status, text = run_output([javac, "-d", classes, path])
+                if status == 0:
+                    status, text = run_output([java, "-cp", classes, stem])
+            else:
+                exe = os.path.join(out, variant)
+                status, text = run_output(["g++", "-std=c++20", "-o", exe, path])
+                if status == 0:
+                    status, text = run_output([exe])
+            if status != 0:
+                problems.append("the %s does not build or run:\n%s" % (variant, "\n".join(text.splitlines()[:10])))
+            outputs.append(text)
+        if not problems and outputs[0] != outputs[1]:
+            problems.append("the copy prints %r, the original %r" % (outputs[1], outputs[0]))
+        yield name, problems
+
+
 def check_source(binary, src, lang, compiler, flags, out_dir):
     """Instruments one source; None when its original does not compile here,
     else (problems, number of functions)."""
@@ -227,6 +275,10 @@ def main():
             checked += 1
             failed += 1 if problems else 0
             report("java.util of the JDK, instrumented: builds and runs a program", problems)
+        for name, problems in check_samples(opts.binary, work):
+            checked += 1
+            failed += 1 if problems else 0
+            report("sample %s, instrumented: builds and prints what the original prints" % name, problems)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     if checked == 0:
