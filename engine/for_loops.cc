@@ -35,7 +35,7 @@ bool Engine::IsRangeForHeader(std::string_view header) {
       ++i;
       continue;
     }
-    if (c == ';') return false;
+    if (c == ';' && nesting == 0) return false;
     if (c == '?' && next(i + 1) == '?' && (next(i + 2) == '(' || next(i + 2) == '<')) {
       ++nesting;
       i += 3;

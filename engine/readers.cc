@@ -47,11 +47,13 @@ int Engine::ReadParameterList(std::string& out) {
 }
 
 // for ( init ; condition ; step )   starting after the '('.  Every ';' inside
-// the parentheses counts, at any nesting.
+// the parentheses counts, at any nesting of parentheses; a ';' inside braces
+// belongs to a lambda's body, as in  for (auto x : f([] { return 1; }))
 int Engine::ReadForHeader(std::string& initText, std::string& conditionText, std::string& stepText,
                           int& semicolons) {
   std::string text;
   int depth = 1;
+  int braces = 0;
   semicolons = 0;
   for (;;) {
     int token = reader.NextToken(text);
@@ -60,8 +62,12 @@ int Engine::ReadForHeader(std::string& initText, std::string& conditionText, std
       ++depth;
     } else if (token == ')' && --depth == 0) {
       return token;
+    } else if (token == '{') {
+      ++braces;
+    } else if (token == '}' && braces > 0) {
+      --braces;
     }
-    if (token == ';') {
+    if (token == ';' && braces == 0) {
       ++semicolons;
       if (semicolons == 1) {
         initText += text;
