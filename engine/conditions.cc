@@ -31,6 +31,37 @@ int Engine::ReadStatementHead(bool& matched) {
   return 0;
 }
 
+// if constexpr ( condition )      C++17: copied as it stands, since a probe
+// may not stand in a constant expression; `handled` is false for any other if.
+int Engine::HandleIfConstexpr(bool& handled) {
+  handled = false;
+  scan.captureMode = true;
+  int token;
+  if (int status = ReadPendingToken(token)) return status;
+  if (token != TOKEN_IDENTIFIER || run.tokenText != "constexpr") {
+    GiveBackPending();
+    return 0;
+  }
+  std::string keyword = run.pendingText;  // the blanks and "constexpr"
+  int status = ReadPendingToken(token);
+  run.pendingText = keyword + run.pendingText;
+  if (status != 0) return status;
+  if (token != '(') {
+    GiveBackPending();
+    return 0;
+  }
+  run.innerText.clear();
+  token = ReadParenthesized(run.innerText);
+  if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
+  Write(run.echoText + run.pendingText + run.innerText + ")");
+  IfRecord record{false, run.tokenBraceDepth, run.innerText, state.ddpCounter};
+  record.instrumented = false;
+  state.ifStack.push_back(record);
+  handled = true;
+  scan.captureMode = false;
+  return 0;
+}
+
 // keyword  not followed by '(' (a macro call, say): copied unchanged, and the
 // text read after it is scanned again.
 void Engine::StatementNotMatched() {
@@ -42,6 +73,11 @@ void Engine::StatementNotMatched() {
 // if ( condition )
 // while ( condition )        a loop, or the end of  do ... while ( condition )
 int Engine::HandleIfWhile(int token) {
+  if (token == TOKEN_IF && language == LANGUAGE_CPP) {
+    bool handled = false;
+    if (int status = HandleIfConstexpr(handled)) return status;
+    if (handled) return 0;
+  }
   bool matched = false;
   if (int status = ReadStatementHead(matched)) return status;
   if (!matched) return 0;
@@ -99,6 +135,10 @@ void Engine::NoteDoBodyEnd() {
 // else        binds to the most recent if, whatever its depth.  The token's
 // text is written by the identifier group afterwards.
 int Engine::HandleElse() {
+  if (!state.ifStack.empty() && !state.ifStack.back().instrumented) {
+    state.ifStack.back().elseSeen = true;  // the else of an if constexpr
+    return 0;
+  }
   EmitPseudocodeLine(":SINO", run.tokenLine);
   if (state.ifStack.empty()) return 0;
   IfRecord& top = state.ifStack.back();
@@ -162,6 +202,7 @@ void Engine::CloseFinishedStatements(int line, int depth, bool noElseFollows, bo
       case Kind::kIf: {
         IfRecord record = std::move(state.ifStack.back());
         state.ifStack.pop_back();
+        if (!record.instrumented) break;
         EmitPseudocodeLine(":FISI", line);
         // An if with an else sent its record at the else.
         if (!record.elseSeen) {

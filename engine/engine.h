@@ -162,6 +162,7 @@ class Engine : public ScannerClient {
   int ReadStatementHead(bool& matched);
   void StatementNotMatched();
   int HandleIfWhile(int token);
+  int HandleIfConstexpr(bool& handled);
   int HandleDo();
   /// True when a while at the current depth closes the innermost open do.
   bool WhileClosesDo() const;

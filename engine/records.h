@@ -26,6 +26,10 @@ struct IfRecord {
   int braceDepth = 0;
   std::string condition;
   int ddp = 0;          // true branch; the false branch is ddp + 1
+  // C++17 if constexpr: decided at compile time, so it gets no probe and no
+  // DDP numbers (its ddp is the last number given out, which orders it among
+  // the open statements); it is kept so that its else binds to it.
+  bool instrumented = true;
 };
 
 struct WhileRecord {
