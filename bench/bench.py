@@ -58,18 +58,6 @@ static int f{n}(int a, int b)
 """
 
 
-def generate(path, size):
-    with open(path, "w") as f:
-        f.write("#include <stdio.h>\n\n")
-        n = 0
-        written = 0
-        while written < size:
-            text = FUNCTION.format(n=n)
-            f.write(text)
-            written += len(text)
-            n += 1
-
-
 DECLARATIONS = """\
 /* table number {n}, copied as it stands */
 static const int table{n}[4] = {{ {n}, 1, 2, 3 }};
@@ -79,12 +67,14 @@ typedef struct {{ int a; char *b; }} record{n};
 """
 
 
-def generate_declarations(path, size):
+def generate(path, size, unit=FUNCTION, head="#include <stdio.h>\n\n"):
+    """Writes copies of `unit`, numbered, until the file holds `size` bytes."""
     with open(path, "w") as f:
+        f.write(head)
         n = 0
         written = 0
         while written < size:
-            text = DECLARATIONS.format(n=n)
+            text = unit.format(n=n)
             f.write(text)
             written += len(text)
             n += 1
@@ -132,7 +122,7 @@ def main():
         generate(big, int(opts.size_mb * 1024 * 1024))
         generate(small, 1024 * 1024)
         plain = os.path.join(work, "plain.c")
-        generate_declarations(plain, int(opts.size_mb * 1024 * 1024))
+        generate(plain, int(opts.size_mb * 1024 * 1024), DECLARATIONS, head="")
 
         def vrinst(source):
             return [binary, "-batch", "-tcl", "empty.tcl", "-alias", "empty.al", "-ignore", "empty.ign",
