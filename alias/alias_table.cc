@@ -5,8 +5,8 @@
 #include <string_view>
 #include <utility>
 
-#include "driver/line_pieces.h"
-#include "engine/text_utils.h"
+#include "base/line_pieces.h"
+#include "base/text_utils.h"
 
 namespace vrinst {
 

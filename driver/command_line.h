@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 #include "driver/run_options.h"
 
 namespace vrinst {

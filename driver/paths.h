@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 #include "driver/run_options.h"
 
 namespace vrinst {

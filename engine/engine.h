@@ -24,9 +24,9 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/diagnostics.h"
-#include "driver/file_state.h"
-#include "driver/output_sink.h"
+#include "base/diagnostics.h"
+#include "base/file_state.h"
+#include "base/output_sink.h"
 #include "engine/records.h"
 #include "lexer/scanner.h"
 #include "lexer/token_codes.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/engine.h"
-#include "engine/text_utils.h"
+#include "base/text_utils.h"
 
 namespace vrinst {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "engine/text_utils.h"
+#include "base/text_utils.h"
 
 namespace vrinst {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "driver/line_pieces.h"
-#include "engine/text_utils.h"
+#include "base/line_pieces.h"
+#include "base/text_utils.h"
 
 namespace vrinst {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "driver/diagnostics.h"
-#include "driver/output_sink.h"
+#include "base/diagnostics.h"
+#include "base/output_sink.h"
 #include "ignore/ignore_code.h"
 #include "lexer/scanner.h"
 

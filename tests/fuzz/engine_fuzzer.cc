@@ -14,9 +14,9 @@
 
 #include "alias/alias_macro.h"
 #include "alias/alias_table.h"
-#include "driver/diagnostics.h"
-#include "driver/file_state.h"
-#include "driver/output_sink.h"
+#include "base/diagnostics.h"
+#include "base/file_state.h"
+#include "base/output_sink.h"
 #include "engine/engine.h"
 #include "ignore/ignore_code.h"
 #include "ignore/ignore_matcher.h"

@@ -1,4 +1,5 @@
 #include "alias/alias_table.h"
+#include "tests/unit/temp_path.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ TEST(KeywordCode, KnowsExactlyTheSixteenKeywords) {
 class AliasFile : public ::testing::Test {
  protected:
   std::string Write(const std::string& content) {
-    std::string path = ::testing::TempDir() + "alias_table_test.al";
+    std::string path = vrinst::testing::UniqueTempPath("alias_table_test", ".al");
     std::ofstream(path, std::ios::binary) << content;
     paths_.push_back(path);
     return path;

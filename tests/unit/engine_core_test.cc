@@ -14,6 +14,7 @@
 #include "ignore/ignore_code.h"
 #include "ignore/ignore_matcher.h"
 #include "lexer/input_source.h"
+#include "tests/unit/temp_path.h"
 
 namespace vrinst {
 namespace {
@@ -134,7 +135,7 @@ class EngineTest : public ::testing::Test {
     return engine_->InstrumentFile();
   }
   std::string WriteSideFile(const std::string& extension, const std::string& line) {
-    std::string path = ::testing::TempDir() + "engine_core_test." + extension;
+    std::string path = vrinst::testing::UniqueTempPath("engine_core_test", "." + extension);
     std::FILE* f = std::fopen(path.c_str(), "w");
     std::fputs((line + "\n").c_str(), f);
     std::fclose(f);

@@ -10,6 +10,7 @@
 #include "lexer/input_source.h"
 #include "lexer/token_codes.h"
 #include "lexer/token_reader.h"
+#include "tests/unit/temp_path.h"
 
 namespace vrinst {
 namespace {
@@ -33,7 +34,7 @@ struct Token {
 // matcher hooked in, as the driver wires them.
 struct MatchRun {
   MatchRun(const std::string& rulesText, const std::string& source, int language = LANGUAGE_C) {
-    std::string rulesPath = ::testing::TempDir() + "matcher_rules.ign";
+    std::string rulesPath = vrinst::testing::UniqueTempPath("matcher_rules", ".ign");
     std::ofstream(rulesPath, std::ios::binary) << rulesText;
     std::FILE* sink = std::tmpfile();
     Diagnostics diagnostics(sink);

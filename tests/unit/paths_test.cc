@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "driver/output_sink.h"
+#include "base/output_sink.h"
 #include "driver/paths.h"
 #include "driver/run.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/diagnostics.h"
-#include "driver/file_state.h"
-#include "driver/output_sink.h"
+#include "base/diagnostics.h"
+#include "base/file_state.h"
+#include "base/output_sink.h"
 #include "engine/engine.h"
 #include "lexer/scanner.h"
 #include "lexer/token_reader.h"

@@ -1,4 +1,4 @@
-#include "driver/line_pieces.h"
+#include "base/line_pieces.h"
 
 namespace vrinst {
 

@@ -1,4 +1,4 @@
-#include "driver/output_sink.h"
+#include "base/output_sink.h"
 
 #include <cerrno>
 #include <cstring>
