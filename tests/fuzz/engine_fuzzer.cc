@@ -1,11 +1,12 @@
 // libFuzzer target: the scanner and the whole engine driven from bytes.
 //
-// The first byte chooses the language (its value mod 3) and whether the run
-// has ignore rules and aliases (bit 2); the rest is the source text.  Each
-// input first goes through the scanner alone, whose token texts must give
-// back the input (carriage returns aside) plus the one newline added at its
-// end; then through the engine with probes that return fixed texts.  All
-// state lives in objects made per input, so every run starts clean.
+// The first byte chooses the language (its value mod 3), whether the run has
+// ignore rules and aliases (bit 2) and whether the probe calls fail (bit 3);
+// the rest is the source text.  Each input first goes through the scanner
+// alone, whose token texts must give back the input (carriage returns aside)
+// plus the one newline added at its end; then through the engine with the
+// fake probes of the unit tests.  All state lives in objects made per input,
+// so every run starts clean.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,36 +24,10 @@
 #include "lexer/input_source.h"
 #include "lexer/scanner.h"
 #include "lexer/token_reader.h"
+#include "tests/unit/fake_probes.h"
 
 namespace vrinst {
 namespace {
-
-class MarkerProbes : public Probes {
- public:
-  void FileBeforeOpen() override {}
-  ProbeResult FileBeginning() override { return "[FB]"; }
-  ProbeResult FileEnd() override { return "[FiE]"; }
-  void FileAfterClose() override {}
-  ProbeResult FunctionBeginning(const std::string&, int, const std::string&, const std::string&) override {
-    return "[FnB]";
-  }
-  ProbeResult FunctionReturn() override { return "[FR]"; }
-  ProbeResult FunctionEnd() override { return std::nullopt; }  // the failure path too
-  ProbeResult ClassBeginning(const std::string&, int, const std::string&) override { return "[CB]"; }
-  ProbeResult ClassEnd() override { return "[CE]"; }
-  ProbeResult Condition(int, const std::string&, const std::string&, int, int, const std::string& c) override {
-    return "(" + c + ")";
-  }
-  ProbeResult JavaFor15Ddp(int, const std::string&, int, const std::string&) override { return "[JF]"; }
-  ProbeResult DecisionPath(int, const std::string&, int, const std::string&, const std::string&, int) override {
-    return ";";
-  }
-  ProbeResult SwitchBeginning(int) override { return "[SB]"; }
-  ProbeResult Exception(int, const std::string&, int, const std::string&) override { return ";"; }
-  int AddStaDDP(int, const std::string&, int, const std::string&) override { return 0; }
-  int AddStaPseudocode(const std::string& word) override { return word.size() % 7 == 0 ? 1 : 0; }
-  std::string ResultString() const override { return "refused"; }
-};
 
 std::string WithoutCarriageReturns(const std::string& text) {
   std::string out;
@@ -116,7 +91,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Scanner scanner(language);
   TokenReader reader(scanner);
   StringOutput output;
-  MarkerProbes probes;
+  testing::FakeProbes probes;
+  // Without failures FunctionEnd alone takes the failure path.
+  probes.failing = {"FunctionEnd"};
+  if ((data[0] & 8) != 0) {
+    probes.failing = {"FunctionBeginning", "FunctionReturn", "ClassBeginning", "Condition", "DecisionPath",
+                      "SwitchBeginning", "Exception", "AddStaDDP", "AddStaPseudocode"};
+  }
   FileState fileState;
   fileState.inputPath = "fuzz.c";
   fileState.emitFileBeginning = [&] {

@@ -1,4 +1,4 @@
-// The engine driven from a string: a real scanner over a StringInput, a fake
+// The engine driven from a string: a real scanner over a StringInput, the fake
 // Probes that logs its calls and returns markers, and a StringOutput.
 #include "engine/engine.h"
 
@@ -14,86 +14,11 @@
 #include "ignore/ignore_code.h"
 #include "ignore/ignore_matcher.h"
 #include "lexer/input_source.h"
+#include "tests/unit/fake_probes.h"
 #include "tests/unit/temp_path.h"
 
 namespace vrinst {
 namespace {
-
-std::string Escape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-class FakeProbes : public Probes {
- public:
-  void FileBeforeOpen() override { Log("FileBeforeOpen"); }
-  ProbeResult FileBeginning() override { return Log("FileBeginning", "[FB]"); }
-  ProbeResult FileEnd() override { return Log("FileEnd", "[FiE]"); }
-  void FileAfterClose() override { Log("FileAfterClose"); }
-  ProbeResult FunctionBeginning(const std::string& name, int line, const std::string& qualifier,
-                                const std::string& indentWord) override {
-    return Log("FunctionBeginning <" + name + "> " + std::to_string(line) + " <" + qualifier + "> " + indentWord,
-               "[FnB]");
-  }
-  ProbeResult FunctionReturn() override { return Log("FunctionReturn", "[FR]"); }
-  ProbeResult FunctionEnd() override { return Log("FunctionEnd", "[FE]"); }
-  ProbeResult ClassBeginning(const std::string& name, int line, const std::string& qualifier) override {
-    return Log("ClassBeginning <" + name + "> " + std::to_string(line) + " <" + qualifier + ">", "[CB]");
-  }
-  ProbeResult ClassEnd() override { return Log("ClassEnd", "[CE]"); }
-  ProbeResult Condition(int line, const std::string& kind, const std::string& endKind, int trueDdp, int falseDdp,
-                        const std::string& condition) override {
-    return Log("Condition " + std::to_string(line) + " " + kind + " " + endKind + " " + std::to_string(trueDdp) +
-                   " " + std::to_string(falseDdp) + " <" + condition + ">",
-               "[C" + std::to_string(trueDdp) + "/" + std::to_string(falseDdp) + "]");
-  }
-  ProbeResult JavaFor15Ddp(int line, const std::string& kind, int ddp, const std::string& text) override {
-    return Log("JavaFor15Ddp " + std::to_string(line) + " " + kind + " " + std::to_string(ddp) + " <" + text + ">",
-               "[JF" + std::to_string(ddp) + "]");
-  }
-  ProbeResult DecisionPath(int line, const std::string& kind, int ddp, const std::string& condition,
-                           const std::string& indentWord, int braceDepth) override {
-    return Log("DecisionPath " + std::to_string(line) + " " + kind + " " + std::to_string(ddp) + " <" + condition +
-                   "> " + indentWord + " " + std::to_string(braceDepth),
-               "[DP" + std::to_string(ddp) + "]");
-  }
-  ProbeResult SwitchBeginning(int braceDepth) override {
-    return Log("SwitchBeginning " + std::to_string(braceDepth), "[SB" + std::to_string(braceDepth) + "]");
-  }
-  ProbeResult Exception(int line, const std::string& kind, int ddp, const std::string& text) override {
-    return Log("Exception " + std::to_string(line) + " " + kind + " " + std::to_string(ddp) + " <" + text + ">",
-               "[EX" + std::to_string(ddp) + "]");
-  }
-  int AddStaDDP(int ddp, const std::string& label, int line, const std::string& condition) override {
-    Log("AddStaDDP " + std::to_string(ddp) + " " + label + " " + std::to_string(line) + " <" + condition + ">");
-    return 0;
-  }
-  int AddStaPseudocode(const std::string& word) override {
-    Log("AddStaPseudocode " + word);
-    return pseudocodeStatus;
-  }
-  std::string ResultString() const override { return "bad"; }
-
-  std::vector<std::string> calls;
-  int pseudocodeStatus = 0;
-  bool failFunctionBeginning = false;
-
- private:
-  ProbeResult Log(const std::string& call, const std::string& marker = "") {
-    calls.push_back(Escape(call));
-    if (failFunctionBeginning && call.starts_with("FunctionBeginning")) return std::nullopt;
-    return marker;
-  }
-};
 
 class EngineTest : public ::testing::Test {
  protected:
@@ -161,7 +86,7 @@ class EngineTest : public ::testing::Test {
     return got;
   }
 
-  FakeProbes probes_;
+  vrinst::testing::FakeProbes probes_;
   StringOutput out_;
   FileState file_;
   std::unique_ptr<Scanner> scanner_;
@@ -277,7 +202,7 @@ TEST_F(EngineTest, LongNameIsNotCut) {
 }
 
 TEST_F(EngineTest, FailedFunctionBeginningWritesTheErrorMarker) {
-  probes_.failFunctionBeginning = true;
+  probes_.failing.insert("FunctionBeginning");
   ASSERT_EQ(Run("f() {}\n"), 0);
   EXPECT_EQ(out_.text(), "\n[FB]\nf() {\n /* function begin */\n<TCL_ERROR>\n}/* function end */\n [FE]\n \n\n");
 }
@@ -377,7 +302,7 @@ TEST_F(EngineTest, EndOfInputInsideAHeadStopsTheFile) {
 }
 
 TEST_F(EngineTest, FailedPseudocodeIsReported) {
-  probes_.pseudocodeStatus = 1;
+  probes_.failing.insert("AddStaPseudocode");
   ASSERT_EQ(Run("f() {\n  lab: x;\n}\n"), 0);
   EXPECT_EQ(Messages(),
             "a.c(2): ERROR[1013]: TCL error :bad:\n\n"

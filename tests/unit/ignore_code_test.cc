@@ -6,23 +6,26 @@
 #include <fstream>
 #include <string>
 
+#include "tests/unit/temp_path.h"
+
 namespace vrinst {
 namespace {
 
-std::string WriteFile(const std::string& name, const std::string& content) {
-  std::string path = ::testing::TempDir() + name;
+std::string WriteFile(const std::string& stem, const std::string& content) {
+  std::string path = vrinst::testing::UniqueTempPath("ignore_code_test-" + stem, ".ign");
   std::ofstream(path, std::ios::binary) << content;
   return path;
 }
 
 // Loads `content` as an ignore-code file and keeps what was reported.
 struct Loaded {
-  explicit Loaded(const std::string& content, const std::string& name = "rules.ign")
-      : path(WriteFile(name, content)), sink(std::tmpfile()), diagnostics(sink), code(path, diagnostics) {
+  explicit Loaded(const std::string& content, const std::string& stem = "rules")
+      : path(WriteFile(stem, content)), sink(std::tmpfile()), diagnostics(sink), code(path, diagnostics) {
     std::rewind(sink);
     for (int c; (c = std::fgetc(sink)) != EOF;) messages.push_back(static_cast<char>(c));
     std::fclose(sink);
   }
+  ~Loaded() { std::remove(path.c_str()); }
   std::string path;
   std::FILE* sink;
   Diagnostics diagnostics;
@@ -98,7 +101,7 @@ TEST(IgnoreCodeParseLine, KeysAreExactAndRulesKeepFileOrder) {
 }
 
 TEST(IgnoreCodeLoad, BlankLineIsReportedAndTheRestLoaded) {
-  Loaded loaded("A --> ;\n\nB\n   \nC --> $\n", "blank.ign");
+  Loaded loaded("A --> ;\n\nB\n   \nC --> $\n", "blank");
   std::string name = loaded.path;
   EXPECT_EQ(loaded.messages, ": ERROR[1057]: Error occured while processing ignore-code file:" + name +
                                  "(2).\n\n: ERROR[1057]: Error occured while processing ignore-code file:" +
@@ -112,7 +115,7 @@ TEST(IgnoreCodeLoad, LongLineIsReadInPiecesCountedAsLines) {
   // 2000 characters: the first 1023 make one line, the rest another.
   std::string first = "FIRST --> " + std::string(1023 - 10, 'a');
   std::string second = " SECOND" + std::string(2000 - 1023 - 7, ' ');
-  Loaded loaded(first + second + "\n\nTHIRD\n", "long.ign");
+  Loaded loaded(first + second + "\n\nTHIRD\n", "long");
   EXPECT_EQ(loaded.messages,
             ": ERROR[1057]: Error occured while processing ignore-code file:" + loaded.path + "(3).\n\n");
   ASSERT_TRUE(loaded.code.HasRuleFor("FIRST"));
@@ -125,7 +128,7 @@ TEST(IgnoreCodeLoad, LineOfExactlyOnePieceEndsCleanly) {
   // The newline after 1023 characters comes as a piece of its own; it is no
   // blank line, but it still counts as a line.
   std::string line = "EXACT --> " + std::string(1023 - 10, 'b');
-  Loaded loaded(line + "\n\nNEXT\n", "exact.ign");
+  Loaded loaded(line + "\n\nNEXT\n", "exact");
   EXPECT_EQ(loaded.messages,
             ": ERROR[1057]: Error occured while processing ignore-code file:" + loaded.path + "(3).\n\n");
   EXPECT_TRUE(loaded.code.HasRuleFor("EXACT"));
@@ -133,7 +136,7 @@ TEST(IgnoreCodeLoad, LineOfExactlyOnePieceEndsCleanly) {
 }
 
 TEST(IgnoreCodeLoad, PieceStartingWithZeroByteIsSkipped) {
-  Loaded loaded(std::string("\0JUNK --> ;\nA\x00" "B\n", 16), "nul.ign");
+  Loaded loaded(std::string("\0JUNK --> ;\nA\x00" "B\n", 16), "nul");
   EXPECT_EQ(loaded.messages, "");
   EXPECT_FALSE(loaded.code.HasRuleFor("JUNK"));
   EXPECT_TRUE(loaded.code.HasRuleFor("A"));
@@ -141,7 +144,7 @@ TEST(IgnoreCodeLoad, PieceStartingWithZeroByteIsSkipped) {
 }
 
 TEST(IgnoreCodeLoad, UnusableFilesLeaveNoRules) {
-  std::string missing = ::testing::TempDir() + "does-not-exist.ign";
+  std::string missing = vrinst::testing::UniqueTempPath("ignore_code_test-missing", ".ign");
   std::FILE* sink = std::tmpfile();
   Diagnostics diagnostics(sink);
   std::unique_ptr<CIgnoreCode> code = GetIgnoreCode(missing, diagnostics);
@@ -152,10 +155,10 @@ TEST(IgnoreCodeLoad, UnusableFilesLeaveNoRules) {
   EXPECT_EQ(std::string(buffer, n), ": ERROR[1056]: Could not open for reading ignore-code file " + missing + "\n\n");
   EXPECT_FALSE(code->HasRules());
 
-  EXPECT_FALSE(Loaded("", "empty.ign").code.HasRules());
-  Loaded allBad("\n \n", "allbad.ign");
+  EXPECT_FALSE(Loaded("", "empty").code.HasRules());
+  Loaded allBad("\n \n", "allbad");
   EXPECT_FALSE(allBad.code.HasRules());
-  EXPECT_NE(allBad.messages.find("allbad.ign(2)."), std::string::npos);
+  EXPECT_NE(allBad.messages.find(allBad.path + "(2)."), std::string::npos);
 }
 
 TEST(IgnoreCodeLoad, ShippedDefaultLoadsCleanly) {

@@ -10,6 +10,7 @@
 #include "base/output_sink.h"
 #include "driver/paths.h"
 #include "driver/run.h"
+#include "tests/unit/temp_path.h"
 
 namespace vrinst {
 namespace {
@@ -144,12 +145,13 @@ TEST(FileOutputTest, WriteFailureIsReportedAtClose) {
   EXPECT_EQ(error, "No space left on device");
 
   FileOutput good;
-  std::string path = ::testing::TempDir() + "vrinst_output_ok";
+  std::string path = vrinst::testing::UniqueTempPath("paths_test-output", ".c");
   ASSERT_TRUE(good.Open(path));
   good.Write("ok\n");
   error.clear();
   EXPECT_TRUE(good.Close(error));
   EXPECT_EQ(error, "");
+  std::remove(path.c_str());
 }
 
 TEST(UtilDirectoryTest, DerivedFromTheProgramPathWhenUnset) {

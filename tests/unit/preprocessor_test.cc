@@ -14,37 +14,10 @@
 #include "engine/engine.h"
 #include "lexer/scanner.h"
 #include "lexer/token_reader.h"
-#include "probes/probes.h"
+#include "tests/unit/fake_probes.h"
 
 namespace vrinst {
 namespace {
-
-class SilentProbes : public Probes {
- public:
-  void FileBeforeOpen() override {}
-  ProbeResult FileBeginning() override { return ""; }
-  ProbeResult FileEnd() override { return ""; }
-  void FileAfterClose() override {}
-  ProbeResult FunctionBeginning(const std::string&, int, const std::string&, const std::string&) override {
-    return "";
-  }
-  ProbeResult FunctionReturn() override { return ""; }
-  ProbeResult FunctionEnd() override { return ""; }
-  ProbeResult ClassBeginning(const std::string&, int, const std::string&) override { return ""; }
-  ProbeResult ClassEnd() override { return ""; }
-  ProbeResult Condition(int, const std::string&, const std::string&, int, int, const std::string&) override {
-    return "";
-  }
-  ProbeResult JavaFor15Ddp(int, const std::string&, int, const std::string&) override { return ""; }
-  ProbeResult DecisionPath(int, const std::string&, int, const std::string&, const std::string&, int) override {
-    return "";
-  }
-  ProbeResult SwitchBeginning(int) override { return ""; }
-  ProbeResult Exception(int, const std::string&, int, const std::string&) override { return ""; }
-  int AddStaDDP(int, const std::string&, int, const std::string&) override { return 0; }
-  int AddStaPseudocode(const std::string&) override { return 0; }
-  std::string ResultString() const override { return ""; }
-};
 
 const char* const kDead =
     "a.c(9): WARNING[1020]: Some DDP-code is dead code regarding to the compilation.\t\t\n"
@@ -105,7 +78,7 @@ class PreprocessorBlocks : public ::testing::Test {
   Scanner scanner_;
   TokenReader reader_;
   StringOutput output_;
-  SilentProbes probes_;
+  vrinst::testing::FakeProbes probes_;
   Diagnostics diagnostics_;
   FileState file_;
   Engine engine_;

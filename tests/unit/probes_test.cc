@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "probes/tcl_probes.h"
+#include "tests/unit/temp_path.h"
 
 namespace vrinst {
 namespace {
@@ -43,10 +46,15 @@ TEST(SplitQualifiedNameTest, SplitsAtTheLastColonOnlyWithoutQualifier) {
 
 class TclProbesTest : public ::testing::Test {
  protected:
-  std::string WriteTclFile(const std::string& name, const std::string& text) {
-    std::string path = ::testing::TempDir() + name;
+  // `stem` keeps the file recognisable; the path is unique to the test.
+  std::string WriteTclFile(const std::string& stem, const std::string& text) {
+    std::string path = vrinst::testing::UniqueTempPath("probes_test-" + stem, ".tcl");
     std::ofstream(path) << text;
+    paths_.push_back(path);
     return path;
+  }
+  void TearDown() override {
+    for (const std::string& path : paths_) std::remove(path.c_str());
   }
 
   // Every required procedure returns the command text exactly as evaluated.
@@ -58,11 +66,14 @@ class TclProbesTest : public ::testing::Test {
       "}\n";
 
   ProbeVariables variables;
+
+ private:
+  std::vector<std::string> paths_;
 };
 
 TEST_F(TclProbesTest, CommandFormsAreExact) {
   std::unique_ptr<TclProbes> probes =
-      TclProbes::Create("vrinst", WriteTclFile("echo.tcl", kEchoProcedures), variables);
+      TclProbes::Create("vrinst", WriteTclFile("echo", kEchoProcedures), variables);
   ASSERT_TRUE(probes);
   struct Case {
     ProbeResult result;
@@ -95,7 +106,7 @@ TEST_F(TclProbesTest, CommandFormsAreExact) {
 }
 
 TEST_F(TclProbesTest, FileProbesWithoutResultStillRun) {
-  std::string file = WriteTclFile("log.tcl", std::string(kEchoProcedures) +
+  std::string file = WriteTclFile("log", std::string(kEchoProcedures) +
                                                  "proc FileBeforeOpen {} { error before }\n"
                                                  "proc FileAfterClose {} { error after }\n");
   std::unique_ptr<TclProbes> probes = TclProbes::Create("vrinst", file, variables);
@@ -110,7 +121,7 @@ TEST_F(TclProbesTest, FileProbesWithoutResultStillRun) {
 }
 
 TEST_F(TclProbesTest, LinkedVariablesFollowTheDriverAndAreReadOnly) {
-  std::string file = WriteTclFile("vars.tcl", std::string(kEchoProcedures) +
+  std::string file = WriteTclFile("vars", std::string(kEchoProcedures) +
                                                   "proc FileBeginning {} {\n"
                                                   "  global InstrDate InstrFile OrigFile Language\n"
                                                   "  return \"$InstrDate|$InstrFile|$OrigFile|$Language\"\n"
@@ -138,7 +149,7 @@ TEST_F(TclProbesTest, LinkedVariablesFollowTheDriverAndAreReadOnly) {
 }
 
 TEST_F(TclProbesTest, ProbeErrorIsReportedAndReturnsNothing) {
-  std::string file = WriteTclFile("err.tcl", std::string(kEchoProcedures) +
+  std::string file = WriteTclFile("err", std::string(kEchoProcedures) +
                                                  "proc Condition {line kind endKind t f c} {\n"
                                                  "  set x 1\n"
                                                  "  error \"bad $c\"\n"
@@ -172,28 +183,29 @@ TEST_F(TclProbesTest, CreateFailures) {
     std::string name, text, stderrStart;
   } cases[] = {
       // The first missing procedure in the check order is the one named.
-      {"missing.tcl",
+      {"missing",
        "foreach p {FileBeginning Condition FunctionBeginning DecisionPath FunctionReturn FunctionEnd\n"
        "           FileBeforeOpen FileAfterClose ClassBeginning ClassEnd SwitchBeginning\n"
        "           AddStaPseudocode AddStaDDP} { proc $p args {} }\n",
        "No TCL command \"FileEnd\" available for instrumentation\n"},
       // The variables are linked after the file has been evaluated.
-      {"toplevel.tcl", std::string(kEchoProcedures) + "set f $InstrFile\n",
-       "Error during tcl evaluation\n\"" + ::testing::TempDir() +
-           "toplevel.tcl\", line 6: can't read \"InstrFile\": no such variable\n"},
-      {"syntax.tcl", "proc FileBeginning {} {\n", "Error during tcl evaluation\n"},
+      {"toplevel", std::string(kEchoProcedures) + "set f $InstrFile\n",
+       "Error during tcl evaluation\n\"<file>\", line 6: can't read \"InstrFile\": no such variable\n"},
+      {"syntax", "proc FileBeginning {} {\n", "Error during tcl evaluation\n"},
   };
   for (const Case& c : cases) {
     std::string file = WriteTclFile(c.name, c.text);
+    std::string start = c.stderrStart;
+    if (std::size_t at = start.find("<file>"); at != std::string::npos) start.replace(at, 6, file);
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(TclProbes::Create("vrinst", file, variables)) << c.name;
     std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err.rfind(c.stderrStart, 0), 0u) << c.name << ": " << err;
+    EXPECT_EQ(err.rfind(start, 0), 0u) << c.name << ": " << err;
   }
 }
 
 TEST_F(TclProbesTest, JavaFor15DdpIsNotRequired) {
-  std::string file = WriteTclFile("nojava.tcl", std::string(kEchoProcedures) + "rename JavaFor15Ddp {}\n");
+  std::string file = WriteTclFile("nojava", std::string(kEchoProcedures) + "rename JavaFor15Ddp {}\n");
   std::unique_ptr<TclProbes> probes = TclProbes::Create("vrinst", file, variables);
   ASSERT_TRUE(probes);
   ::testing::internal::CaptureStderr();
@@ -203,7 +215,7 @@ TEST_F(TclProbesTest, JavaFor15DdpIsNotRequired) {
 }
 
 TEST_F(TclProbesTest, TclLibraryIsAvailable) {
-  std::string file = WriteTclFile("lib.tcl", std::string(kEchoProcedures) +
+  std::string file = WriteTclFile("lib", std::string(kEchoProcedures) +
                                                  "proc FileEnd {} { clock format 0 -format %Y -gmt 1 }\n");
   std::unique_ptr<TclProbes> probes = TclProbes::Create("vrinst", file, variables);
   ASSERT_TRUE(probes);
