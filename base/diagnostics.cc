@@ -4,7 +4,7 @@
 
 namespace vrinst {
 
-void Diagnostics::ReportMessage(int severity, int number, std::string_view fileName, int line,
+void Diagnostics::ReportMessage(Severity severity, int number, std::string_view fileName, int line,
                                 std::string_view text) {
   const char* kind;
   if (severity == SEVERITY_WARNING) {
@@ -24,5 +24,7 @@ void Diagnostics::ReportMessage(int severity, int number, std::string_view fileN
   message += "\n\n";
   std::fwrite(message.data(), 1, message.size(), out_);
 }
+
+void Diagnostics::ReportNotice(std::string_view text) { std::fwrite(text.data(), 1, text.size(), out_); }
 
 }  // namespace vrinst

@@ -35,6 +35,13 @@ namespace {
 
 void PrintError(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
+/// The progress line of a file: flushed at once, so that it stands before
+/// whatever the probes print while the file is instrumented.
+void PrintProgress(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
 /// Closes a stdio file when it goes out of scope.
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -172,6 +179,7 @@ FileOutcome Run::ProcessFile(const std::string& inputPath) {
     reader.SetHooks(matcher ? &*matcher : nullptr, expander ? &*expander : nullptr);
     engine.ResetEngineState();
 
+    PrintProgress("Instrumenting: " + inputPath + "...\n");
     FileInput input(inputFile.get());
     scanner_.SetInput(&input);
     instrumentStatus = engine.InstrumentFile();

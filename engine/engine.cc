@@ -2,8 +2,6 @@
 // ';', '?' and '}'.
 #include "engine/engine.h"
 
-#include <cstdio>
-
 #include "base/text_utils.h"
 
 namespace vrinst {
@@ -32,9 +30,6 @@ void Engine::ResetEngineState() {
 }
 
 int Engine::InstrumentFile() {
-  std::string banner = "Instrumenting: " + file.inputPath + "...\n";
-  std::fwrite(banner.data(), 1, banner.size(), stdout);
-  std::fflush(stdout);
   run = EngineRunState{};
 
   int status = 0;

@@ -227,8 +227,10 @@ class Engine : public ScannerClient {
   void TrackCapturedDirectives();
   void CountSwitchOpened();
   void CountSwitchClosed();
-  bool DdpConsistent(const PreprocessorRecord& record, int line);
-  bool SwitchCountsConsistent(const PreprocessorRecord& record) const;
+  /// True when the clauses of a finished block are alike for instrumentation:
+  /// each took as many DDP numbers, and a block without #else took none.
+  static bool DdpConsistent(const PreprocessorRecord& record);
+  static bool SwitchCountsConsistent(const PreprocessorRecord& record);
 
   // ---- Collaborators and state, open to the handlers and the alias expander.
   TokenReader& reader;

@@ -2,7 +2,6 @@
 // finally, Java synchronized blocks).  Jumps only reach the static
 // description; catch handlers and synchronized blocks get the Exception text
 // at the start of their block.
-#include <cstdio>
 #include <string>
 
 #include "engine/engine.h"
@@ -126,7 +125,7 @@ void Engine::CloseCatch(int line, int depth, bool noCatchFollows) {
   if (!state.tryStack.empty() && state.tryStack.back().braceDepth == depth) {
     state.tryStack.pop_back();
   } else {
-    std::fputs("Something is wrong in TryStack\n", stdout);
+    diagnostics.ReportNotice("Something is wrong in TryStack\n");
   }
 }
 

@@ -104,9 +104,14 @@ void Engine::TrackDirective(int code, int line) {
       PreprocessorRecord& record = blocks.back();
       record.clauseDdps.push_back(state.ddpCounter - (record.ddpAtIf + SumOf(record.clauseDdps)));
 
-      if (!DdpConsistent(record, line)) {
+      if (!DdpConsistent(record)) {
         diagnostics.ReportMessage(SEVERITY_WARNING, 1022, file.inputPath, line,
                                   "Preprocesor block is not DDP consistent.\t\t     \n"
+                                  "Use second mode tool execution in order to receive correct result.");
+      } else if (record.clauseDdps.size() >= 2 && record.clauseDdps.front() != 0) {
+        // Alike clauses that hold DDP code: only one clause's DDPs can ever be reached.
+        diagnostics.ReportMessage(SEVERITY_WARNING, 1020, file.inputPath, line,
+                                  "Some DDP-code is dead code regarding to the compilation.\t\t\n"
                                   "Use second mode tool execution in order to receive correct result.");
       }
 
@@ -164,7 +169,7 @@ void Engine::CountSwitchClosed() {
   for (PreprocessorRecord& record : blocks) count(record);
 }
 
-bool Engine::DdpConsistent(const PreprocessorRecord& record, int line) {
+bool Engine::DdpConsistent(const PreprocessorRecord& record) {
   const std::vector<int>& used = record.clauseDdps;
   if (used.size() < 2) {
     // A lone clause may be compiled out: it must hold no DDP code.
@@ -174,16 +179,10 @@ bool Engine::DdpConsistent(const PreprocessorRecord& record, int line) {
     if (value != used.front()) return false;
   }
   // Without an #else, every clause may be compiled out.
-  if (!record.hasElse && used.front() != 0) return false;
-  if (used.front() != 0) {
-    diagnostics.ReportMessage(SEVERITY_WARNING, 1020, file.inputPath, line,
-                              "Some DDP-code is dead code regarding to the compilation.\t\t\n"
-                              "Use second mode tool execution in order to receive correct result.");
-  }
-  return true;
+  return record.hasElse || used.front() == 0;
 }
 
-bool Engine::SwitchCountsConsistent(const PreprocessorRecord& record) const {
+bool Engine::SwitchCountsConsistent(const PreprocessorRecord& record) {
   if (record.openedCounts.size() == 1) return record.openedCounts.front() == 0 && record.closedCounts.front() == 0;
   for (std::size_t i = 1; i < record.openedCounts.size(); ++i) {
     if (record.openedCounts[i] != record.openedCounts.front() || record.closedCounts[i] != record.closedCounts.front())

@@ -115,6 +115,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine.ResetEngineState();
   StringInput input(source);
   scanner.SetInput(&input);
-  engine.InstrumentFile();  // its progress line: run with -close_fd_mask=1
+  engine.InstrumentFile();
   return 0;
 }

@@ -18,7 +18,8 @@ std::string Printed(std::FILE* file) {
 
 TEST(DiagnosticsTest, MessageFormat) {
   struct Case {
-    int severity, number;
+    Severity severity;
+    int number;
     std::string file;
     int line;
     std::string text;
@@ -33,7 +34,7 @@ TEST(DiagnosticsTest, MessageFormat) {
       {SEVERITY_ERROR, 1055, "dir/a.c", NO_LINE, "Unexpected end of file.", true,
        "dir/a.c: ERROR[1055]: Unexpected end of file.\n\n"},
       {SEVERITY_WARNING, 1041, "", NO_LINE, "suppressed", true, ""},
-      {1013, 1013, "a.c", 1, "no such severity", false, ""},
+      {static_cast<Severity>(1013), 1013, "a.c", 1, "no such severity", false, ""},
       // Texts are never formats, keep their newlines and are not cut.
       {SEVERITY_ERROR, 1050, "", NO_LINE, "%s %d\nline two", false, ": ERROR[1050]: %s %d\nline two\n\n"},
       {SEVERITY_ERROR, 1053, std::string(5000, 'f'), 7, std::string(5000, 't'), false,

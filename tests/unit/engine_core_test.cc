@@ -301,6 +301,14 @@ TEST_F(EngineTest, EndOfInputInsideAHeadStopsTheFile) {
   EXPECT_NE(Messages().find("a.c(2): ERROR[1014]: ERROR in 'g' statement\n\n"), std::string::npos) << Messages();
 }
 
+// The engine prints nothing itself: its one notice goes through the diagnostics.
+TEST_F(EngineTest, CatchWithoutTryIsNotedThroughTheDiagnostics) {
+  ::testing::internal::CaptureStdout();
+  ASSERT_EQ(Run("void f()\n{\n  TRY { g(); } catch (E e) { }\n}\n", LANGUAGE_CPP), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(Messages(), "Something is wrong in TryStack\n");
+}
+
 TEST_F(EngineTest, FailedPseudocodeIsReported) {
   probes_.failing.insert("AddStaPseudocode");
   ASSERT_EQ(Run("f() {\n  lab: x;\n}\n"), 0);
