@@ -168,7 +168,7 @@ FileOutcome Run::ProcessFile(const std::string& inputPath) {
   fileState.inputPath = inputPath;
   fileState.emitFileBeginning = [&] { EmitFileBeginning(output, *probes, fileState, modificationTime); };
 
-  int instrumentStatus;
+  bool endedInLookahead = false;
   {
     TokenReader reader(scanner_);
     Engine engine(reader, output, *probes, diagnostics_, fileState, options_.language);
@@ -182,12 +182,16 @@ FileOutcome Run::ProcessFile(const std::string& inputPath) {
     PrintProgress("Instrumenting: " + inputPath + "...\n");
     FileInput input(inputFile.get());
     scanner_.SetInput(&input);
-    instrumentStatus = engine.InstrumentFile();
+    try {
+      engine.InstrumentFile();
+    } catch (const LookaheadEnded&) {
+      endedInLookahead = true;  // error 1014 is reported
+    }
     scanner_.SetInput(nullptr);
   }
   inputFile.reset();
 
-  if (instrumentStatus != 0) {
+  if (endedInLookahead) {
     diagnostics_.ReportMessage(SEVERITY_ERROR, 1055, inputPath, NO_LINE, "Unexpected end of file.");
     output.Write("**** Intrumentation error ****\n");
   }

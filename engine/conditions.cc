@@ -15,51 +15,44 @@ std::string Negated(const std::string& condition) { return "not(" + condition + 
 }  // namespace
 
 // keyword ( condition )      shared head of if, while and switch
-int Engine::ReadStatementHead(bool& matched) {
-  matched = false;
+bool Engine::ReadStatementHead() {
   scan.captureMode = true;
-  int token;
-  if (int status = ReadPendingToken(token)) return status;
+  int token = ReadPendingToken();
   if (token != '(') {
     StatementNotMatched();
-    return 0;
+    return false;
   }
   run.innerText.clear();
   token = ReadParenthesized(run.innerText);
-  if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
-  matched = true;
-  return 0;
+  CheckLookahead(token, run.tokenLine, run.echoText);
+  return true;
 }
 
 // if constexpr ( condition )      C++17: copied as it stands, since a probe
-// may not stand in a constant expression; `handled` is false for any other if.
-int Engine::HandleIfConstexpr(bool& handled) {
-  handled = false;
+// may not stand in a constant expression.
+bool Engine::HandleIfConstexpr() {
   scan.captureMode = true;
-  int token;
-  if (int status = ReadPendingToken(token)) return status;
+  int token = ReadPendingToken();
   if (token != TOKEN_IDENTIFIER || run.tokenText != "constexpr") {
     GiveBackPending();
-    return 0;
+    return false;
   }
   std::string keyword = run.pendingText;  // the blanks and "constexpr"
-  int status = ReadPendingToken(token);
+  token = ReadPendingToken();
   run.pendingText = keyword + run.pendingText;
-  if (status != 0) return status;
   if (token != '(') {
     GiveBackPending();
-    return 0;
+    return false;
   }
   run.innerText.clear();
   token = ReadParenthesized(run.innerText);
-  if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
+  CheckLookahead(token, run.tokenLine, run.echoText);
   Write(run.echoText + run.pendingText + run.innerText + ")");
   IfRecord record{false, run.tokenBraceDepth, run.innerText, state.ddpCounter};
   record.instrumented = false;
   state.ifStack.push_back(record);
-  handled = true;
   scan.captureMode = false;
-  return 0;
+  return true;
 }
 
 // keyword  not followed by '(' (a macro call, say): copied unchanged, and the
@@ -72,15 +65,11 @@ void Engine::StatementNotMatched() {
 
 // if ( condition )
 // while ( condition )        a loop, or the end of  do ... while ( condition )
-int Engine::HandleIfWhile(int token) {
+void Engine::HandleIfWhile(int token) {
   if (token == TOKEN_IF && language == LANGUAGE_CPP) {
-    bool handled = false;
-    if (int status = HandleIfConstexpr(handled)) return status;
-    if (handled) return 0;
+    if (HandleIfConstexpr()) return;
   }
-  bool matched = false;
-  if (int status = ReadStatementHead(matched)) return status;
-  if (!matched) return 0;
+  if (!ReadStatementHead()) return;
 
   int n = ++state.ddpCounter;
   int depth = run.tokenBraceDepth;
@@ -110,15 +99,13 @@ int Engine::HandleIfWhile(int token) {
   }
   ++state.ddpCounter;
   scan.captureMode = false;
-  return 0;
 }
 
 // do
-int Engine::HandleDo() {
+void Engine::HandleDo() {
   EmitPseudocodeLine(":REPE", run.tokenLine);
   Write("do");
   state.doStack.push_back(DoRecord{run.tokenBraceDepth, false});
-  return 0;
 }
 
 bool Engine::WhileClosesDo() const {
@@ -134,20 +121,19 @@ void Engine::NoteDoBodyEnd() {
 
 // else        binds to the most recent if, whatever its depth.  The token's
 // text is written by the identifier group afterwards.
-int Engine::HandleElse() {
+void Engine::HandleElse() {
   if (!state.ifStack.empty() && !state.ifStack.back().instrumented) {
     state.ifStack.back().elseSeen = true;  // the else of an if constexpr
-    return 0;
+    return;
   }
   EmitPseudocodeLine(":SINO", run.tokenLine);
-  if (state.ifStack.empty()) return 0;
+  if (state.ifStack.empty()) return;
   IfRecord& top = state.ifStack.back();
   top.elseSeen = true;
   int status = SendDdpRecord(top.ddp + 1, "Else", run.tokenLine, Negated(top.condition));
   if (status != 0) {
     diagnostics.ReportMessage(SEVERITY_WARNING, status, file.inputPath, run.tokenLine, "<TCL_ERROR>");
   }
-  return 0;
 }
 
 void Engine::ReportClosingRecordFailure(int status, int line) {

@@ -29,10 +29,15 @@ void Engine::ResetEngineState() {
   state = EngineState{};
 }
 
-int Engine::InstrumentFile() {
+void Engine::InstrumentFile() {
   run = EngineRunState{};
+  // However the file ends, the next one starts with directives written
+  // normally.
+  struct CaptureOff {
+    ScannerState& scan;
+    ~CaptureOff() { scan.captureMode = false; }
+  } captureOff{scan};
 
-  int status = 0;
   for (;;) {
     int token = reader.NextToken(run.tokenText);
     if (token == TOKEN_END) break;
@@ -47,19 +52,14 @@ int Engine::InstrumentFile() {
     run.capturedDirectives.clear();
     run.tokenIndent = scan.lineIndent;
 
-    status = Dispatch(token);
-    if (status != 0) break;
+    Dispatch(token);
 
     run.afterNonJump = !IsJumpKeyword(token);
     if (token == TOKEN_IDENTIFIER) run.lastIdentifier = run.echoText;
   }
-  // A look-ahead that ran into the end of input leaves the mode set; the next
-  // file must start with directives written normally.
-  scan.captureMode = false;
-  return status;
 }
 
-int Engine::Dispatch(int token) {
+void Engine::Dispatch(int token) {
   switch (token) {
     case ':':
       return ColonAction();
@@ -68,7 +68,7 @@ int Engine::Dispatch(int token) {
     case '?':
       ++run.openQuestionMarks;
       Write(run.echoText);
-      return 0;
+      return;
     case '}':
       return ClosingBraceAction();
     case '~':
@@ -113,30 +113,29 @@ int Engine::Dispatch(int token) {
     case TOKEN_TRY:
       return HandleTry();
     case TOKEN_DIRECTIVE:
-      return 0;  // the scanner has written the line already
+      return;  // the scanner has written the line already
     case TOKEN_TEMPLATE:
       return HandleTemplate();
     case TOKEN_PACKAGE:
       return HandlePackage();
     default:
       Write(run.echoText);
-      return 0;
+      return;
   }
 }
 
 // label :      (inside a function)   and the ':' of  a ? b : c
-int Engine::ColonAction() {
+void Engine::ColonAction() {
   if (run.openQuestionMarks > 0) {
     --run.openQuestionMarks;
   } else if (!run.lastIdentifier.empty() && state.inFunction) {
     EmitPseudocodeRaw("!" + run.lastIdentifier);
   }
   Write(run.echoText);
-  return 0;
 }
 
 // statement ;
-int Engine::SemicolonAction() {
+void Engine::SemicolonAction() {
   bool closesReturn = SemicolonClosesReturn();
   bool noElseFollows = false;
   NoteDoBodyEnd();
@@ -148,7 +147,7 @@ int Engine::SemicolonAction() {
       scan.captureMode = true;
       std::string lookahead;
       int token = LookAheadForElse(lookahead, noElseFollows);
-      if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
+      CheckLookahead(token, run.tokenLine, run.echoText);
       reader.RollBack(lookahead);
       RestoreSnapshot();
       scan.captureMode = false;
@@ -159,11 +158,10 @@ int Engine::SemicolonAction() {
   // wrapper written by the closing below must come after its '}'.
   if (closesReturn) CloseReturnBlock();
   if (state.inFunction) CloseFinishedStatements(run.tokenLine, scan.braceDepth, noElseFollows, false, false);
-  return 0;
 }
 
 // }   (the scanner has already decremented braceDepth)
-int Engine::ClosingBraceAction() {
+void Engine::ClosingBraceAction() {
   scan.captureMode = true;
   // A try whose enclosing block ends here can get no catch any more (it had
   // only a finally, or was a try-with-resources alone); left on the stack it
@@ -181,21 +179,20 @@ int Engine::ClosingBraceAction() {
     if (!state.ifStack.empty() && state.ifStack.back().braceDepth == scan.braceDepth) {
       std::string lookahead;
       int token = LookAheadForElse(lookahead, noElseFollows);
-      if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
+      CheckLookahead(token, run.tokenLine, run.echoText);
       reader.RollBack(lookahead);
       RestoreSnapshot();
     }
     if (!state.catchStack.empty() && state.catchStack.back().braceDepth == scan.braceDepth) {
       std::string lookahead;
       int token = LookAheadForCatch(lookahead, noCatchFollows);
-      if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
+      CheckLookahead(token, run.tokenLine, run.echoText);
       reader.RollBack(lookahead);
       RestoreSnapshot();
     }
     CloseFinishedStatements(run.tokenLine, scan.braceDepth, noElseFollows, noCatchFollows, true);
   }
   scan.captureMode = false;
-  return 0;
 }
 
 bool Engine::SemicolonClosesReturn() const {
@@ -242,10 +239,10 @@ std::string Engine::IndentWord() const {
   return "{" + scan.lineIndent + "}";
 }
 
-int Engine::CheckLookahead(int token, int line, const std::string& statementText) {
-  if (token != TOKEN_END) return 0;
+void Engine::CheckLookahead(int token, int line, const std::string& statementText) {
+  if (token != TOKEN_END) return;
   diagnostics.ReportMessage(SEVERITY_ERROR, 1014, file.inputPath, line, "ERROR in '" + statementText + "' statement");
-  return 1014;
+  throw LookaheadEnded();
 }
 
 void Engine::RestoreSnapshot() {
@@ -293,11 +290,11 @@ void Engine::EmitPendingCaseDecision(int token) {
 
 std::string Engine::Qualifier() const { return Join(state.scopeNames, "::"); }
 
-int Engine::ReadPendingToken(int& token) {
-  token = reader.SkipWhiteSpace(run.pendingText, run.tokenText);
-  if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
+int Engine::ReadPendingToken() {
+  int token = reader.SkipWhiteSpace(run.pendingText, run.tokenText);
+  CheckLookahead(token, run.tokenLine, run.echoText);
   run.pendingText += run.tokenText;
-  return 0;
+  return token;
 }
 
 void Engine::GiveBackPending() {

@@ -16,10 +16,12 @@
 //   scopes.cc             namespace, class, struct, union, template, package, Java anonymous classes
 //   preprocessor.cc       conditional-compilation blocks
 //
-// Every handler returns 0, or the non-zero status of `CheckLookahead` (1014)
-// when the input ended inside its look-ahead; the main loop then stops.
+// The end of input inside a look-ahead is reported by `CheckLookahead` (error
+// 1014) and ends the file at once: it throws `LookaheadEnded`, which the
+// per-file loop catches.  Handlers return nothing.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +36,12 @@
 #include "probes/probes.h"
 
 namespace vrinst {
+
+/// The input ended inside a look-ahead; error 1014 has been reported.
+class LookaheadEnded : public std::exception {
+ public:
+  const char* what() const noexcept override { return "end of input inside a look-ahead"; }
+};
 
 /// Engine state that `ResetEngineState` resets before each file.
 struct EngineState {
@@ -88,9 +96,9 @@ class Engine : public ScannerClient {
 
   /// Per-file reset of the scanner counters, fileBeginningDone and the stacks.
   void ResetEngineState();
-  /// Runs the engine to the end of the input: 0 at the normal end, 1014 when
+  /// Runs the engine to the end of the input; throws `LookaheadEnded` when
   /// the input ended inside a look-ahead.
-  int InstrumentFile();
+  void InstrumentFile();
 
   // ScannerClient
   void EchoDirective(std::string_view text, bool textFirst) override;
@@ -105,9 +113,10 @@ class Engine : public ScannerClient {
   void WriteProbeResult(const ProbeResult& result);
   /// "{" + lineIndent + "}", or "{}" when lineIndent is empty.
   std::string IndentWord() const;
-  /// 0 when `token` is not the end of input; otherwise reports error 1014
-  /// "ERROR in '<statementText>' statement" at `line` and returns 1014.
-  int CheckLookahead(int token, int line, const std::string& statementText);
+  /// Nothing when `token` is not the end of input; otherwise reports error
+  /// 1014 "ERROR in '<statementText>' statement" at `line` and throws
+  /// `LookaheadEnded`.
+  void CheckLookahead(int token, int line, const std::string& statementText);
   /// Counters back to their values when the dispatched token had been read.
   void RestoreSnapshot();
   static bool IsJumpKeyword(int token);
@@ -116,9 +125,8 @@ class Engine : public ScannerClient {
   /// `scopeNames` joined with "::".
   std::string Qualifier() const;
   /// First step of most look-aheads: the blanks after the dispatched keyword
-  /// and the token after them go to pendingText; `token` is that token.
-  /// Non-zero (1014) when the input ended.
-  int ReadPendingToken(int& token);
+  /// and the token after them go to pendingText; returns that token.
+  int ReadPendingToken();
   /// Gives pendingText back, restores the counters of the dispatched token
   /// and leaves capture mode: what followed the token is read again.
   void GiveBackPending();
@@ -137,13 +145,13 @@ class Engine : public ScannerClient {
   int LookAheadForCatch(std::string& out, bool& noCatchFollows);
 
   // ---- Functions (functions.cc)
-  int HandleIdentifierGroup(int token);
-  int HandleFunctionHead(int token);
+  void HandleIdentifierGroup(int token);
+  void HandleFunctionHead(int token);
   int ReadQualifiedName(std::string& out, std::string& tokenBuffer, bool isOperator, bool nameComplete);
   int ReadOperatorSymbol(std::string& out, std::string& tokenBuffer);
   int ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer);
-  int HandleStatic();
-  int HandleReturn();
+  void HandleStatic();
+  void HandleReturn();
   /// True when the ';' just read ends the statement of the innermost return block.
   bool SemicolonClosesReturn() const;
   /// Writes the closing brace of the innermost return block and pops it.
@@ -157,25 +165,26 @@ class Engine : public ScannerClient {
 
   // ---- Conditions and loops (conditions.cc)
   /// Shared head of if, while and switch: white space and '(' into
-  /// pendingText, the condition into innerText.  `matched` is false when no
+  /// pendingText, the condition into innerText.  False when no
   /// '(' followed (the not-matched path has then run).
-  int ReadStatementHead(bool& matched);
+  bool ReadStatementHead();
   void StatementNotMatched();
-  int HandleIfWhile(int token);
-  int HandleIfConstexpr(bool& handled);
-  int HandleDo();
+  void HandleIfWhile(int token);
+  /// False, with everything read given back, for any other if.
+  bool HandleIfConstexpr();
+  void HandleDo();
   /// True when a while at the current depth closes the innermost open do.
   bool WhileClosesDo() const;
   /// A ';' or '}' at the innermost do's depth has ended that do's body.
   void NoteDoBodyEnd();
-  int HandleElse();
+  void HandleElse();
   void CloseFinishedStatements(int line, int depth, bool noElseFollows, bool noCatchFollows, bool atBlockEnd);
   /// Error 1013 with the interpreter's result when a DDP record sent at the
   /// closing of a statement failed (`status` not 0).
   void ReportClosingRecordFailure(int status, int line);
 
   // ---- For loops (for_loops.cc)
-  int HandleFor();
+  void HandleFor();
   /// Closes a for loop whose record the caller has taken off `forStack`.
   void CloseFor(const ForRecord& record, int line);
   /// True for the header of a C++ range-based for loop: no ';' and a ':' at
@@ -183,8 +192,8 @@ class Engine : public ScannerClient {
   static bool IsRangeForHeader(std::string_view header);
 
   // ---- Switch statements (switches.cc)
-  int HandleSwitch();
-  int HandleCaseDefault(int token);
+  void HandleSwitch();
+  void HandleCaseDefault(int token);
   void WriteImplicitDefault();
   void CloseSwitch();
   /// Warning 1024 for a case or default label with no open switch.
@@ -193,29 +202,29 @@ class Engine : public ScannerClient {
   /// '>' for an arrow label (`stopText` then holds "->"), or 0 at the end.
   int ReadCaseLabel(std::string& out, std::string& stopText);
   /// Java: true when the switch body ahead starts with an arrow label.
-  int PeekArrowLabels(bool& arrows);
+  bool PeekArrowLabels();
 
   // ---- Jumps and exceptions (jumps.cc)
-  int HandleGoto();
-  int HandleBreak();
-  int HandleContinue();
-  int HandleThrow();
-  int HandleTry();
-  int HandleCatchSynchronized(int token);
-  int HandleFinally();
+  void HandleGoto();
+  void HandleBreak();
+  void HandleContinue();
+  void HandleThrow();
+  void HandleTry();
+  void HandleCatchSynchronized(int token);
+  void HandleFinally();
   void CloseCatch(int line, int depth, bool noCatchFollows);
 
   // ---- Classes, namespaces and packages (scopes.cc)
-  int HandleScopeHead(int token);
+  void HandleScopeHead(int token);
   int SkipHeadWhiteSpace(std::string& text, std::string& tokenText);
   /// Step 1 of the closing-brace action.
   void EndScope();
-  int HandleJavaNew();
+  void HandleJavaNew();
   int ReadJavaAllocation(std::string& typeName, std::string& text);
-  int HandleTemplate();
+  void HandleTemplate();
   /// The template handler's body, run while echoed directive lines are held back.
-  int ReadTemplateList();
-  int HandlePackage();
+  void ReadTemplateList();
+  void HandlePackage();
 
   // ---- Preprocessor blocks (preprocessor.cc)
   /// The block logic of one conditional directive at its source line.
@@ -244,10 +253,10 @@ class Engine : public ScannerClient {
   EngineRunState run;
 
  private:
-  int Dispatch(int token);
-  int ColonAction();
-  int SemicolonAction();
-  int ClosingBraceAction();
+  void Dispatch(int token);
+  void ColonAction();
+  void SemicolonAction();
+  void ClosingBraceAction();
 
   OutputSink& out_;
 };

@@ -74,15 +74,14 @@ bool Engine::IsRangeForHeader(std::string_view header) {
 
 // for ( init ; condition ; step )
 // for ( Type x : items )          Java, and C++ range-based for
-int Engine::HandleFor() {
+void Engine::HandleFor() {
   scan.captureMode = true;
-  int token;
-  if (int status = ReadPendingToken(token)) return status;
+  int token = ReadPendingToken();
   if (token != '(') {
     Write("for");
     ReportNotMatched("for");
     GiveBackPending();
-    return 0;
+    return;
   }
 
   std::string initText;
@@ -90,7 +89,7 @@ int Engine::HandleFor() {
   int semicolons = 0;
   run.innerText.clear();
   token = ReadForHeader(initText, run.innerText, stepText, semicolons);
-  if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
+  CheckLookahead(token, run.tokenLine, run.echoText);
 
   bool wrapped = semicolons == 0 &&
                  (language == LANGUAGE_JAVA || (language == LANGUAGE_CPP && IsRangeForHeader(initText)));
@@ -116,7 +115,6 @@ int Engine::HandleFor() {
   state.forStack.push_back(ForRecord{run.tokenBraceDepth, n, run.innerText, run.tokenIndent, wrapped});
   ++state.ddpCounter;
   scan.captureMode = false;
-  return 0;
 }
 
 // The ';' or '}' that ends the loop's body.

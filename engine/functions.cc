@@ -21,17 +21,17 @@ bool IsNameStart(char c) {
 }  // namespace
 
 // else ...   |   new Type ( ... )  (Java)   |   name ( parameters ) tail {
-int Engine::HandleIdentifierGroup(int token) {
+void Engine::HandleIdentifierGroup(int token) {
   if (language == LANGUAGE_JAVA && run.echoText == "new") return HandleJavaNew();
   if (token == TOKEN_ELSE) {
-    if (int status = HandleElse()) return status;
+    HandleElse();
   }
   return HandleFunctionHead(token);
 }
 
 // qualified::name ( parameters ) tail {
 // qualified::name ( parameters ) tail ;      written as read
-int Engine::HandleFunctionHead(int token) {
+void Engine::HandleFunctionHead(int token) {
   scan.captureMode = true;
   // C++20 "requires" opens a requires-clause or a requires-expression,
   // never a function:  requires (!same_as<T, U>) class C {
@@ -39,31 +39,31 @@ int Engine::HandleFunctionHead(int token) {
   if (state.inFunction || run.echoText.empty() || !IsNameStart(run.echoText[0]) || requiresClause) {
     Write(run.tokenText);
     scan.captureMode = false;
-    return 0;
+    return;
   }
 
   bool isOperator = EndsWith(run.echoText, "operator");
   bool nameComplete = !(EndsWith(run.echoText, "::") || token == '~');
   int next = ReadQualifiedName(run.pendingText, run.tokenText, isOperator, nameComplete);
-  if (int status = CheckLookahead(next, run.tokenLine, run.echoText)) return status;
+  CheckLookahead(next, run.tokenLine, run.echoText);
   if (next != '(') {
     // Not a head: only the first token is kept, the rest is read again.
     Write(run.echoText);
     run.pendingText += run.tokenText;
     GiveBackPending();
-    return 0;
+    return;
   }
 
   run.innerText.clear();
   next = ReadParameterList(run.innerText);
-  if (int status = CheckLookahead(next, run.tokenLine, run.echoText)) return status;
+  CheckLookahead(next, run.tokenLine, run.echoText);
   if (next == '*' || next == '&') {
     // Handler (*fp)(int);  the parentheses hold a declarator.
     Write(run.echoText);
     run.pendingText += run.tokenText;
     run.pendingText += run.innerText;
     GiveBackPending();
-    return 0;
+    return;
   }
   // From here on the name and the parameters are written as read, never read
   // again: conditional lines among them count now, before those of the tail.
@@ -72,7 +72,7 @@ int Engine::HandleFunctionHead(int token) {
   std::string headTail;
   std::string braceText;
   next = ReadFunctionHeadTail(headTail, braceText);
-  if (int status = CheckLookahead(next, run.tokenLine, run.echoText)) return status;
+  CheckLookahead(next, run.tokenLine, run.echoText);
 
   std::string head = run.echoText + run.pendingText + "(" + run.innerText + ")" + headTail;
   if (next == '}') {
@@ -82,7 +82,7 @@ int Engine::HandleFunctionHead(int token) {
     reader.RollBack(braceText);
     ++scan.braceDepth;
     scan.captureMode = false;
-    return 0;
+    return;
   }
   head += braceText;
   if (next != '{') {
@@ -93,7 +93,7 @@ int Engine::HandleFunctionHead(int token) {
     Write(head);
     if (next == ';' && SemicolonClosesReturn()) CloseReturnBlock();
     scan.captureMode = false;
-    return 0;
+    return;
   }
 
   int bodyLine = scan.lineNumber;
@@ -112,7 +112,6 @@ int Engine::HandleFunctionHead(int token) {
   ProbeResult result = probes.FunctionBeginning(name, bodyLine, Qualifier(), IndentWord());
   Write(scan.lineIndent + "/* function begin */\n" + ProbeText(result) + "\n");
   scan.captureMode = false;
-  return 0;
 }
 
 // The rest of a name whose first token is run.echoText: blanks, '::' pieces,
@@ -248,19 +247,18 @@ int Engine::ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer) {
 }
 
 // static {        (Java static initializer)
-int Engine::HandleStatic() {
+void Engine::HandleStatic() {
   scan.captureMode = true;
   if (state.inFunction || language != LANGUAGE_JAVA) {
     Write(run.tokenText);
     scan.captureMode = false;
-    return 0;
+    return;
   }
-  int next;
-  if (int status = ReadPendingToken(next)) return status;
+  int next = ReadPendingToken();
   if (next != '{') {
     Write(run.echoText);
     GiveBackPending();
-    return 0;
+    return;
   }
 
   int bodyLine = scan.lineNumber;
@@ -271,18 +269,16 @@ int Engine::HandleStatic() {
   ProbeResult result = probes.FunctionBeginning(name, bodyLine, Qualifier(), IndentWord());
   Write(scan.lineIndent + "/* function begin */\n" + ProbeText(result) + "\n");
   scan.captureMode = false;
-  return 0;
 }
 
 // return ... ;     becomes  {\n<indent>FunctionReturn\n<indent>return ... ;\n<indent>}
 // The ';' at the same depths closes the block (semicolon action).
-int Engine::HandleReturn() {
+void Engine::HandleReturn() {
   run.returnBlockStack.push_back(ReturnBlock{scan.braceDepth, scan.parenDepth, run.tokenIndent});
   EmitPseudocodeLine(":RETU", run.tokenLine);
   Write("{\n" + run.tokenIndent);
   WriteProbeResult(probes.FunctionReturn());
   Write("\n" + run.tokenIndent + run.echoText);
-  return 0;
 }
 
 // }  closing a function body (already written)

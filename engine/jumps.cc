@@ -9,55 +9,50 @@
 namespace vrinst {
 
 // goto label
-int Engine::HandleGoto() {
+void Engine::HandleGoto() {
   scan.captureMode = true;
   std::string label;
   int token = reader.ReadUntilToken(run.pendingText, TOKEN_IDENTIFIER, label);
-  if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
+  CheckLookahead(token, run.tokenLine, run.echoText);
   Write(run.echoText + run.pendingText + label);
   EmitPseudocodeLine(":SAUT /" + label, run.tokenLine);
   scan.captureMode = false;
-  return 0;
 }
 
 // break
-int Engine::HandleBreak() {
+void Engine::HandleBreak() {
   EmitPseudocodeLine(":SORT", run.tokenLine);
   Write(run.echoText);
-  return 0;
 }
 
 // continue
-int Engine::HandleContinue() {
+void Engine::HandleContinue() {
   EmitPseudocodeLine(":REBO", run.tokenLine);
   Write(run.echoText);
-  return 0;
 }
 
 // throw
-int Engine::HandleThrow() {
+void Engine::HandleThrow() {
   Write(run.echoText);
   EmitPseudocodeLine(":RADA", run.tokenLine);
-  return 0;
 }
 
 // try
-int Engine::HandleTry() {
+void Engine::HandleTry() {
   Write(run.echoText);
   state.tryStack.push_back(TryRecord{run.tokenBraceDepth, false});
-  return 0;
 }
 
 // catch ( declaration ) {
 // synchronized ( lock ) {          Java, inside a method
-int Engine::HandleCatchSynchronized(int token) {
+void Engine::HandleCatchSynchronized(int token) {
   const bool isCatch = token == TOKEN_CATCH;
   scan.captureMode = true;
   if (!isCatch && !state.inFunction) {
     // A method modifier.
     Write(run.echoText);
     scan.captureMode = false;
-    return 0;
+    return;
   }
   const int keywordDepth = scan.braceDepth;
 
@@ -65,21 +60,20 @@ int Engine::HandleCatchSynchronized(int token) {
     Write(run.echoText);
     if (isCatch) ReportNotMatched(run.echoText);
     GiveBackPending();
-    return 0;
+    return;
   };
 
-  int next;
-  if (int status = ReadPendingToken(next)) return status;
+  int next = ReadPendingToken();
   if (next != '(') return notMatched();
 
   run.innerText.clear();
   next = ReadParenthesized(run.innerText);
-  if (int status = CheckLookahead(next, run.tokenLine, run.echoText)) return status;
+  CheckLookahead(next, run.tokenLine, run.echoText);
   run.pendingText += run.innerText + ")";
 
   std::string whiteSpace;
   next = reader.SkipWhiteSpace(whiteSpace, run.tokenText);
-  if (int status = CheckLookahead(next, run.tokenLine, run.echoText)) return status;
+  CheckLookahead(next, run.tokenLine, run.echoText);
   run.pendingText += whiteSpace + run.tokenText;
   if (next != '{') return notMatched();
 
@@ -97,23 +91,20 @@ int Engine::HandleCatchSynchronized(int token) {
     EmitPseudocodeRaw("!*CD*");
   }
   scan.captureMode = false;
-  return 0;
 }
 
 // finally {
-int Engine::HandleFinally() {
+void Engine::HandleFinally() {
   scan.captureMode = true;
-  int next;
-  if (int status = ReadPendingToken(next)) return status;
+  int next = ReadPendingToken();
   if (next != '{') {
     Write(run.echoText);
     ReportNotMatched(run.echoText);
     GiveBackPending();
-    return 0;
+    return;
   }
   Write(run.echoText + run.pendingText + "\n" + run.tokenIndent + "\t");
   scan.captureMode = false;
-  return 0;
 }
 
 // }      ending a catch handler; after the last handler the try ends too

@@ -9,31 +9,30 @@ namespace vrinst {
 
 // namespace N {      class A<T> : public B {      struct {      union U u;
 // class A extends B implements C {   (Java)
-int Engine::HandleScopeHead(int keyword) {
+void Engine::HandleScopeHead(int keyword) {
   scan.captureMode = true;
   std::string name;
 
-  int token;
-  if (int status = ReadPendingToken(token)) return status;
+  int token = ReadPendingToken();
 
   if (token != '{') {
     // The scanner delivers a qualified name such as A::B as one token.
     name = run.tokenText;
     std::string whiteSpace;
     token = SkipHeadWhiteSpace(whiteSpace, run.tokenText);
-    if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
+    CheckLookahead(token, run.tokenLine, run.echoText);
 
     if (token == '<') {
       // A specialization head: the arguments belong to the name.
       run.pendingText += whiteSpace + run.tokenText;
       std::string args;
       token = ReadTemplateArguments(args, run.tokenText);
-      if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
+      CheckLookahead(token, run.tokenLine, run.echoText);
       name += "<" + args + ">";
       run.pendingText += args + ">";
       whiteSpace.clear();
       token = SkipHeadWhiteSpace(whiteSpace, run.tokenText);
-      if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
+      CheckLookahead(token, run.tokenLine, run.echoText);
     }
     run.pendingText += whiteSpace + run.tokenText;
 
@@ -44,7 +43,7 @@ int Engine::HandleScopeHead(int keyword) {
       std::string text;
       do {
         token = SkipHeadWhiteSpace(run.pendingText, text);
-        if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
+        CheckLookahead(token, run.tokenLine, run.echoText);
         run.pendingText += text;
       } while (token != '{');
     }
@@ -70,7 +69,6 @@ int Engine::HandleScopeHead(int keyword) {
   }
 
   scan.captureMode = false;
-  return 0;
 }
 
 // Blanks, comments and directive lines between the parts of a scope head,
@@ -119,11 +117,11 @@ void Engine::EndScope() {
 }
 
 // new Type ( arguments ) {      (Java: an anonymous class body follows)
-int Engine::HandleJavaNew() {
+void Engine::HandleJavaNew() {
   std::string typeName;
   run.innerText.clear();
   int token = ReadJavaAllocation(typeName, run.innerText);
-  if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
+  CheckLookahead(token, run.tokenLine, run.echoText);
 
   if (token == '{') {
     state.scopeNames.push_back("anonymous_" + typeName);
@@ -138,7 +136,6 @@ int Engine::HandleJavaNew() {
   // read again by the main loop.
   run.pendingText = run.echoText + run.innerText;
   Write(run.pendingText);
-  return 0;
 }
 
 // (after new)  Type.Name ( arguments )  then a peek for '{'
@@ -207,7 +204,7 @@ int Engine::ReadJavaAllocation(std::string& typeName, std::string& text) {
 }
 
 // template < parameters >
-int Engine::HandleTemplate() {
+void Engine::HandleTemplate() {
   // No capture mode here: conditional-compilation lines inside the list are
   // tracked as they are scanned.  Other directive lines would then be echoed
   // by the scanner as well as collected with the list; the echoed copies are
@@ -215,23 +212,22 @@ int Engine::HandleTemplate() {
   std::string echoed;
   std::string* savedTail = run.headTailText;
   run.headTailText = &echoed;
-  int status = ReadTemplateList();
+  ReadTemplateList();
   run.headTailText = savedTail;
-  return status;
 }
 
-int Engine::ReadTemplateList() {
+void Engine::ReadTemplateList() {
   int token = reader.SkipWhiteSpace(run.pendingText, run.tokenText);
-  if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
+  CheckLookahead(token, run.tokenLine, run.echoText);
 
   if (token == '<') {
     // Consumed whole, so that a class or typename inside never opens a scope.
     std::string args;
     std::string closeText;
     token = ReadTemplateArguments(args, closeText);
-    if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
+    CheckLookahead(token, run.tokenLine, run.echoText);
     Write(run.echoText + run.pendingText + run.tokenText + args + closeText);
-    return 0;
+    return;
   }
 
   Write(run.echoText + run.pendingText);
@@ -239,11 +235,10 @@ int Engine::ReadTemplateList() {
   // The blanks have been written, so the line count keeps their lines.
   scan.braceDepth = run.tokenBraceDepth;
   scan.parenDepth = run.tokenParenDepth;
-  return 0;
 }
 
 // package a.b;      (Java; copied through the first line feed that stands alone)
-int Engine::HandlePackage() {
+void Engine::HandlePackage() {
   std::string text;
   for (;;) {
     std::string chunk;
@@ -252,9 +247,9 @@ int Engine::HandlePackage() {
     if (token == TOKEN_BLANK && whiteSpace == "\n") {
       text += chunk;
       Write(run.echoText + text + whiteSpace);
-      return 0;
+      return;
     }
-    if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
+    CheckLookahead(token, run.tokenLine, run.echoText);
     text += chunk + whiteSpace;
   }
 }

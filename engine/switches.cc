@@ -19,24 +19,19 @@ std::string DefaultIndentWord(const std::string& lineIndent) {
 }  // namespace
 
 // switch ( selector ) {
-int Engine::HandleSwitch() {
-  bool matched = false;
-  if (int status = ReadStatementHead(matched)) return status;
-  if (!matched) return 0;
+void Engine::HandleSwitch() {
+  if (!ReadStatementHead()) return;
 
   // Peek at the body: only a block is instrumented.  The header stays read.
   ScanSnapshot noted = scanner.TakeSnapshot();
   std::string lookahead;
   int token = SkipToStatement(lookahead);
-  if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
+  CheckLookahead(token, run.tokenLine, run.echoText);
   reader.RollBack(lookahead);
   scanner.RestoreSnapshot(noted);
 
   std::string header = run.echoText + run.pendingText + run.innerText + ")";
-  bool arrows = false;
-  if (token == '{' && language == LANGUAGE_JAVA) {
-    if (int status = PeekArrowLabels(arrows)) return status;
-  }
+  bool arrows = token == '{' && language == LANGUAGE_JAVA && PeekArrowLabels();
   if (arrows) {
     // switch (x) { case A -> ...; default -> ...; }   also as an expression,
     // where no block may stand in front of it, and where the arms are
@@ -51,7 +46,7 @@ int Engine::HandleSwitch() {
                                   "' statement with '->' labels\n"
                                   "\t\t\t    ---->It and it's cases will not be instrumented!");
     scan.captureMode = false;
-    return 0;
+    return;
   }
   if (token != '{') {
     Write("\n" + run.tokenIndent + header);
@@ -61,7 +56,7 @@ int Engine::HandleSwitch() {
                                   "\t\t\t    ---->It and it's cases will not be instrumented!\n"
                                   "\t\t\t    ---->Use second mode tool execution in order to achieve correct results!");
     scan.captureMode = false;
-    return 0;
+    return;
   }
 
   if (!state.preprocessorStack.empty()) CountSwitchOpened();
@@ -72,12 +67,11 @@ int Engine::HandleSwitch() {
   Write("\n" + run.tokenIndent + header);
   EmitPseudocodeLine(":SWCH", run.tokenLine);
   scan.captureMode = false;
-  return 0;
 }
 
 // case label :
 // default :
-int Engine::HandleCaseDefault(int token) {
+void Engine::HandleCaseDefault(int token) {
   scan.captureMode = true;
   if (token == TOKEN_DEFAULT) {
     // `= default;` of C++ and Java's default methods are no labels: without a
@@ -90,26 +84,26 @@ int Engine::HandleCaseDefault(int token) {
     if (peek != ':') {
       Write(run.echoText);
       scan.captureMode = false;
-      return 0;
+      return;
     }
   }
 
   std::string colonText;
   int stop = language == LANGUAGE_JAVA ? ReadCaseLabel(run.pendingText, colonText)
                                        : reader.ReadUntilToken(run.pendingText, ':', colonText);
-  if (int status = CheckLookahead(stop, run.tokenLine, run.echoText)) return status;
+  CheckLookahead(stop, run.tokenLine, run.echoText);
   Write(run.echoText + run.pendingText + colonText);
 
   if (state.switchStack.empty()) {
     if (stop == ':') ReportCaseWithoutSwitch(run.tokenLine);
     scan.captureMode = false;
-    return 0;
+    return;
   }
   SwitchRecord& top = state.switchStack.back();
   if (stop != ':' || !top.instrumented) {
     // An arrow label, or a label of a switch with arrow labels: copied.
     scan.captureMode = false;
-    return 0;
+    return;
   }
   if (top.caseCondition.empty()) top.caseLine = scan.lineNumber;
   if (token == TOKEN_CASE) {
@@ -126,7 +120,6 @@ int Engine::HandleCaseDefault(int token) {
     EmitPseudocodeRaw("!*SD*");
   }
   scan.captureMode = false;
-  return 0;
 }
 
 // case A, B ->      case A :      (Java)
@@ -151,12 +144,12 @@ int Engine::ReadCaseLabel(std::string& out, std::string& stopText) {
 }
 
 // switch ( selector ) {  case A ->     peeks past the brace at the first label
-int Engine::PeekArrowLabels(bool& arrows) {
-  arrows = false;
+bool Engine::PeekArrowLabels() {
   ScanSnapshot noted = scanner.TakeSnapshot();
   std::string lookahead;
   int token = SkipToStatement(lookahead);  // the '{'
   if (token == '{') token = SkipToStatement(lookahead);
+  bool arrows = false;
   if (token == TOKEN_CASE || token == TOKEN_DEFAULT) {
     std::string label;
     std::string stopText;
@@ -164,10 +157,10 @@ int Engine::PeekArrowLabels(bool& arrows) {
     lookahead += label + stopText;
     arrows = token == '>';
   }
-  if (int status = CheckLookahead(token, run.tokenLine, run.echoText)) return status;
+  CheckLookahead(token, run.tokenLine, run.echoText);
   reader.RollBack(lookahead);
   scanner.RestoreSnapshot(noted);
-  return 0;
+  return arrows;
 }
 
 void Engine::ReportCaseWithoutSwitch(int line) {

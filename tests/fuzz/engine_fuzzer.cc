@@ -115,6 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine.ResetEngineState();
   StringInput input(source);
   scanner.SetInput(&input);
-  engine.InstrumentFile();
+  try {
+    engine.InstrumentFile();
+  } catch (const LookaheadEnded&) {
+  }
   return 0;
 }

@@ -28,7 +28,8 @@ class EngineTest : public ::testing::Test {
     std::free(messageBuffer_);
   }
 
-  // Instruments `source` as the file a.c; returns InstrumentFile's status.
+  // Instruments `source` as the file a.c; returns 1014 when the input ended
+  // inside a look-ahead, else 0.
   int Run(const std::string& source, int language = LANGUAGE_C, const std::string& ignoreLine = "",
           const std::string& aliasLine = "") {
     // A second run in one test: drop the old collaborators before what they refer to.
@@ -57,7 +58,12 @@ class EngineTest : public ::testing::Test {
     reader_->SetHooks(matcher_.get(), expander_.get());
     engine_->ResetEngineState();
     scanner_->SetInput(input_.get());
-    return engine_->InstrumentFile();
+    try {
+      engine_->InstrumentFile();
+    } catch (const LookaheadEnded&) {
+      return 1014;
+    }
+    return 0;
   }
   std::string WriteSideFile(const std::string& extension, const std::string& line) {
     std::string path = vrinst::testing::UniqueTempPath("engine_core_test", "." + extension);
