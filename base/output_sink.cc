@@ -1,25 +1,152 @@
 #include "base/output_sink.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace vrinst {
 
-FileOutput::~FileOutput() {
-  if (!file_) return;
-  Flush();
-  std::fclose(file_);
+namespace {
+
+// The temporary files not yet committed.  The list is changed only while the
+// signals below are blocked, so their handler always sees it whole.
+PendingFile* pendingFiles = nullptr;
+
+constexpr int kCleanupSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+void RemovePendingFiles() {
+  for (PendingFile* file = pendingFiles; file != nullptr; file = file->next) unlink(file->path.c_str());
 }
+
+extern "C" void RemovePendingFilesAtExit() { RemovePendingFiles(); }
+
+extern "C" void RemovePendingFilesOnSignal(int signalNumber) {
+  int savedErrno = errno;
+  RemovePendingFiles();
+  // Then die of the signal as if it had not been caught.
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+  errno = savedErrno;
+}
+
+void InstallCleanup() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  std::atexit(RemovePendingFilesAtExit);
+  for (int signalNumber : kCleanupSignals) {
+    struct sigaction current;
+    if (sigaction(signalNumber, nullptr, &current) != 0) continue;
+    // An ignored signal (nohup) stays ignored; a handler of someone else stays.
+    if (current.sa_handler != SIG_DFL) continue;
+    struct sigaction action {};
+    action.sa_handler = RemovePendingFilesOnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(signalNumber, &action, nullptr);
+  }
+}
+
+/// Blocks the cleanup signals for its lifetime.
+class SignalBlock {
+ public:
+  SignalBlock() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signalNumber : kCleanupSignals) sigaddset(&set, signalNumber);
+    sigprocmask(SIG_BLOCK, &set, &saved_);
+  }
+  ~SignalBlock() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+
+ private:
+  sigset_t saved_;
+};
+
+void Register(PendingFile& file) {
+  InstallCleanup();
+  SignalBlock block;
+  file.next = pendingFiles;
+  pendingFiles = &file;
+}
+
+void Unregister(PendingFile& file) {
+  SignalBlock block;
+  for (PendingFile** link = &pendingFiles; *link != nullptr; link = &(*link)->next) {
+    if (*link == &file) {
+      *link = file.next;
+      break;
+    }
+  }
+  file.next = nullptr;
+}
+
+/// The mode a file created by fopen would get: 0666 less the umask.
+mode_t CreationMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+constexpr std::size_t kFlushSize = 64 * 1024;
+
+}  // namespace
+
+FileOutput::~FileOutput() { Discard(); }
 
 bool FileOutput::Open(const std::string& path) {
+  Discard();
   firstErrno_ = 0;
-  file_ = std::fopen(path.c_str(), "w");
-  return file_ != nullptr;
-}
+  buffer_.clear();
+  finalPath_ = path;
 
-namespace {
-constexpr std::size_t kFlushSize = 64 * 1024;
-}  // namespace
+  struct stat existing;
+  bool exists = lstat(path.c_str(), &existing) == 0;
+  if (exists && S_ISLNK(existing.st_mode)) {
+    // Writing through a link changes its target, as opening the path would.
+    char* target = realpath(path.c_str(), nullptr);
+    if (target != nullptr) {
+      finalPath_ = target;
+      std::free(target);
+    }
+    exists = stat(finalPath_.c_str(), &existing) == 0;
+  }
+  if (exists && !S_ISREG(existing.st_mode)) {
+    file_ = std::fopen(path.c_str(), "w");
+    return file_ != nullptr;
+  }
+
+  std::size_t slash = finalPath_.rfind('/');
+  std::string directory = slash == std::string::npos ? std::string() : finalPath_.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? finalPath_ : finalPath_.substr(slash + 1);
+  std::string temporary = directory + "." + name + ".vrinst-XXXXXX";
+
+  // Registered before it exists, so that no moment leaves it unlisted.
+  pending_.path = temporary;
+  Register(pending_);
+  int fd = mkostemp(pending_.path.data(), O_CLOEXEC);
+  if (fd < 0) {
+    int error = errno;
+    Unregister(pending_);
+    pending_.path.clear();
+    errno = error;
+    return false;
+  }
+  // The copy gets the mode the path has, or the one a new file would get.
+  fchmod(fd, exists ? (existing.st_mode & 07777) : CreationMode());
+  file_ = fdopen(fd, "w");
+  if (file_ == nullptr) {
+    int error = errno;
+    close(fd);
+    Discard();
+    errno = error;
+    return false;
+  }
+  return true;
+}
 
 void FileOutput::Write(std::string_view text) {
   if (!file_) return;
@@ -45,9 +172,30 @@ bool FileOutput::Close(std::string& error) {
   errno = 0;
   if (std::fclose(file_) != 0 && firstErrno_ == 0) firstErrno_ = errno != 0 ? errno : EIO;
   file_ = nullptr;
+  if (!pending_.path.empty() && firstErrno_ == 0) {
+    if (rename(pending_.path.c_str(), finalPath_.c_str()) == 0) {
+      Unregister(pending_);
+      pending_.path.clear();
+    } else {
+      firstErrno_ = errno != 0 ? errno : EIO;
+    }
+  }
+  Discard();
   if (firstErrno_ == 0) return true;
   error = std::strerror(firstErrno_);
   return false;
+}
+
+void FileOutput::Discard() {
+  if (file_ != nullptr) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  buffer_.clear();
+  if (pending_.path.empty()) return;
+  unlink(pending_.path.c_str());
+  Unregister(pending_);
+  pending_.path.clear();
 }
 
 }  // namespace vrinst

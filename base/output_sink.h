@@ -23,26 +23,49 @@ class StringOutput : public OutputSink {
   std::string text_;
 };
 
-/// A buffered output file.  Write errors are remembered, not thrown; `Close`
-/// reports the first failure of any write, flush or close.
+/// A temporary file that is removed when the process ends before it was
+/// committed: by `exit` (also from a Tcl probe) or by SIGTERM, SIGINT or
+/// SIGHUP.  Only SIGKILL and the like can leave one behind.
+struct PendingFile {
+  std::string path;
+  PendingFile* next = nullptr;
+};
+
+/// A buffered output file that appears whole or not at all.  A regular file
+/// (or a path that does not exist yet) is written to a temporary file in the
+/// same directory, named "." + name + ".vrinst-" + six random characters, and
+/// renamed over the path by `Close` only when every write succeeded.  A file
+/// that fails, is dropped without `Close`, or whose process ends early leaves
+/// what stood at the path untouched and no temporary file.  A path that names
+/// a device or a pipe (/dev/null, /dev/full) is written directly.  Write
+/// errors are remembered, not thrown.
 class FileOutput : public OutputSink {
  public:
   FileOutput() = default;
   FileOutput(const FileOutput&) = delete;
   FileOutput& operator=(const FileOutput&) = delete;
+  /// Drops an output that was not closed.
   ~FileOutput() override;
 
-  /// Opens `path` for writing, truncating it.  Returns false with errno set.
+  /// Prepares `path` for writing.  Returns false with errno set when the
+  /// temporary file (or the device) cannot be opened.
   bool Open(const std::string& path);
   void Write(std::string_view text) override;
-  /// Flushes and closes; false when anything failed, with the reason in `error`.
+  /// Flushes, closes and puts the file in place; false when anything failed,
+  /// with the reason in `error` (the path then keeps what it held before).
   bool Close(std::string& error);
   bool IsOpen() const { return file_ != nullptr; }
+  /// The temporary file being written; empty when writing directly.
+  const std::string& TemporaryPath() const { return pending_.path; }
 
  private:
   void Flush();
+  /// Closes the file and removes the temporary file, if any.
+  void Discard();
 
   std::FILE* file_ = nullptr;
+  std::string finalPath_;  // where the temporary file goes when complete
+  PendingFile pending_;    // registered while a temporary file exists
   int firstErrno_ = 0;
   // Tokens are short: they are gathered here and written in large pieces,
   // which spares a locked stdio call per token.

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "base/output_sink.h"
 #include "driver/paths.h"
@@ -50,7 +55,8 @@ TEST(PathsTest, SplitPathAndExtension) {
 class BuildOutputPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = ::testing::TempDir() + "vrinst_paths_" + std::to_string(getpid()) + "/";
+    root = ::testing::TempDir() + "vrinst_paths_" + std::to_string(getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
     ASSERT_TRUE(MakeDirectories(root));
   }
   std::string root;
@@ -138,6 +144,7 @@ TEST_F(BuildOutputPathTest, SameFileByInodeOrResolvedPath) {
 TEST(FileOutputTest, WriteFailureIsReportedAtClose) {
   FileOutput output;
   ASSERT_TRUE(output.Open("/dev/full"));
+  EXPECT_EQ(output.TemporaryPath(), "");  // a device is written directly
   output.Write("some text\n");
   output.Write(std::string(100000, 'x'));
   std::string error;
@@ -152,6 +159,60 @@ TEST(FileOutputTest, WriteFailureIsReportedAtClose) {
   EXPECT_TRUE(good.Close(error));
   EXPECT_EQ(error, "");
   std::remove(path.c_str());
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> Entries(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(directory.c_str());
+  while (dirent* entry = dir ? readdir(dir) : nullptr) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  if (dir) closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(BuildOutputPathTest, FileOutputAppearsWholeOrNotAtAll) {
+  std::string copy = root + "copy.c";
+  std::ofstream(copy) << "old\n";
+  ASSERT_EQ(chmod(copy.c_str(), 0640), 0);
+  {
+    FileOutput dropped;
+    ASSERT_TRUE(dropped.Open(copy));
+    dropped.Write(std::string(200000, 'x'));  // more than one buffer: some of it is on disk
+    std::string temporary = dropped.TemporaryPath();
+    EXPECT_TRUE(temporary.starts_with(root + ".copy.c.vrinst-")) << temporary;
+    EXPECT_EQ(Entries(root), (std::vector<std::string>{temporary.substr(root.size()), "copy.c"}));
+    EXPECT_EQ(ReadFile(copy), "old\n");
+  }
+  EXPECT_EQ(Entries(root), std::vector<std::string>{"copy.c"});
+  EXPECT_EQ(ReadFile(copy), "old\n");
+
+  // Through a link the link's target is replaced, keeping its mode.
+  ASSERT_EQ(symlink("copy.c", (root + "link.c").c_str()), 0);
+  FileOutput output;
+  ASSERT_TRUE(output.Open(root + "link.c"));
+  output.Write("new\n");
+  std::string error;
+  EXPECT_TRUE(output.Close(error)) << error;
+  EXPECT_EQ(ReadFile(copy), "new\n");
+  struct stat st;
+  ASSERT_EQ(lstat((root + "link.c").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(stat(copy.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(Entries(root), (std::vector<std::string>{"copy.c", "link.c"}));
+
+  // A directory that does not exist gives no output at all.
+  FileOutput nowhere;
+  EXPECT_FALSE(nowhere.Open(root + "missing/x.c"));
+  EXPECT_EQ(errno, ENOENT);
 }
 
 TEST(UtilDirectoryTest, DerivedFromTheProgramPathWhenUnset) {
