@@ -48,6 +48,26 @@ struct FileCloser {
 };
 using InputFile = std::unique_ptr<std::FILE, FileCloser>;
 
+/// Reads an open input file and keeps the reason of a read error.
+class CheckedFileInput : public InputSource {
+ public:
+  explicit CheckedFileInput(std::FILE* file) : file_(file) {}
+  long Read(char* buffer, std::size_t size) override {
+    errno = 0;
+    std::size_t n = std::fread(buffer, 1, size, file_);
+    if (n == 0 && std::ferror(file_)) {
+      readErrno_ = errno != 0 ? errno : EIO;
+      return -1;
+    }
+    return static_cast<long>(n);
+  }
+  int ReadErrno() const { return readErrno_; }
+
+ private:
+  std::FILE* file_;
+  int readErrno_ = 0;
+};
+
 // A file is processed to its end, abandoned, or ends the whole run.
 enum class FileOutcome { Done, EndRun };
 
@@ -180,12 +200,18 @@ FileOutcome Run::ProcessFile(const std::string& inputPath) {
     engine.ResetEngineState();
 
     PrintProgress("Instrumenting: " + inputPath + "...\n");
-    FileInput input(inputFile.get());
+    CheckedFileInput input(inputFile.get());
     scanner_.SetInput(&input);
     try {
       engine.InstrumentFile();
     } catch (const LookaheadEnded&) {
       endedInLookahead = true;  // error 1014 is reported
+    } catch (const FatalScannerError& error) {
+      scanner_.SetInput(nullptr);
+      // The run ends; the message says which file could not be read and why.
+      if (input.ReadErrno() == 0) throw;
+      throw FatalScannerError(std::string(error.what()) + "\nCould not read input file \"" + inputPath +
+                              "\": " + std::strerror(input.ReadErrno()) + "!");
     }
     scanner_.SetInput(nullptr);
   }
