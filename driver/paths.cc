@@ -136,4 +136,82 @@ bool SameFile(int inputFd, const std::string& inputPath, const std::string& outp
   return *outDir + name == *in;
 }
 
+namespace {
+
+/// Removes ".", ".." and empty components of an absolute path.
+std::string CollapseComponents(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t slash = path.find('/', start);
+    if (slash == std::string::npos) slash = path.size();
+    std::string part = path.substr(start, slash - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = slash + 1;
+  }
+  std::string result;
+  for (const std::string& part : parts) result += "/" + part;
+  return result.empty() ? "/" : result;
+}
+
+std::string CurrentDirectory() {
+  char* current = getcwd(nullptr, 0);
+  if (current == nullptr) return "/";
+  std::string result = current;
+  std::free(current);
+  return result;
+}
+
+}  // namespace
+
+std::string NormalisedPath(const std::string& path) {
+  if (std::optional<std::string> resolved = ResolvedPath(path)) return *resolved;
+  std::string directory, name;
+  SplitPath(path, directory, name);
+  if (directory.empty()) directory = path.starts_with("/") ? "/" : ".";
+  if (name != "." && name != "..") {
+    if (std::optional<std::string> resolved = ResolvedPath(directory)) {
+      AppendSeparator(*resolved);
+      return *resolved + name;
+    }
+  }
+  return CollapseComponents(path.starts_with("/") ? path : CurrentDirectory() + "/" + path);
+}
+
+RunFiles::RunFiles(const std::vector<std::string>& inputPaths) {
+  for (const std::string& input : inputPaths) Add(input, Entry{true, input, ""});
+}
+
+void RunFiles::Add(const std::string& path, Entry entry) {
+  std::size_t index = entries_.size();
+  entries_.push_back(std::move(entry));
+  struct stat status;
+  if (stat(path.c_str(), &status) == 0) byInode_.emplace(std::make_pair(status.st_dev, status.st_ino), index);
+  byPath_.emplace(NormalisedPath(path), index);
+}
+
+std::optional<RunFiles::Clash> RunFiles::ClashOf(const std::string& outputPath) const {
+  std::optional<std::size_t> found;
+  struct stat status;
+  if (stat(outputPath.c_str(), &status) == 0) {
+    auto it = byInode_.find(std::make_pair(status.st_dev, status.st_ino));
+    if (it != byInode_.end()) found = it->second;
+  }
+  if (!found) {
+    auto it = byPath_.find(NormalisedPath(outputPath));
+    if (it != byPath_.end()) found = it->second;
+  }
+  if (!found) return std::nullopt;
+  const Entry& entry = entries_[*found];
+  return Clash{entry.isInput, entry.inputPath, entry.outputPath};
+}
+
+void RunFiles::AddOutput(const std::string& outputPath, const std::string& inputPath) {
+  Add(outputPath, Entry{false, inputPath, outputPath});
+}
+
 }  // namespace vrinst

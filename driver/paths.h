@@ -1,8 +1,14 @@
 // Path helpers; "/" is the only separator.
 #pragma once
 
+#include <sys/types.h>
+
+#include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "base/diagnostics.h"
 #include "driver/run_options.h"
@@ -33,5 +39,40 @@ std::optional<std::string> BuildOutputPath(const std::string& inputPath, RunOpti
 /// True when `outputPath` names the file already open as `inputFd`: by device
 /// and inode when the output exists, else by the resolved path.
 bool SameFile(int inputFd, const std::string& inputPath, const std::string& outputPath);
+
+/// The absolute path of `path` with links, "." and ".." resolved.  A path that
+/// does not exist keeps its name under its resolved directory; when the
+/// directory does not exist either, "." and ".." are resolved as written.
+std::string NormalisedPath(const std::string& path);
+
+/// The files of a run that an output must not overwrite: every input of the
+/// run, and every output already written in it.  Files are compared, not
+/// spellings: by device and inode where a file exists (hard links included),
+/// and by the normalised path otherwise.
+class RunFiles {
+ public:
+  explicit RunFiles(const std::vector<std::string>& inputPaths);
+
+  struct Clash {
+    bool isInput;           // an input of the run, else an earlier output
+    std::string inputPath;  // that input, or the input whose copy the output is
+    std::string outputPath; // the earlier output as it was spelled (outputs only)
+  };
+  /// What `outputPath` would overwrite, if anything.
+  std::optional<Clash> ClashOf(const std::string& outputPath) const;
+  /// Notes that `outputPath` now holds the copy of `inputPath`.
+  void AddOutput(const std::string& outputPath, const std::string& inputPath);
+
+ private:
+  struct Entry {
+    bool isInput;
+    std::string inputPath, outputPath;
+  };
+  void Add(const std::string& path, Entry entry);
+
+  std::vector<Entry> entries_;
+  std::map<std::pair<dev_t, ino_t>, std::size_t> byInode_;
+  std::unordered_map<std::string, std::size_t> byPath_;
+};
 
 }  // namespace vrinst

@@ -95,6 +95,7 @@ class Run {
   ProbeVariables variables_;  // InstrDate keeps its text from file to file
   std::unique_ptr<CIgnoreCode> ignoreCode_;
   std::unique_ptr<CTableOfCorrespondence> aliasTable_;
+  std::optional<RunFiles> runFiles_;  // what no output may overwrite
 };
 
 bool Run::LoadSideTables() {
@@ -133,6 +134,7 @@ bool Run::LoadSideTables() {
 
 int Run::ProcessFiles() {
   scanner_.SetLanguage(options_.language);
+  runFiles_.emplace(options_.inputFiles);
   for (const std::string& inputPath : options_.inputFiles) {
     if (ProcessFile(inputPath) == FileOutcome::EndRun) return 1;
   }
@@ -175,14 +177,30 @@ FileOutcome Run::ProcessFile(const std::string& inputPath) {
     return FileOutcome::Done;
   }
 
-  // Opening the input itself for writing would truncate it before it is read.
+  // An output that is an input of the run, or the copy of an earlier input,
+  // would destroy that file: the output is refused.
+  std::optional<RunFiles::Clash> clash;
+  if (SameFile(fileno(inputFile.get()), inputPath, *outputPath)) {
+    clash = RunFiles::Clash{true, inputPath, ""};
+  } else {
+    clash = runFiles_->ClashOf(*outputPath);
+  }
   FileOutput output;
-  if (SameFile(fileno(inputFile.get()), inputPath, *outputPath) || !output.Open(*outputPath)) {
+  if (clash || !output.Open(*outputPath)) {
+    std::string reason;
+    if (clash && clash->isInput) {
+      reason = ": it names the input file \"" + clash->inputPath + "\" of this run";
+    } else if (clash) {
+      reason = ": it names the output file \"" + clash->outputPath + "\" of \"" + clash->inputPath +
+               "\", already written in this run";
+    }
     diagnostics_.ReportMessage(SEVERITY_ERROR, 1054, "", NO_LINE,
-                               "Could not open output file \"" + *outputPath +
-                                   "\"!\t\t\t---->Will continue with next input file(if present)!");
+                               "Could not open output file \"" + *outputPath + "\"" + reason +
+                                   "!\t\t\t---->Will continue with next input file(if present)!");
     return FileOutcome::Done;
   }
+  // A device written directly destroys no copy, and may take several.
+  if (!output.TemporaryPath().empty()) runFiles_->AddOutput(*outputPath, inputPath);
 
   FileState fileState;
   fileState.inputPath = inputPath;

@@ -215,6 +215,40 @@ TEST_F(BuildOutputPathTest, FileOutputAppearsWholeOrNotAtAll) {
   EXPECT_EQ(errno, ENOENT);
 }
 
+TEST_F(BuildOutputPathTest, RunFilesCompareFilesNotSpellings) {
+  ASSERT_TRUE(MakeDirectories(root + "d1") && MakeDirectories(root + "d2"));
+  std::ofstream(root + "d1/a.c") << "int a;\n";
+  std::ofstream(root + "d2/b.c") << "int b;\n";
+  ASSERT_EQ(symlink("d1/a.c", (root + "link.c").c_str()), 0);
+  ASSERT_EQ(link((root + "d2/b.c").c_str(), (root + "hard.c").c_str()), 0);
+  // gen/new.c does not exist, nor does gen.
+  RunFiles files({root + "d1/a.c", root + "d2/b.c", root + "gen/new.c"});
+  files.AddOutput(root + "d2/out.c", root + "d1/a.c");  // not written yet
+
+  struct Case {
+    std::string output, input, earlierOutput;  // input empty: no clash
+  } cases[] = {
+      {root + "d1/../d1/a.c", root + "d1/a.c", ""},
+      {root + "link.c", root + "d1/a.c", ""},
+      {root + "hard.c", root + "d2/b.c", ""},
+      {root + "gen/./x/../new.c", root + "gen/new.c", ""},
+      {root + "d1/../d2/out.c", root + "d1/a.c", root + "d2/out.c"},
+      {root + "d1/b.c", "", ""},
+      {root + "gen/other.c", "", ""},
+  };
+  for (const Case& c : cases) {
+    std::optional<RunFiles::Clash> clash = files.ClashOf(c.output);
+    if (c.input.empty()) {
+      EXPECT_FALSE(clash) << c.output;
+      continue;
+    }
+    ASSERT_TRUE(clash) << c.output;
+    EXPECT_EQ(clash->isInput, c.earlierOutput.empty()) << c.output;
+    EXPECT_EQ(clash->inputPath, c.input) << c.output;
+    EXPECT_EQ(clash->outputPath, c.earlierOutput) << c.output;
+  }
+}
+
 TEST(UtilDirectoryTest, DerivedFromTheProgramPathWhenUnset) {
   char* exe = realpath("/proc/self/exe", nullptr);
   ASSERT_TRUE(exe);
