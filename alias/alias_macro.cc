@@ -175,9 +175,8 @@ int AliasExpander::ExpandFunction(Call& call, std::string& text) {
 
   engine_.state.inFunction = true;
   engine_.state.functionDepth = engine_.scan.braceDepth - 1;
-  std::string indentWord = call.indent.empty() ? std::string("{}") : "{" + call.indent + "}";
   ProbeResult result =
-      engine_.probes.FunctionBeginning(RemoveNewlines(MarkedArgument(call)), line, engine_.Qualifier(), indentWord);
+      engine_.probes.FunctionBeginning(RemoveNewlines(MarkedArgument(call)), line, engine_.Qualifier(), call.indent);
   call.callText += "\n" + call.indent + "/* function begin */\n" + Engine::ProbeText(result) + "\n";
   text += call.callText;
   return TOKEN_VERBATIM;
@@ -292,9 +291,9 @@ int AliasExpander::ExpandLabel(Call& call, std::string& text) {
   top.defaultSeen = true;
   top.casePending = false;
   int ddp = ++state.ddpCounter;
-  std::string indentWord = call.indent.empty() ? std::string("{}") : "{" + call.indent + "\t}";
   int line = keyword == ALIAS_DEFAULT_COLON ? call.snapshot.lineNumber : engine_.scan.lineNumber;
-  ProbeResult result = engine_.probes.DecisionPath(line, "Else-Case", ddp, "otherwise", indentWord, top.braceDepth);
+  ProbeResult result = engine_.probes.DecisionPath(line, "Else-Case", ddp, "otherwise",
+                                                      DefaultDecisionIndentation(call.indent), top.braceDepth);
   call.callText += "\n" + call.indent + "\t" + Engine::ProbeText(result);
   text += call.callText;
   return TOKEN_VERBATIM;

@@ -145,7 +145,7 @@ void Run::EmitFileBeginning(OutputSink& output, Probes& probes, FileState& fileS
                             const std::optional<long long>& modificationTime) {
   output.Write("\n");
   ProbeResult text = probes.FileBeginning();
-  output.Write(text ? *text : std::string("<TCL_ERROR>"));
+  output.Write(ProbeText(text));
   output.Write("\n");
   // Without a readable modification time the previous date stays.
   if (modificationTime) variables_.instrDate = FormatInstrDate(*modificationTime);
@@ -240,7 +240,7 @@ FileOutcome Run::ProcessFile(const std::string& inputPath) {
     output.Write("**** Intrumentation error ****\n");
   }
   ProbeResult end = probes->FileEnd();
-  output.Write(end ? *end : std::string("<TCL_ERROR>"));
+  output.Write(ProbeText(end));
   output.Write("\n");
 
   std::string writeError;

@@ -224,20 +224,9 @@ void Engine::EnsureFileBeginning() {
   if (!file.fileBeginningDone && file.emitFileBeginning) file.emitFileBeginning();
 }
 
-std::string Engine::ProbeText(const ProbeResult& result) { return result ? *result : std::string("<TCL_ERROR>"); }
+std::string Engine::ProbeText(const ProbeResult& result) { return vrinst::ProbeText(result); }
 
-void Engine::WriteProbeResult(const ProbeResult& result) {
-  if (result) {
-    Write(*result);
-  } else {
-    Write("<TCL_ERROR>");
-  }
-}
-
-std::string Engine::IndentWord() const {
-  if (scan.lineIndent.empty()) return "{}";
-  return "{" + scan.lineIndent + "}";
-}
+void Engine::WriteProbeResult(const ProbeResult& result) { Write(vrinst::ProbeText(result)); }
 
 void Engine::CheckLookahead(int token, int line, const std::string& statementText) {
   if (token != TOKEN_END) return;
@@ -279,10 +268,9 @@ void Engine::EmitPendingCaseDecision(int token) {
 
   SwitchRecord& top = state.switchStack.back();
   top.casePending = false;
-  std::string word = scan.lineIndent.empty() ? std::string("{ }") : "{" + scan.lineIndent + "}";
   ++state.ddpCounter;
-  WriteProbeResult(probes.DecisionPath(top.caseLine, "Case", state.ddpCounter, top.caseCondition, word,
-                                       top.braceDepth));
+  WriteProbeResult(probes.DecisionPath(top.caseLine, "Case", state.ddpCounter, top.caseCondition,
+                                       CaseGroupIndentation(scan.lineIndent), top.braceDepth));
   top.caseCondition.clear();
   Write("\n" + scan.lineIndent);
   EmitPseudocodeRaw("!*SD*");

@@ -111,8 +111,6 @@ class Engine : public ScannerClient {
   /// The probe's text, or "<TCL_ERROR>" when the call failed.
   static std::string ProbeText(const ProbeResult& result);
   void WriteProbeResult(const ProbeResult& result);
-  /// "{" + lineIndent + "}", or "{}" when lineIndent is empty.
-  std::string IndentWord() const;
   /// Nothing when `token` is not the end of input; otherwise reports error
   /// 1014 "ERROR in '<statementText>' statement" at `line` and throws
   /// `LookaheadEnded`.

@@ -109,7 +109,7 @@ void Engine::HandleFunctionHead(int token) {
   // Trimmed again once the comments are gone: "f /* c */ (" names f, not "f ".
   std::string name =
       RemoveNewlines(Trim(StripComments(Trim(run.echoText + run.pendingText, "\n\t ")), "\n\t "));
-  ProbeResult result = probes.FunctionBeginning(name, bodyLine, Qualifier(), IndentWord());
+  ProbeResult result = probes.FunctionBeginning(name, bodyLine, Qualifier(), scan.lineIndent);
   Write(scan.lineIndent + "/* function begin */\n" + ProbeText(result) + "\n");
   scan.captureMode = false;
 }
@@ -266,7 +266,7 @@ void Engine::HandleStatic() {
   state.inFunction = true;
   state.functionDepth = scan.braceDepth - 1;
   std::string name = RemoveNewlines(Trim(run.echoText, "\n\t "));
-  ProbeResult result = probes.FunctionBeginning(name, bodyLine, Qualifier(), IndentWord());
+  ProbeResult result = probes.FunctionBeginning(name, bodyLine, Qualifier(), scan.lineIndent);
   Write(scan.lineIndent + "/* function begin */\n" + ProbeText(result) + "\n");
   scan.captureMode = false;
 }

@@ -9,8 +9,7 @@ namespace vrinst {
 // "<keyword> ;#<line>.<tail>"   the tail is a line feed, except for ":FIN"
 void Engine::EmitPseudocodeLine(const std::string& pseudoKeyword, int line) {
   std::string tail = pseudoKeyword == ":FIN" ? "" : "\n";
-  std::string word = "\"" + pseudoKeyword + " ;#" + std::to_string(line) + "." + tail + "\"";
-  if (probes.AddStaPseudocode(word) != 0) {
+  if (probes.AddStaPseudocode(pseudoKeyword + " ;#" + std::to_string(line) + "." + tail) != 0) {
     diagnostics.ReportMessage(SEVERITY_ERROR, 1013, file.inputPath, line,
                               std::string("TCL error ") + ":" + probes.ResultString());
   }
@@ -18,8 +17,7 @@ void Engine::EmitPseudocodeLine(const std::string& pseudoKeyword, int line) {
 
 // "<text>"   a raw line carries no line number
 void Engine::EmitPseudocodeRaw(const std::string& text) {
-  std::string word = "\"" + text + "\"";
-  if (probes.AddStaPseudocode(word) != 0) {
+  if (probes.AddStaPseudocode(text) != 0) {
     diagnostics.ReportMessage(SEVERITY_ERROR, 1013, file.inputPath, scan.lineNumber,
                               std::string("TCL error ") + ":" + probes.ResultString() + ":");
   }

@@ -9,15 +9,6 @@
 
 namespace vrinst {
 
-namespace {
-
-// The indentation word of a default decision.
-std::string DefaultIndentWord(const std::string& lineIndent) {
-  return lineIndent.empty() ? std::string("{}") : "{" + lineIndent + "\t}";
-}
-
-}  // namespace
-
 // switch ( selector ) {
 void Engine::HandleSwitch() {
   if (!ReadStatementHead()) return;
@@ -116,7 +107,7 @@ void Engine::HandleCaseDefault(int token) {
     Write("\n" + run.tokenIndent + "\t");
     ++state.ddpCounter;
     WriteProbeResult(probes.DecisionPath(scan.lineNumber, "Else-Case", state.ddpCounter, "otherwise",
-                                         DefaultIndentWord(scan.lineIndent), top.braceDepth));
+                                         DefaultDecisionIndentation(scan.lineIndent), top.braceDepth));
     EmitPseudocodeRaw("!*SD*");
   }
   scan.captureMode = false;
@@ -182,7 +173,7 @@ void Engine::WriteImplicitDefault() {
   Write("default:\n" + run.tokenIndent + "\t");
   ++state.ddpCounter;
   WriteProbeResult(probes.DecisionPath(scan.lineNumber, "Else-Case", state.ddpCounter, "otherwise",
-                                       DefaultIndentWord(scan.lineIndent), top.braceDepth));
+                                       DefaultDecisionIndentation(scan.lineIndent), top.braceDepth));
   Write("\n" + run.tokenIndent);
   EmitPseudocodeRaw("!*SD*");
 }

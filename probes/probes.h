@@ -11,6 +11,24 @@ namespace vrinst {
 /// then writes "<TCL_ERROR>").
 using ProbeResult = std::optional<std::string>;
 
+/// What is written in place of the text of a probe that failed.
+inline constexpr const char* kTclErrorText = "<TCL_ERROR>";
+
+/// The text to write for a probe call: its result, or "<TCL_ERROR>".
+inline std::string ProbeText(const ProbeResult& result) { return result ? *result : std::string(kTclErrorText); }
+
+/// The indentation sent with a case-label group: the line's, or one blank
+/// for an unindented line.
+inline std::string CaseGroupIndentation(const std::string& lineIndent) {
+  return lineIndent.empty() ? std::string(" ") : lineIndent;
+}
+
+/// The indentation sent with a default decision (an explicit or implicit
+/// `default`): one tab deeper than the line's, none for an unindented line.
+inline std::string DefaultDecisionIndentation(const std::string& lineIndent) {
+  return lineIndent.empty() ? std::string() : lineIndent + "\t";
+}
+
 class Probes {
  public:
   virtual ~Probes() = default;
@@ -20,9 +38,13 @@ class Probes {
   virtual ProbeResult FileEnd() = 0;
   virtual void FileAfterClose() = 0;
 
-  /// `indentWord` is already a Tcl word, such as "{    }".
+  // Every argument is a plain value: texts exactly as they stand in the
+  // source (or as the engine formed them), numbers as numbers.  Turning them
+  // into the words of a probe command is the implementation's business.
+
+  /// `indentation` is the white space that begins the line.
   virtual ProbeResult FunctionBeginning(const std::string& name, int line, const std::string& qualifier,
-                                        const std::string& indentWord) = 0;
+                                        const std::string& indentation) = 0;
   virtual ProbeResult FunctionReturn() = 0;
   virtual ProbeResult FunctionEnd() = 0;
   virtual ProbeResult ClassBeginning(const std::string& name, int line, const std::string& qualifier) = 0;
@@ -32,15 +54,16 @@ class Probes {
                                 int falseDdp, const std::string& condition) = 0;
   virtual ProbeResult JavaFor15Ddp(int line, const std::string& kind, int ddp, const std::string& text) = 0;
   virtual ProbeResult DecisionPath(int line, const std::string& kind, int ddp, const std::string& condition,
-                                   const std::string& indentWord, int braceDepth) = 0;
+                                   const std::string& indentation, int braceDepth) = 0;
   virtual ProbeResult SwitchBeginning(int braceDepth) = 0;
   virtual ProbeResult Exception(int line, const std::string& kind, int ddp, const std::string& text) = 0;
 
   /// The static description: these return the Tcl status (0 = success) and
   /// report nothing themselves.
   virtual int AddStaDDP(int ddp, const std::string& label, int line, const std::string& condition) = 0;
-  /// `word` is already a Tcl word (double-quoted).
-  virtual int AddStaPseudocode(const std::string& word) = 0;
+  /// `pseudocode` is one line of the static description, such as
+  /// ":SORT ;#12.\n" or "!label".
+  virtual int AddStaPseudocode(const std::string& pseudocode) = 0;
 
   /// The interpreter's result string after the last evaluation.
   virtual std::string ResultString() const = 0;

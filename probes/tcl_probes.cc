@@ -20,6 +20,19 @@ void PrintError(std::string_view text) { std::fwrite(text.data(), 1, text.size()
 
 std::string Braced(const std::string& text) { return "{" + text + "}"; }
 
+// The pseudocode as one double-quoted word: a backslash before each character
+// that Tcl would substitute, so that the procedure receives the text itself.
+std::string DoubleQuoted(const std::string& text) {
+  std::string word = "\"";
+  word.reserve(text.size() + 2);
+  for (char c : text) {
+    if (c == '\\' || c == '$' || c == '[' || c == '"') word += '\\';
+    word += c;
+  }
+  word += '"';
+  return word;
+}
+
 // Procedures may print with puts; Tcl's stdout channel and C's stdout buffer
 // separately, so each is flushed at the hand-over to keep the order.
 template <typename Evaluation>
@@ -58,7 +71,9 @@ void SplitQualifiedName(const std::string& name, const std::string& qualifier, s
 
 std::unique_ptr<TclProbes> TclProbes::Create(const char* programPath, const std::string& tclFile,
                                              ProbeVariables& variables) {
-  Tcl_FindExecutable(programPath);
+  // The library's own start-up (encodings, the executable's path) is done once per process.
+  static const bool libraryReady = (Tcl_FindExecutable(programPath), true);
+  (void)libraryReady;
   Tcl_Interp* interp = Tcl_CreateInterp();
   // The Tcl library (clock, package, ...) is a convenience for probe files;
   // an interpreter without it still runs plain procedures.
@@ -134,11 +149,11 @@ ProbeResult TclProbes::FileEnd() { return Call("FileEnd "); }
 void TclProbes::FileAfterClose() { Call("FileAfterClose "); }
 
 ProbeResult TclProbes::FunctionBeginning(const std::string& name, int line, const std::string& qualifier,
-                                         const std::string& indentWord) {
+                                         const std::string& indentation) {
   std::string sentName, sentQualifier;
   SplitQualifiedName(name, qualifier, sentName, sentQualifier);
   return Call("FunctionBeginning " + QuoteWord(sentName) + " " + std::to_string(line) + " " +
-              QuoteWord(sentQualifier) + " " + indentWord);
+              QuoteWord(sentQualifier) + " " + Braced(indentation));
 }
 
 ProbeResult TclProbes::FunctionReturn() { return Call("FunctionReturn "); }
@@ -164,9 +179,9 @@ ProbeResult TclProbes::JavaFor15Ddp(int line, const std::string& kind, int ddp, 
 }
 
 ProbeResult TclProbes::DecisionPath(int line, const std::string& kind, int ddp, const std::string& condition,
-                                    const std::string& indentWord, int braceDepth) {
+                                    const std::string& indentation, int braceDepth) {
   return Call("DecisionPath " + std::to_string(line) + " " + kind + " " + std::to_string(ddp) + " " +
-              QuoteWord(condition) + " " + indentWord + " " + std::to_string(braceDepth));
+              QuoteWord(condition) + " " + Braced(indentation) + " " + std::to_string(braceDepth));
 }
 
 ProbeResult TclProbes::SwitchBeginning(int braceDepth) { return Call("SwitchBeginning " + std::to_string(braceDepth)); }
@@ -180,7 +195,9 @@ int TclProbes::AddStaDDP(int ddp, const std::string& label, int line, const std:
                     QuoteWord(condition));
 }
 
-int TclProbes::AddStaPseudocode(const std::string& word) { return CallStatus("AddStaPseudocode " + word); }
+int TclProbes::AddStaPseudocode(const std::string& pseudocode) {
+  return CallStatus("AddStaPseudocode " + DoubleQuoted(pseudocode));
+}
 
 std::string TclProbes::ResultString() const { return Tcl_GetStringResult(interp_); }
 

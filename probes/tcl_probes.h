@@ -43,7 +43,7 @@ class TclProbes : public Probes {
   ProbeResult FileEnd() override;
   void FileAfterClose() override;
   ProbeResult FunctionBeginning(const std::string& name, int line, const std::string& qualifier,
-                                const std::string& indentWord) override;
+                                const std::string& indentation) override;
   ProbeResult FunctionReturn() override;
   ProbeResult FunctionEnd() override;
   ProbeResult ClassBeginning(const std::string& name, int line, const std::string& qualifier) override;
@@ -52,11 +52,11 @@ class TclProbes : public Probes {
                         const std::string& condition) override;
   ProbeResult JavaFor15Ddp(int line, const std::string& kind, int ddp, const std::string& text) override;
   ProbeResult DecisionPath(int line, const std::string& kind, int ddp, const std::string& condition,
-                           const std::string& indentWord, int braceDepth) override;
+                           const std::string& indentation, int braceDepth) override;
   ProbeResult SwitchBeginning(int braceDepth) override;
   ProbeResult Exception(int line, const std::string& kind, int ddp, const std::string& text) override;
   int AddStaDDP(int ddp, const std::string& label, int line, const std::string& condition) override;
-  int AddStaPseudocode(const std::string& word) override;
+  int AddStaPseudocode(const std::string& pseudocode) override;
   std::string ResultString() const override;
 
   /// Writes the error report of the interpreter to standard error.

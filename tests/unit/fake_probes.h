@@ -19,8 +19,9 @@ class FakeProbes : public Probes {
   ProbeResult FileEnd() override { return Log("FileEnd", "[FiE]"); }
   void FileAfterClose() override { Log("FileAfterClose"); }
   ProbeResult FunctionBeginning(const std::string& name, int line, const std::string& qualifier,
-                                const std::string& indentWord) override {
-    return Log("FunctionBeginning <" + name + "> " + std::to_string(line) + " <" + qualifier + "> " + indentWord,
+                                const std::string& indentation) override {
+    return Log("FunctionBeginning <" + name + "> " + std::to_string(line) + " <" + qualifier + "> {" + indentation +
+                   "}",
                "[FnB]");
   }
   ProbeResult FunctionReturn() override { return Log("FunctionReturn", "[FR]"); }
@@ -41,10 +42,10 @@ class FakeProbes : public Probes {
                "[JF" + std::to_string(ddp) + "]");
   }
   ProbeResult DecisionPath(int line, const std::string& kind, int ddp, const std::string& condition,
-                           const std::string& indentWord, int braceDepth) override {
+                           const std::string& indentation, int braceDepth) override {
     return Log("DecisionPath " +
                std::to_string(line) + " " + kind + " " + std::to_string(ddp) + " <" + condition + "> " +
-                   indentWord + " " + std::to_string(braceDepth),
+                   "{" + indentation + "} " + std::to_string(braceDepth),
                "[DP" + std::to_string(ddp) + "]");
   }
   ProbeResult SwitchBeginning(int braceDepth) override {
@@ -58,7 +59,9 @@ class FakeProbes : public Probes {
     return Status(Log("AddStaDDP " + std::to_string(ddp) + " " + label + " " + std::to_string(line) + " <" +
                                        condition + ">"));
   }
-  int AddStaPseudocode(const std::string& word) override { return Status(Log("AddStaPseudocode " + word)); }
+  int AddStaPseudocode(const std::string& pseudocode) override {
+    return Status(Log("AddStaPseudocode \"" + pseudocode + "\""));
+  }
   std::string ResultString() const override { return "bad"; }
 
   /// "Name arguments" of every call so far, in order.

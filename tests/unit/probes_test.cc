@@ -84,14 +84,14 @@ TEST_F(TclProbesTest, CommandFormsAreExact) {
       {probes->FunctionReturn(), "FunctionReturn "},
       {probes->FunctionEnd(), "FunctionEnd"},
       {probes->ClassEnd(), "ClassEnd"},
-      {probes->FunctionBeginning("A::f", 7, "", "{    }"), "FunctionBeginning {f} 7 {A} {    }"},
-      {probes->FunctionBeginning("op{", 7, "N", "{}"), "FunctionBeginning {op\\{} 7 {N} {}"},
+      {probes->FunctionBeginning("A::f", 7, "", "    "), "FunctionBeginning {f} 7 {A} {    }"},
+      {probes->FunctionBeginning("op{", 7, "N", ""), "FunctionBeginning {op\\{} 7 {N} {}"},
       {probes->ClassBeginning("Outer::Inner", 3, ""), "ClassBeginning {Inner} 3 {Outer}"},
       {probes->ClassBeginning("C", 3, "N"), "ClassBeginning {C} 3 {N}"},
       {probes->Condition(12, "If", "Else", 3, 4, "a > 0"), "Condition 12 If Else 3 4 {a > 0}"},
       {probes->Condition(1, "While", "End-While", 2, 3, "c == '{'"), "Condition 1 While End-While 2 3 {c == '\\{'}"},
       {probes->JavaFor15Ddp(5, "For-Loop", 2, "String s : l"), "JavaFor15Ddp 5 For-Loop 2 {String s : l}"},
-      {probes->DecisionPath(9, "Case", 4, "x == 1", "{  }", 2), "DecisionPath 9 Case 4 {x == 1} {  } 2"},
+      {probes->DecisionPath(9, "Case", 4, "x == 1", "  ", 2), "DecisionPath 9 Case 4 {x == 1} {  } 2"},
       {probes->SwitchBeginning(-1), "SwitchBeginning -1"},
       {probes->Exception(8, "Exception", 6, "E e"), "Exception 8 Exception 6 {E e}"},
   };
@@ -101,7 +101,7 @@ TEST_F(TclProbesTest, CommandFormsAreExact) {
   }
   EXPECT_EQ(probes->AddStaDDP(3, "Else", 1, "not(a > 0)"), 0);
   EXPECT_EQ(probes->ResultString(), "<AddStaDDP 3 Else 1 {not(a > 0)}>");
-  EXPECT_EQ(probes->AddStaPseudocode("\":SI /1\""), 0);
+  EXPECT_EQ(probes->AddStaPseudocode(":SI /1"), 0);
   EXPECT_EQ(probes->ResultString(), "<AddStaPseudocode \":SI /1\">");
 }
 

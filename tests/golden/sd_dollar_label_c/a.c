@@ -1,0 +1,5 @@
+void f(int n) {
+  goto a$b;
+a$b:
+  n = 1;
+}

@@ -1,0 +1,13 @@
+
+[FB]
+void m() {
+ /* function begin */
+[FnB]
+
+  out$er:
+  a();
+}/* function end */
+[FE]
+
+
+[FiE]
