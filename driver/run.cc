@@ -13,20 +13,17 @@
 #include <optional>
 #include <sstream>
 
-#include "alias/alias_macro.h"
 #include "alias/alias_table.h"
-#include "driver/command_line.h"
 #include "base/diagnostics.h"
 #include "base/file_state.h"
 #include "base/output_sink.h"
+#include "driver/command_line.h"
+#include "driver/file_pipeline.h"
 #include "driver/paths.h"
 #include "driver/run_options.h"
-#include "engine/engine.h"
 #include "ignore/ignore_code.h"
-#include "ignore/ignore_matcher.h"
 #include "lexer/input_source.h"
 #include "lexer/scanner.h"
-#include "lexer/token_reader.h"
 #include "probes/tcl_probes.h"
 
 namespace vrinst {
@@ -208,30 +205,18 @@ FileOutcome Run::ProcessFile(const std::string& inputPath) {
 
   bool endedInLookahead = false;
   {
-    TokenReader reader(scanner_);
-    Engine engine(reader, output, *probes, diagnostics_, fileState, options_.language);
-    std::optional<IgnoreMatcher> matcher;
-    std::optional<AliasExpander> expander;
-    if (ignoreCode_) matcher.emplace(*ignoreCode_, scanner_, output, diagnostics_, fileState.inputPath);
-    if (aliasTable_) expander.emplace(*aliasTable_, engine);
-    reader.SetHooks(matcher ? &*matcher : nullptr, expander ? &*expander : nullptr);
-    engine.ResetEngineState();
-
+    FilePipeline pipeline(scanner_, output, *probes, diagnostics_, fileState,
+                          SideTables{ignoreCode_.get(), aliasTable_.get()});
     PrintProgress("Instrumenting: " + inputPath + "...\n");
     CheckedFileInput input(inputFile.get());
-    scanner_.SetInput(&input);
     try {
-      engine.InstrumentFile();
-    } catch (const LookaheadEnded&) {
-      endedInLookahead = true;  // error 1014 is reported
+      endedInLookahead = !pipeline.Instrument(input);  // error 1014 is reported
     } catch (const FatalScannerError& error) {
-      scanner_.SetInput(nullptr);
       // The run ends; the message says which file could not be read and why.
       if (input.ReadErrno() == 0) throw;
       throw FatalScannerError(std::string(error.what()) + "\nCould not read input file \"" + inputPath +
                               "\": " + std::strerror(input.ReadErrno()) + "!");
     }
-    scanner_.SetInput(nullptr);
   }
   inputFile.reset();
 

@@ -17,6 +17,7 @@ Engine::Engine(TokenReader& reader, OutputSink& out, Probes& probes, Diagnostics
       language(language),
       out_(out) {
   scanner.SetClient(this);
+  ResetEngineState();
 }
 
 Engine::~Engine() { scanner.SetClient(nullptr); }
@@ -26,11 +27,9 @@ void Engine::ResetEngineState() {
   scan.braceDepth = 0;
   scan.parenDepth = 0;
   file.fileBeginningDone = false;
-  state = EngineState{};
 }
 
 void Engine::InstrumentFile() {
-  run = EngineRunState{};
   // However the file ends, the next one starts with directives written
   // normally.
   struct CaptureOff {

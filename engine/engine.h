@@ -18,7 +18,7 @@
 //
 // The end of input inside a look-ahead is reported by `CheckLookahead` (error
 // 1014) and ends the file at once: it throws `LookaheadEnded`, which the
-// per-file loop catches.  Handlers return nothing.
+// per-file pipeline catches (driver/file_pipeline.h).  Handlers return nothing.
 #pragma once
 
 #include <exception>
@@ -43,7 +43,10 @@ class LookaheadEnded : public std::exception {
   const char* what() const noexcept override { return "end of input inside a look-ahead"; }
 };
 
-/// Engine state that `ResetEngineState` resets before each file.
+// An engine is made for one file (see driver/file_pipeline.h): both records
+// below are born with it, and its constructor resets what lives outside it.
+
+/// The open constructs and counters of the file.
 struct EngineState {
   bool inFunction = false;
   int functionDepth = -1;   // braceDepth outside the current function body
@@ -59,7 +62,7 @@ struct EngineState {
   std::vector<std::string> scopeNames;    // outermost first
 };
 
-/// State of one engine run over one file, created empty when it starts.
+/// What the main loop and the handlers keep about the tokens being read.
 struct EngineRunState {
   std::string tokenText;     // text of the token last read
   std::string echoText;      // the dispatched token's text
@@ -87,17 +90,16 @@ struct EngineRunState {
 
 class Engine : public ScannerClient {
  public:
-  /// Becomes the scanner's client for as long as it lives.
+  /// Made for one file: becomes the scanner's client for as long as it lives
+  /// and starts the file's counters afresh (`ResetEngineState`).
   Engine(TokenReader& reader, OutputSink& out, Probes& probes, Diagnostics& diagnostics, FileState& file,
          int language);
   ~Engine() override;
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  /// Per-file reset of the scanner counters, fileBeginningDone and the stacks.
-  void ResetEngineState();
   /// Runs the engine to the end of the input; throws `LookaheadEnded` when
-  /// the input ended inside a look-ahead.
+  /// the input ended inside a look-ahead.  Once per engine.
   void InstrumentFile();
 
   // ScannerClient
@@ -251,6 +253,8 @@ class Engine : public ScannerClient {
   EngineRunState run;
 
  private:
+  /// The scanner's counters and fileBeginningDone, which outlive the engine.
+  void ResetEngineState();
   void Dispatch(int token);
   void ColonAction();
   void SemicolonAction();

@@ -44,8 +44,9 @@ struct ScanSnapshot {
   int parenDepth = 0;
 };
 
-/// Scanner state: one record for the process.  `ResetEngineState` resets the
-/// three counters per file; the rest carries over from file to file.
+/// Scanner state: one record for the process.  The engine made for a file
+/// resets the three counters (`ResetEngineState`); the rest carries over from
+/// file to file.
 struct ScannerState {
   int lineNumber = 1;
   int parenDepth = 0;

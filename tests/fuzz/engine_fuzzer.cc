@@ -10,20 +10,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
-#include "alias/alias_macro.h"
 #include "alias/alias_table.h"
 #include "base/diagnostics.h"
 #include "base/file_state.h"
 #include "base/output_sink.h"
-#include "engine/engine.h"
+#include "driver/file_pipeline.h"
 #include "ignore/ignore_code.h"
-#include "ignore/ignore_matcher.h"
 #include "lexer/input_source.h"
 #include "lexer/scanner.h"
-#include "lexer/token_reader.h"
 #include "tests/unit/fake_probes.h"
 
 namespace vrinst {
@@ -89,7 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   Scanner scanner(language);
-  TokenReader reader(scanner);
   StringOutput output;
   testing::FakeProbes probes;
   // Without failures FunctionEnd alone takes the failure path.
@@ -104,20 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     output.Write("\n[FB]\n");
     fileState.fileBeginningDone = true;
   };
-  Engine engine(reader, output, probes, quiet, fileState, language);
-  std::unique_ptr<IgnoreMatcher> matcher;
-  std::unique_ptr<AliasExpander> expander;
-  if (withSideFiles) {
-    matcher = std::make_unique<IgnoreMatcher>(*sideFiles->ignore, scanner, output, quiet, fileState.inputPath);
-    expander = std::make_unique<AliasExpander>(*sideFiles->aliases, engine);
-    reader.SetHooks(matcher.get(), expander.get());
-  }
-  engine.ResetEngineState();
+  SideTables tables;
+  if (withSideFiles) tables = {sideFiles->ignore.get(), sideFiles->aliases.get()};
+  FilePipeline pipeline(scanner, output, probes, quiet, fileState, tables);
   StringInput input(source);
-  scanner.SetInput(&input);
-  try {
-    engine.InstrumentFile();
-  } catch (const LookaheadEnded&) {
-  }
+  pipeline.Instrument(input);
   return 0;
 }

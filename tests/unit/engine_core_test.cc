@@ -1,7 +1,5 @@
 // The engine driven from a string: a real scanner over a StringInput, the fake
 // Probes that logs its calls and returns markers, and a StringOutput.
-#include "engine/engine.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,11 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "alias/alias_macro.h"
-#include "alias/alias_table.h"
-#include "ignore/ignore_code.h"
-#include "ignore/ignore_matcher.h"
-#include "lexer/input_source.h"
+#include "driver/file_pipeline.h"
 #include "tests/unit/fake_probes.h"
 #include "tests/unit/temp_path.h"
 
@@ -28,43 +22,33 @@ class EngineTest : public ::testing::Test {
     std::free(messageBuffer_);
   }
 
-  // Instruments `source` as the file a.c; returns 1014 when the input ended
-  // inside a look-ahead, else 0.
+  // Instruments `source` as the file a.c, wired as the driver wires a file;
+  // returns 1014 when the input ended inside a look-ahead, else 0.
   int Run(const std::string& source, int language = LANGUAGE_C, const std::string& ignoreLine = "",
           const std::string& aliasLine = "") {
-    // A second run in one test: drop the old collaborators before what they refer to.
-    expander_.reset();
-    engine_.reset();
-    matcher_.reset();
-    reader_.reset();
+    // A second run in one test: drop the old pipeline before what it refers to.
+    pipeline_.reset();
     scanner_ = std::make_unique<Scanner>(language);
-    reader_ = std::make_unique<TokenReader>(*scanner_);
-    input_ = std::make_unique<StringInput>(source);
     diagnostics_ = std::make_unique<Diagnostics>(messages_);
     file_.inputPath = "a.c";
     file_.emitFileBeginning = [this] {
       out_.Write("\n[FB]\n");
       file_.fileBeginningDone = true;
     };
-    engine_ = std::make_unique<Engine>(*reader_, out_, probes_, *diagnostics_, file_, language);
+    SideTables tables;
     if (!ignoreLine.empty()) {
       ignoreCode_ = std::make_unique<CIgnoreCode>(WriteSideFile("ign", ignoreLine), *diagnostics_);
-      matcher_ = std::make_unique<IgnoreMatcher>(*ignoreCode_, *scanner_, out_, *diagnostics_, file_.inputPath);
+      tables.ignoreCode = ignoreCode_.get();
     }
     if (!aliasLine.empty()) {
       aliasTable_ = std::make_unique<CTableOfCorrespondence>(WriteSideFile("al", aliasLine));
-      expander_ = std::make_unique<AliasExpander>(*aliasTable_, *engine_);
+      tables.aliasTable = aliasTable_.get();
     }
-    reader_->SetHooks(matcher_.get(), expander_.get());
-    engine_->ResetEngineState();
-    scanner_->SetInput(input_.get());
-    try {
-      engine_->InstrumentFile();
-    } catch (const LookaheadEnded&) {
-      return 1014;
-    }
-    return 0;
+    pipeline_ = std::make_unique<FilePipeline>(*scanner_, out_, probes_, *diagnostics_, file_, tables);
+    StringInput input(source);
+    return pipeline_->Instrument(input) ? 0 : 1014;
   }
+  const Engine& engine() const { return pipeline_->engine(); }
   std::string WriteSideFile(const std::string& extension, const std::string& line) {
     std::string path = vrinst::testing::UniqueTempPath("engine_core_test", "." + extension);
     std::FILE* f = std::fopen(path.c_str(), "w");
@@ -96,14 +80,10 @@ class EngineTest : public ::testing::Test {
   StringOutput out_;
   FileState file_;
   std::unique_ptr<Scanner> scanner_;
-  std::unique_ptr<TokenReader> reader_;
-  std::unique_ptr<StringInput> input_;
   std::unique_ptr<Diagnostics> diagnostics_;
-  std::unique_ptr<Engine> engine_;
   std::unique_ptr<CIgnoreCode> ignoreCode_;
-  std::unique_ptr<IgnoreMatcher> matcher_;
   std::unique_ptr<CTableOfCorrespondence> aliasTable_;
-  std::unique_ptr<AliasExpander> expander_;
+  std::unique_ptr<FilePipeline> pipeline_;
   std::FILE* messages_ = nullptr;
   char* messageBuffer_ = nullptr;
   std::size_t messageSize_ = 0;
@@ -132,9 +112,9 @@ TEST_F(EngineTest, OneFunctionWithAReturn) {
                                "AddStaPseudocode \":FIN ;#3.\"",
                                "FunctionEnd",
                            }));
-  EXPECT_FALSE(engine_->state.inFunction);
-  EXPECT_EQ(engine_->state.functionDepth, -1);
-  EXPECT_TRUE(engine_->run.returnBlockStack.empty());
+  EXPECT_FALSE(engine().state.inFunction);
+  EXPECT_EQ(engine().state.functionDepth, -1);
+  EXPECT_TRUE(engine().run.returnBlockStack.empty());
 }
 
 TEST_F(EngineTest, OnlyBlanksAndCommentsGetNoFileBeginning) {
@@ -252,7 +232,7 @@ TEST_F(EngineTest, TwoFunctionsEachStartAgain) {
   ASSERT_EQ(Run("f() {\n}\ng() {\n}\n"), 0);
   EXPECT_EQ(FunctionCalls(), (std::vector<std::string>{"FunctionBeginning <f> 1 <> { }", "FunctionEnd",
                                                        "FunctionBeginning <g> 3 <> { }", "FunctionEnd"}));
-  EXPECT_EQ(engine_->state.ddpCounter, 1);
+  EXPECT_EQ(engine().state.ddpCounter, 1);
 }
 
 TEST_F(EngineTest, NestedBracesDoNotEndTheFunction) {
@@ -364,7 +344,7 @@ TEST_F(EngineTest, BraceAfterAHeadGoesBackToTheMainLoop) {
   EXPECT_EQ(out_.text(),
             "\n[FB]\nnamespace N {\nDECLARE(x)\n}\nvoid g() {\n /* function begin */\n[FnB]\n }/* function end */\n"
             " [FE]\n \n\n");
-  EXPECT_TRUE(engine_->state.scopeNames.empty());
+  EXPECT_TRUE(engine().state.scopeNames.empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,34 +37,38 @@ class PreprocessorBlocks : public ::testing::Test {
         scanner_(LANGUAGE_C),
         reader_(scanner_),
         diagnostics_(messages_),
-        engine_(reader_, output_, probes_, diagnostics_, file_, LANGUAGE_C) {
+        engine_(std::make_unique<Engine>(reader_, output_, probes_, diagnostics_, file_, LANGUAGE_C)) {
     file_.inputPath = "a.c";
-    engine_.ResetEngineState();
+  }
+  // The state of a new file.
+  void NewFile() {
+    engine_.reset();
+    engine_ = std::make_unique<Engine>(reader_, output_, probes_, diagnostics_, file_, LANGUAGE_C);
   }
   ~PreprocessorBlocks() override { std::fclose(messages_); }
 
   // The scanner calls for #if, #else and #elif after counting their newline,
   // and for #endif before it: a directive on line 9 sees 10 or 9.
   void Directive(int code) {
-    engine_.scan.lineNumber = code == TOKEN_PP_ENDIF ? 9 : 10;
-    engine_.TrackPreprocessorDirective(code);
+    engine_->scan.lineNumber = code == TOKEN_PP_ENDIF ? 9 : 10;
+    engine_->TrackPreprocessorDirective(code);
   }
-  void TakeDdps(int count) { engine_.state.ddpCounter += count; }
+  void TakeDdps(int count) { engine_->state.ddpCounter += count; }
   // What the switch handler does for  switch (s) {  inside a block.
   void OpenSwitch(const std::string& selector) {
-    engine_.CountSwitchOpened();
-    engine_.state.switchStack.push_back(SwitchRecord{false, false, engine_.scan.braceDepth, selector, "", 0});
-    ++engine_.scan.braceDepth;
+    engine_->CountSwitchOpened();
+    engine_->state.switchStack.push_back(SwitchRecord{false, false, engine_->scan.braceDepth, selector, "", 0});
+    ++engine_->scan.braceDepth;
   }
   // What the closing brace of a switch does inside a block.
   void CloseSwitch() {
-    --engine_.scan.braceDepth;
-    if (engine_.state.preprocessorStack.back().openedCounts.back() != 0) engine_.state.switchStack.pop_back();
-    engine_.CountSwitchClosed();
+    --engine_->scan.braceDepth;
+    if (engine_->state.preprocessorStack.back().openedCounts.back() != 0) engine_->state.switchStack.pop_back();
+    engine_->CountSwitchClosed();
   }
   std::vector<std::string> Selectors() const {
     std::vector<std::string> result;
-    for (const SwitchRecord& record : engine_.state.switchStack) result.push_back(record.selector);
+    for (const SwitchRecord& record : engine_->state.switchStack) result.push_back(record.selector);
     return result;
   }
   std::string Messages() {
@@ -81,7 +86,7 @@ class PreprocessorBlocks : public ::testing::Test {
   vrinst::testing::FakeProbes probes_;
   Diagnostics diagnostics_;
   FileState file_;
-  Engine engine_;
+  std::unique_ptr<Engine> engine_;
 };
 
 TEST_F(PreprocessorBlocks, DdpConsistencyOfTheClauses) {
@@ -105,7 +110,7 @@ TEST_F(PreprocessorBlocks, DdpConsistencyOfTheClauses) {
     SCOPED_TRACE(c.name);
     std::rewind(messages_);
     ASSERT_EQ(ftruncate(fileno(messages_), 0), 0);
-    engine_.ResetEngineState();
+    NewFile();
     Directive(TOKEN_PP_IF);
     for (int event : c.events) {
       if (event >= TOKEN_PP_IF) {
@@ -115,20 +120,20 @@ TEST_F(PreprocessorBlocks, DdpConsistencyOfTheClauses) {
       }
     }
     EXPECT_EQ(Messages(), c.expected);
-    EXPECT_TRUE(engine_.state.preprocessorStack.empty());
+    EXPECT_TRUE(engine_->state.preprocessorStack.empty());
   }
 }
 
 TEST_F(PreprocessorBlocks, ClausesStartAtTheDepthOfTheIfAndTheFirstClauseWins) {
   // #ifdef A  { {  #else  {  #endif
-  engine_.scan.braceDepth = 1;
+  engine_->scan.braceDepth = 1;
   Directive(TOKEN_PP_IF);
-  engine_.scan.braceDepth = 3;
+  engine_->scan.braceDepth = 3;
   Directive(TOKEN_PP_ELSE);
-  EXPECT_EQ(engine_.scan.braceDepth, 1);
-  engine_.scan.braceDepth = 2;
+  EXPECT_EQ(engine_->scan.braceDepth, 1);
+  engine_->scan.braceDepth = 2;
   Directive(TOKEN_PP_ENDIF);
-  EXPECT_EQ(engine_.scan.braceDepth, 3);
+  EXPECT_EQ(engine_->scan.braceDepth, 3);
   EXPECT_EQ(Messages(), "");
 }
 
@@ -141,7 +146,7 @@ TEST_F(PreprocessorBlocks, SwitchOpenedInEveryClauseKeepsTheFirstOne) {
   OpenSwitch("second");
   Directive(TOKEN_PP_ENDIF);
   EXPECT_EQ(Selectors(), std::vector<std::string>({"outer", "first"}));
-  EXPECT_EQ(engine_.scan.braceDepth, 2);
+  EXPECT_EQ(engine_->scan.braceDepth, 2);
   EXPECT_EQ(Messages(), "");
 }
 
@@ -156,8 +161,8 @@ TEST_F(PreprocessorBlocks, SwitchClosedInBothClausesIsRemovedAtTheEndif) {
   TakeDdps(1);
   EXPECT_EQ(Selectors(), std::vector<std::string>({"s"}));
   Directive(TOKEN_PP_ENDIF);
-  EXPECT_TRUE(engine_.state.switchStack.empty());
-  EXPECT_EQ(engine_.scan.braceDepth, 0);
+  EXPECT_TRUE(engine_->state.switchStack.empty());
+  EXPECT_EQ(engine_->scan.braceDepth, 0);
   EXPECT_EQ(Messages(), kDead);
 }
 
@@ -171,10 +176,10 @@ TEST_F(PreprocessorBlocks, SwitchInOneClauseOnly) {
 }
 
 TEST_F(PreprocessorBlocks, StrayDirectivesAndCountsBeyondTheStack) {
-  engine_.scan.lineNumber = 5;
-  engine_.TrackPreprocessorDirective(TOKEN_PP_ELSE);
-  engine_.scan.lineNumber = 7;
-  engine_.TrackPreprocessorDirective(TOKEN_PP_ENDIF);
+  engine_->scan.lineNumber = 5;
+  engine_->TrackPreprocessorDirective(TOKEN_PP_ELSE);
+  engine_->scan.lineNumber = 7;
+  engine_->TrackPreprocessorDirective(TOKEN_PP_ENDIF);
   EXPECT_EQ(Messages(),
             "a.c(4): ERROR[1021]: Incorrect usage of preprocesor clause\n\n"
             "a.c(7): ERROR[1021]: Incorrect usage of preprocesor clause\n\n");
@@ -182,15 +187,15 @@ TEST_F(PreprocessorBlocks, StrayDirectivesAndCountsBeyondTheStack) {
   // Counts that promise more switches than the stack holds (the records were
   // removed behind the block's back) must not pop beyond it.
   Directive(TOKEN_PP_IF);
-  engine_.CountSwitchOpened();
-  engine_.CountSwitchOpened();
+  engine_->CountSwitchOpened();
+  engine_->CountSwitchOpened();
   Directive(TOKEN_PP_ELSE);
-  engine_.CountSwitchOpened();
-  engine_.CountSwitchClosed();
-  engine_.CountSwitchClosed();
+  engine_->CountSwitchOpened();
+  engine_->CountSwitchClosed();
+  engine_->CountSwitchClosed();
   Directive(TOKEN_PP_ENDIF);
-  EXPECT_TRUE(engine_.state.switchStack.empty());
-  EXPECT_TRUE(engine_.state.preprocessorStack.empty());
+  EXPECT_TRUE(engine_->state.switchStack.empty());
+  EXPECT_TRUE(engine_->state.preprocessorStack.empty());
 }
 
 }  // namespace
