@@ -1,0 +1,140 @@
+#include "report/cobertura_report.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+namespace vrcov {
+
+namespace {
+
+struct Counts {
+  long long lines = 0, linesHit = 0, branches = 0, branchesHit = 0;
+  void Add(const Counts& other) {
+    lines += other.lines;
+    linesHit += other.linesHit;
+    branches += other.branches;
+    branchesHit += other.branchesHit;
+  }
+};
+
+// A rate of nothing to cover is 1: nothing was missed.
+std::string Rate(long long covered, long long total) {
+  if (total == 0) return "1";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", static_cast<double>(covered) / static_cast<double>(total));
+  return text;
+}
+
+std::string Rates(const Counts& counts) {
+  return "line-rate=\"" + Rate(counts.linesHit, counts.lines) + "\" branch-rate=\"" +
+         Rate(counts.branchesHit, counts.branches) + "\"";
+}
+
+Counts CountLines(const std::map<int, LineInfo>& lines) {
+  Counts counts;
+  for (const auto& [line, info] : lines) {
+    ++counts.lines;
+    if (info.count > 0) ++counts.linesHit;
+    counts.branches += info.outcomes;
+    counts.branchesHit += info.outcomesTaken;
+  }
+  return counts;
+}
+
+std::string LineElement(int line, const LineInfo& info, const std::string& indent) {
+  std::string out = indent + "<line number=\"" + std::to_string(line) + "\" hits=\"" + std::to_string(info.count) + "\"";
+  if (info.outcomes == 0) return out + " branch=\"false\"/>\n";
+  std::string percent = std::to_string(info.outcomesTaken * 100 / info.outcomes) + "%";
+  return out + " branch=\"true\" condition-coverage=\"" + percent + " (" + std::to_string(info.outcomesTaken) + "/" +
+         std::to_string(info.outcomes) + ")\">\n" + indent + "  <conditions>\n" + indent +
+         "    <condition number=\"0\" type=\"jump\" coverage=\"" + percent + "\"/>\n" + indent + "  </conditions>\n" +
+         indent + "</line>\n";
+}
+
+// The lines of one function: those of its probes.
+std::map<int, LineInfo> FunctionLines(const std::map<int, LineInfo>& lines, int function) {
+  std::map<int, LineInfo> own;
+  for (const auto& [line, info] : lines)
+    for (const Probe* probe : info.probes)
+      if (probe->function == function) {
+        own[line] = info;
+        break;
+      }
+  return own;
+}
+
+std::string PackageName(const std::string& displayPath) {
+  std::string dir = std::filesystem::path(displayPath).parent_path().string();
+  while (!dir.empty() && dir[0] == '/') dir.erase(0, 1);
+  for (char& c : dir)
+    if (c == '/') c = '.';
+  return dir;
+}
+
+}  // namespace
+
+std::string XmlEscape(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default:
+        // Control characters are not allowed in XML 1.0.
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') out += ' ';
+        else out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::string CoberturaReport(const Coverage& coverage, std::int64_t timestamp, const std::string& version) {
+  std::map<std::string, std::vector<const FileCoverage*>> packages;
+  for (const FileCoverage& file : coverage.files) packages[PackageName(file.displayPath)].push_back(&file);
+
+  Counts total;
+  std::string body;
+  for (const auto& [package, files] : packages) {
+    Counts ofPackage;
+    std::string classes;
+    for (const FileCoverage* file : files) {
+      std::map<int, LineInfo> lines = FileLines(*file, false);
+      Counts ofFile = CountLines(lines);
+      ofPackage.Add(ofFile);
+      std::string name = std::filesystem::path(file->displayPath).filename().string();
+      classes += "        <class name=\"" + XmlEscape(name) + "\" filename=\"" + XmlEscape(file->displayPath) +
+                 "\" " + Rates(ofFile) + " complexity=\"0\">\n          <methods>\n";
+      for (const Function& function : file->map.functions) {
+        if (FunctionExcluded(*file, function.index)) continue;
+        std::map<int, LineInfo> own = FunctionLines(lines, function.index);
+        classes += "            <method name=\"" + XmlEscape(function.name) + "\" signature=\"\" " +
+                   Rates(CountLines(own)) + " complexity=\"0\">\n              <lines>\n";
+        for (const auto& [line, info] : own) classes += LineElement(line, info, "                ");
+        classes += "              </lines>\n            </method>\n";
+      }
+      classes += "          </methods>\n          <lines>\n";
+      for (const auto& [line, info] : lines) classes += LineElement(line, info, "            ");
+      classes += "          </lines>\n        </class>\n";
+    }
+    total.Add(ofPackage);
+    body += "    <package name=\"" + XmlEscape(package) + "\" " + Rates(ofPackage) +
+            " complexity=\"0\">\n      <classes>\n" + classes + "      </classes>\n    </package>\n";
+  }
+  std::string source = coverage.root.empty() ? std::filesystem::current_path().string() : coverage.root;
+  return "<?xml version=\"1.0\" ?>\n"
+         "<!DOCTYPE coverage SYSTEM \"http://cobertura.sourceforge.net/xml/coverage-04.dtd\">\n"
+         "<coverage " + Rates(total) + " lines-covered=\"" + std::to_string(total.linesHit) + "\" lines-valid=\"" +
+         std::to_string(total.lines) + "\" branches-covered=\"" + std::to_string(total.branchesHit) +
+         "\" branches-valid=\"" + std::to_string(total.branches) + "\" complexity=\"0\" version=\"" +
+         XmlEscape(version) + "\" timestamp=\"" + std::to_string(timestamp) + "\">\n"
+         "  <sources>\n    <source>" + XmlEscape(source) + "</source>\n  </sources>\n  <packages>\n" + body +
+         "  </packages>\n</coverage>\n";
+}
+
+}  // namespace vrcov

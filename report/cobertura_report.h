@@ -1,0 +1,18 @@
+// The Cobertura XML report (coverage-04.dtd): packages by directory, one
+// class per source file, its functions as methods, its counted lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "report/model.h"
+
+namespace vrcov {
+
+/// `timestamp` in seconds since the epoch; `version` is vrcov's.
+std::string CoberturaReport(const Coverage& coverage, std::int64_t timestamp, const std::string& version);
+
+/// Escapes &, <, >, " and ' for XML and HTML text and attribute values.
+std::string XmlEscape(const std::string& text);
+
+}  // namespace vrcov

@@ -1,0 +1,224 @@
+#include "report/coverage_map.h"
+
+#include <array>
+
+#include "report/fields.h"
+
+namespace vrcov {
+
+namespace {
+
+struct KindName {
+  Kind kind;
+  const char* word;
+  const char* spelling;
+};
+
+// ORDER: the entries follow enum Kind.
+constexpr std::array<KindName, 16> KIND_NAMES = {{
+    {Kind::kEntry, "entry", "function not entered"},
+    {Kind::kReturn, "return", "return not executed"},
+    {Kind::kIfTrue, "if-true", "if true"},
+    {Kind::kIfFalse, "if-false", "if false"},
+    {Kind::kWhileTrue, "while-true", "while true"},
+    {Kind::kWhileFalse, "while-false", "while false"},
+    {Kind::kDoTrue, "do-true", "do-while true"},
+    {Kind::kDoFalse, "do-false", "do-while false"},
+    {Kind::kForTrue, "for-true", "for true"},
+    {Kind::kForFalse, "for-false", "for false"},
+    {Kind::kForeach, "foreach", "for-each body"},
+    {Kind::kCase, "case", "case"},
+    {Kind::kDefault, "default", "default"},
+    {Kind::kDefaultImplicit, "default-implicit", "default (implicit)"},
+    {Kind::kCatch, "catch", "catch"},
+    {Kind::kSynchronized, "synchronized", "synchronized"},
+}};
+
+// Reads the map line by line; every failure names the line.
+class MapParser {
+ public:
+  MapParser(const std::string& path, CoverageMap* map, std::string* error)
+      : path_(path), map_(map), error_(error) {}
+
+  bool Parse(std::string_view text);
+
+ private:
+  bool Fail(std::size_t lineIndex, const std::string& what) {
+    *error_ = path_ + ":" + std::to_string(lineIndex + 1) + ": " + what;
+    return false;
+  }
+  bool Header(std::size_t index, std::string_view line, const char* name, std::string* value);
+  bool FunctionRecord(std::size_t index, const std::vector<std::string_view>& fields);
+  bool ProbeRecord(std::size_t index, const std::vector<std::string_view>& fields);
+  bool EndRecord(std::size_t index, const std::vector<std::string_view>& fields);
+  bool CheckCounters(std::size_t endIndex);
+
+  const std::string& path_;
+  CoverageMap* map_;
+  std::string* error_;
+  std::vector<std::size_t> probeLines_;
+};
+
+bool MapParser::Header(std::size_t index, std::string_view line, const char* name, std::string* value) {
+  auto fields = SplitFields(line);
+  if (fields.size() != 2 || fields[0] != name)
+    return Fail(index, std::string("expected the '") + name + "' record");
+  if (!Unescape(fields[1], value)) return Fail(index, std::string("bad escape in the '") + name + "' record");
+  return true;
+}
+
+bool MapParser::FunctionRecord(std::size_t index, const std::vector<std::string_view>& fields) {
+  // function <index> <line> <name>
+  if (fields.size() != 4) return Fail(index, "a function record has 4 fields, this one " + std::to_string(fields.size()));
+  long long number, line;
+  if (!ParseInt(fields[1], false, &number) || !ParseInt(fields[2], false, &line) || line < 1 || line > 1 << 30)
+    return Fail(index, "bad number in the function record");
+  if (number != static_cast<long long>(map_->functions.size()))
+    return Fail(index, "function " + std::string(fields[1]) + " out of order (expected " +
+                           std::to_string(map_->functions.size()) + ")");
+  Function function;
+  function.index = static_cast<int>(number);
+  function.line = static_cast<int>(line);
+  if (!Unescape(fields[3], &function.name)) return Fail(index, "bad escape in the function name");
+  map_->functions.push_back(std::move(function));
+  return true;
+}
+
+bool MapParser::ProbeRecord(std::size_t index, const std::vector<std::string_view>& fields) {
+  // probe <counter> <function index> <decision> <line> <kind> <text>
+  if (fields.size() != 7) return Fail(index, "a probe record has 7 fields, this one " + std::to_string(fields.size()));
+  long long counter, function, decision, line;
+  if (!ParseInt(fields[1], true, &counter) || !ParseInt(fields[2], true, &function) ||
+      !ParseInt(fields[3], false, &decision) || !ParseInt(fields[4], false, &line))
+    return Fail(index, "bad number in the probe record");
+  if (counter < -1 || counter >= map_->counters)
+    return Fail(index, "counter " + std::string(fields[1]) + " outside 0.." + std::to_string(map_->counters - 1));
+  if (function < -1 || function > 1 << 30 || decision > 1 << 30 || line < 1 || line > 1 << 30)
+    return Fail(index, "number out of range in the probe record");
+  Probe probe;
+  probe.counter = static_cast<int>(counter);
+  probe.function = static_cast<int>(function);
+  probe.decision = static_cast<int>(decision);
+  probe.line = static_cast<int>(line);
+  if (!KindFromWord(fields[5], &probe.kind)) return Fail(index, "unknown kind '" + std::string(fields[5]) + "'");
+  if (!Unescape(fields[6], &probe.text)) return Fail(index, "bad escape in the probe text");
+  map_->probes.push_back(std::move(probe));
+  probeLines_.push_back(index);
+  return true;
+}
+
+bool MapParser::EndRecord(std::size_t index, const std::vector<std::string_view>& fields) {
+  long long functions, probes;
+  if (fields.size() != 3 || !ParseInt(fields[1], false, &functions) || !ParseInt(fields[2], false, &probes))
+    return Fail(index, "bad end record");
+  if (functions != static_cast<long long>(map_->functions.size()) ||
+      probes != static_cast<long long>(map_->probes.size()))
+    return Fail(index, "the end record announces " + std::string(fields[1]) + " functions and " +
+                           std::string(fields[2]) + " probes, the map holds " +
+                           std::to_string(map_->functions.size()) + " and " + std::to_string(map_->probes.size()));
+  return true;
+}
+
+// Every counter belongs to exactly one probe; every probe names a known function.
+bool MapParser::CheckCounters(std::size_t endIndex) {
+  std::vector<int> owner(map_->counters, -1);
+  for (std::size_t i = 0; i < map_->probes.size(); ++i) {
+    const Probe& probe = map_->probes[i];
+    if (probe.function >= static_cast<int>(map_->functions.size()))
+      return Fail(probeLines_[i], "probe names function " + std::to_string(probe.function) + ", the map has " +
+                                      std::to_string(map_->functions.size()));
+    if (probe.counter < 0) continue;
+    if (owner[probe.counter] >= 0)
+      return Fail(probeLines_[i], "counter " + std::to_string(probe.counter) + " already belongs to the probe of line " +
+                                      std::to_string(probeLines_[owner[probe.counter]] + 1));
+    owner[probe.counter] = static_cast<int>(i);
+  }
+  for (int c = 0; c < map_->counters; ++c)
+    if (owner[c] < 0) return Fail(endIndex, "counter " + std::to_string(c) + " belongs to no probe");
+  return true;
+}
+
+bool MapParser::Parse(std::string_view text) {
+  auto lines = SplitLines(text);
+  if (lines.empty()) {
+    *error_ = path_ + ": empty file, not a vrcov map";
+    return false;
+  }
+  if (lines[0] != "vrcov-map\t1") {
+    if (lines[0].substr(0, 10) == "vrcov-map\t") return Fail(0, "unsupported map version '" + std::string(lines[0].substr(10)) + "'");
+    *error_ = path_ + ": not a vrcov map (its first line is not 'vrcov-map<TAB>1')";
+    return false;
+  }
+  static const char* const HEADERS[] = {"identity", "key", "source", "copy", "date", "language", "mode", "counters"};
+  std::string counters;
+  std::string* values[] = {&map_->identity, &map_->key,      &map_->source, &map_->copy,
+                           &map_->date,     &map_->language, &map_->mode,   &counters};
+  for (std::size_t h = 0; h < 8; ++h) {
+    std::size_t index = h + 1;
+    if (index >= lines.size()) return Fail(lines.size() - 1, "truncated: the header ends early");
+    if (!Header(index, lines[index], HEADERS[h], values[h])) return false;
+  }
+  if (!IsIdentity(map_->identity)) return Fail(1, "the identity is not 16 lowercase hex digits");
+  if (map_->language != "C" && map_->language != "C++" && map_->language != "Java")
+    return Fail(6, "unknown language '" + map_->language + "'");
+  if (!IsMode(map_->mode)) return Fail(7, "unknown mode '" + map_->mode + "' (count, atomic or flag)");
+  long long n;
+  if (!ParseInt(counters, false, &n) || n > 1 << 30) return Fail(8, "bad counter count '" + counters + "'");
+  map_->counters = static_cast<int>(n);
+
+  for (std::size_t index = 9; index < lines.size(); ++index) {
+    auto fields = SplitFields(lines[index]);
+    if (fields[0] == "function") {
+      if (!FunctionRecord(index, fields)) return false;
+    } else if (fields[0] == "probe") {
+      if (!ProbeRecord(index, fields)) return false;
+    } else if (fields[0] == "end") {
+      if (!EndRecord(index, fields)) return false;
+      if (index + 1 != lines.size()) return Fail(index + 1, "text after the end record");
+      return CheckCounters(index);
+    } else {
+      return Fail(index, "unknown record '" + std::string(fields[0]) + "'");
+    }
+  }
+  return Fail(lines.size() - 1, "truncated: no end record");
+}
+
+}  // namespace
+
+bool KindFromWord(std::string_view word, Kind* kind) {
+  for (const KindName& name : KIND_NAMES)
+    if (word == name.word) {
+      *kind = name.kind;
+      return true;
+    }
+  return false;
+}
+
+bool SpellingHoldsText(Kind kind) { return kind == Kind::kCase || kind == Kind::kCatch; }
+
+std::string KindSpelling(Kind kind, const std::string& text) {
+  std::string spelling = KIND_NAMES[static_cast<std::size_t>(kind)].spelling;
+  if (SpellingHoldsText(kind) && !text.empty()) spelling += " " + text;
+  return spelling;
+}
+
+std::string KindTakenSpelling(Kind kind, const std::string& text) {
+  if (kind == Kind::kEntry) return "entry";
+  if (kind == Kind::kReturn) return "return";
+  return KindSpelling(kind, text);
+}
+
+bool IsMode(std::string_view word) { return word == "count" || word == "atomic" || word == "flag"; }
+
+bool ReadMap(const std::string& path, CoverageMap* map, std::string* error) {
+  std::string text, reason;
+  if (!ReadWholeFile(path, &text, &reason)) {
+    *error = path + ": cannot read the map: " + reason;
+    return false;
+  }
+  *map = CoverageMap();
+  map->path = path;
+  return MapParser(path, map, error).Parse(text);
+}
+
+}  // namespace vrcov

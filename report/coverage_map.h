@@ -1,0 +1,63 @@
+// The map of one instrumented file: which counter is which function entry,
+// decision outcome or path, with its line and condition text.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vrcov {
+
+enum class Kind {
+  kEntry, kReturn, kIfTrue, kIfFalse, kWhileTrue, kWhileFalse, kDoTrue, kDoFalse,
+  kForTrue, kForFalse, kForeach, kCase, kDefault, kDefaultImplicit, kCatch, kSynchronized
+};
+
+/// The kind for its map word; false when the word names no kind.
+bool KindFromWord(std::string_view word, Kind* kind);
+/// How people read an outcome that was not taken: "if true", "case 3",
+/// "catch IOException", "function not entered".
+std::string KindSpelling(Kind kind, const std::string& text);
+/// The name of an outcome that was taken: "entry" and "return" for those
+/// two kinds, the spelling for the others.
+std::string KindTakenSpelling(Kind kind, const std::string& text);
+/// True when the spelling already holds the probe's text (case, catch).
+bool SpellingHoldsText(Kind kind);
+
+struct Function {
+  int index = 0;
+  int line = 0;
+  std::string name;
+};
+
+struct Probe {
+  int counter = -1;   // -1: not counted, `text` says why
+  int function = -1;  // -1: outside every function
+  int decision = 0;   // 0: no decision outcome
+  int line = 0;
+  Kind kind = Kind::kEntry;
+  std::string text;
+};
+
+struct CoverageMap {
+  std::string path;  // where it was read
+  std::string identity;
+  std::string key;
+  std::string source;
+  std::string copy;
+  std::string date;
+  std::string language;
+  std::string mode;
+  int counters = 0;
+  std::vector<Function> functions;
+  std::vector<Probe> probes;
+};
+
+/// True for "count", "atomic" and "flag".
+bool IsMode(std::string_view word);
+
+/// Reads and checks a whole map.  On failure `error` reads
+/// "<path>:<line>: <what is wrong>" (or "<path>: ..." for the whole file).
+bool ReadMap(const std::string& path, CoverageMap* map, std::string* error);
+
+}  // namespace vrcov

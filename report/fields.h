@@ -1,0 +1,27 @@
+// The coverage files are lines of TAB-separated fields; text fields escape
+// the backslash, TAB, LF and CR.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vrcov {
+
+/// Splits `line` at every TAB.
+std::vector<std::string_view> SplitFields(std::string_view line);
+/// Splits `text` into lines at LF; a last LF ends the last line.
+std::vector<std::string_view> SplitLines(std::string_view text);
+
+/// Decodes `\\`, `\t`, `\n` and `\r`; false on any other escape.
+bool Unescape(std::string_view field, std::string* out);
+/// Parses a plain decimal integer (a leading '-' only when `allowNegative`).
+bool ParseInt(std::string_view field, bool allowNegative, long long* out);
+bool ParseUnsigned(std::string_view field, std::uint64_t* out);
+/// True for exactly 16 lowercase hex digits.
+bool IsIdentity(std::string_view field);
+/// Reads a whole file; false with the reason in `error`.
+bool ReadWholeFile(const std::string& path, std::string* text, std::string* error);
+
+}  // namespace vrcov

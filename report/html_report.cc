@@ -1,0 +1,275 @@
+#include "report/html_report.h"
+
+#include <cctype>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include "report/cobertura_report.h"
+
+namespace vrcov {
+
+namespace {
+
+constexpr const char* STYLE = R"(<style>
+body { font-family: system-ui, -apple-system, "Segoe UI", Roboto, sans-serif; margin: 1.5em 2em; color: #1f2328; background: #fff; }
+h1 { font-size: 1.4em; margin: 0 0 .3em 0; }
+h2 { font-size: 1.1em; margin: 1.4em 0 .5em 0; }
+a { color: #0550ae; text-decoration: none; }
+a:hover { text-decoration: underline; }
+.meta { color: #57606a; font-size: .9em; margin: 0 0 1em 0; }
+table { border-collapse: collapse; }
+table.list th, table.list td { padding: .3em .7em; border-bottom: 1px solid #d0d7de; text-align: right; white-space: nowrap; }
+table.list th { background: #f6f8fa; font-weight: 600; user-select: none; }
+table.list th.sort { cursor: pointer; }
+table.list th.sort::after { content: " \2195"; color: #8c959f; }
+table.list th.asc::after { content: " \25B2"; color: #1f2328; }
+table.list th.desc::after { content: " \25BC"; color: #1f2328; }
+table.list td.name, table.list th.name { text-align: left; }
+table.list tr.total td { font-weight: 600; background: #f6f8fa; }
+.bar { display: inline-block; width: 8em; height: .8em; background: #f4b4b4; border-radius: 2px; overflow: hidden; vertical-align: middle; }
+.bar span { display: block; height: 100%; background: #4ac26b; }
+.bar.none { background: #d0d7de; }
+.high { color: #1a7f37; } .medium { color: #9a6700; } .low { color: #cf222e; }
+.warning { background: #fff8c5; border: 1px solid #d4a72c; padding: .5em .8em; }
+table.source { font-family: ui-monospace, "SFMono-Regular", Menlo, Consolas, monospace; font-size: 13px; width: 100%; }
+table.source td { padding: 0 .6em; vertical-align: top; }
+table.source td.num { text-align: right; color: #8c959f; border-right: 1px solid #d0d7de; }
+table.source td.num a { color: inherit; }
+table.source td.count { text-align: right; border-right: 1px solid #d0d7de; min-width: 3em; }
+table.source td.code { white-space: pre; width: 60%; }
+table.source td.marks { font-family: system-ui, sans-serif; font-size: 12px; }
+tr.covered td.count, tr.covered td.code { background: #dafbe1; }
+tr.partial td.count, tr.partial td.code { background: #fff8c5; }
+tr.missed td.count, tr.missed td.code { background: #ffebe9; }
+tr.excluded td.count, tr.excluded td.code { background: #eaeef2; color: #57606a; }
+.mark { display: inline-block; border-radius: 3px; padding: 0 .4em; margin: 0 .3em 1px 0; }
+.mark.taken { background: #dafbe1; color: #116329; }
+.mark.missed { background: #cf222e; color: #fff; font-weight: 600; }
+.mark.excl { background: #eaeef2; color: #57606a; }
+.mark.uncounted { background: #fff8c5; color: #7d4e00; }
+.legend .mark { margin-right: .8em; }
+</style>
+)";
+
+// Clicking a header sorts the rows; the page reads the same without it.
+constexpr const char* SORT_SCRIPT = R"(<script>
+document.querySelectorAll("table.list").forEach(function (table) {
+  table.querySelectorAll("th.sort").forEach(function (th, column) {
+    th.addEventListener("click", function () {
+      var body = table.tBodies[0], rows = Array.prototype.slice.call(body.rows);
+      var descending = !th.classList.contains("desc");
+      table.querySelectorAll("th.sort").forEach(function (h) { h.classList.remove("asc", "desc"); });
+      th.classList.add(descending ? "desc" : "asc");
+      var index = th.cellIndex;
+      rows.sort(function (a, b) {
+        var x = a.cells[index].getAttribute("data-sort"), y = b.cells[index].getAttribute("data-sort");
+        var nx = parseFloat(x), ny = parseFloat(y);
+        var order = (isNaN(nx) || isNaN(ny)) ? x.localeCompare(y) : nx - ny;
+        return descending ? -order : order;
+      });
+      rows.forEach(function (row) { body.appendChild(row); });
+    });
+  });
+});
+</script>
+)";
+
+std::string Html(const std::string& text) { return XmlEscape(text); }
+
+std::string Level(long long covered, long long total) {
+  if (total == 0) return "";
+  long long permille = covered * 1000 / total;
+  return permille >= 900 ? "high" : permille >= 750 ? "medium" : "low";
+}
+
+// A sort key: the fraction covered, -1 when nothing is to cover.
+std::string SortKey(long long covered, long long total) {
+  if (total == 0) return "-1";
+  return std::to_string(static_cast<double>(covered) / static_cast<double>(total));
+}
+
+std::string Bar(long long covered, long long total) {
+  if (total == 0) return "<span class=\"bar none\"></span>";
+  long long permille = covered * 1000 / total;
+  return "<span class=\"bar\" title=\"" + std::to_string(covered) + " of " + std::to_string(total) +
+         "\"><span style=\"width:" + std::to_string(permille / 10) + "." + std::to_string(permille % 10) +
+         "%\"></span></span>";
+}
+
+// Three cells: the bar, the percentage, the figures.
+std::string CoverageCells(long long covered, long long total) {
+  std::string key = SortKey(covered, total);
+  return "<td data-sort=\"" + key + "\">" + Bar(covered, total) + "</td><td class=\"" + Level(covered, total) +
+         "\" data-sort=\"" + key + "\">" + FormatPercent(covered, total) + "</td><td data-sort=\"" +
+         std::to_string(total) + "\">" + std::to_string(covered) + "/" + std::to_string(total) + "</td>";
+}
+
+std::string Head(const std::string& title) {
+  return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<meta name=\"viewport\" "
+         "content=\"width=device-width, initial-scale=1\">\n<title>" +
+         Html(title) + "</title>\n" + STYLE + "</head>\n<body>\n";
+}
+
+std::string Meta(const Coverage& coverage, std::int64_t timestamp, const std::string& version) {
+  std::time_t time = static_cast<std::time_t>(timestamp);
+  std::tm utc{};
+  gmtime_r(&time, &utc);
+  char when[64];
+  std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", &utc);
+  return "<p class=\"meta\">Probe mode: " + Html(ModesOf(coverage)) + " &middot; " + when + " &middot; vrcov " +
+         Html(version) + "</p>\n";
+}
+
+std::string PageName(std::size_t index, const std::string& displayPath) {
+  std::string base = std::filesystem::path(displayPath).filename().string();
+  std::string name = "f" + std::to_string(index + 1) + "-";
+  for (char c : base) name.push_back(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' ? c : '_');
+  return name + ".html";
+}
+
+std::string IndexPage(const Coverage& coverage, std::int64_t timestamp, const std::string& version) {
+  std::string rows;
+  Figures total;
+  for (std::size_t i = 0; i < coverage.files.size(); ++i) {
+    const FileCoverage& file = coverage.files[i];
+    Figures figures = FileFigures(file);
+    total.Add(figures);
+    rows += "<tr><td class=\"name\" data-sort=\"" + Html(file.displayPath) + "\"><a href=\"" +
+            PageName(i, file.displayPath) + "\">" + Html(file.displayPath) + "</a></td>" +
+            CoverageCells(figures.functionsEntered, figures.functions) +
+            CoverageCells(figures.pathsCovered, figures.paths) + "<td data-sort=\"" +
+            std::to_string(figures.excluded) + "\">" + std::to_string(figures.excluded) + "</td></tr>\n";
+  }
+  std::string page = Head("Coverage report") + "<h1>Decision path coverage</h1>\n" + Meta(coverage, timestamp, version);
+  page += "<table class=\"list\">\n<thead><tr><th class=\"name sort asc\">File</th>"
+          "<th class=\"sort\" colspan=\"1\">Functions</th><th class=\"sort\">%</th><th class=\"sort\">entered</th>"
+          "<th class=\"sort\">Decision paths</th><th class=\"sort\">%</th><th class=\"sort\">covered</th>"
+          "<th class=\"sort\">Excluded</th></tr></thead>\n<tbody>\n" +
+          rows + "</tbody>\n<tfoot><tr class=\"total\"><td class=\"name\">Total (" +
+          std::to_string(coverage.files.size()) + (coverage.files.size() == 1 ? " file" : " files") + ")</td>" +
+          CoverageCells(total.functionsEntered, total.functions) + CoverageCells(total.pathsCovered, total.paths) +
+          "<td>" + std::to_string(total.excluded) + "</td></tr></tfoot>\n</table>\n";
+  return page + SORT_SCRIPT + "</body>\n</html>\n";
+}
+
+std::string Mark(const FileCoverage& file, const Probe& probe) {
+  std::string text = ProbeText(file, probe);
+  std::uint64_t count = file.Count(probe);
+  bool missed = probe.counter >= 0 && count == 0 && !file.Excluded(probe.line);
+  std::string label = missed ? KindSpelling(probe.kind, text) : KindTakenSpelling(probe.kind, text);
+  if (!SpellingHoldsText(probe.kind) && !text.empty()) label += ": " + text;
+  if (probe.counter < 0) return "<span class=\"mark uncounted\" title=\"not counted\">" + Html(label) + "</span>";
+  if (file.Excluded(probe.line))
+    return "<span class=\"mark excl\" title=\"excluded\">" + Html(label) + " &times;" + std::to_string(count) + "</span>";
+  if (missed) return "<span class=\"mark missed\" title=\"never taken\">" + Html(label) + "</span>";
+  return "<span class=\"mark taken\" title=\"taken " + std::to_string(count) + " times\">" + Html(label) + " &times;" +
+         std::to_string(count) + "</span>";
+}
+
+std::string SourceRow(const FileCoverage& file, int line, const std::string* text, const LineInfo* info,
+                      const std::vector<const Probe*>& uncounted) {
+  std::string status, count, marks;
+  if (info != nullptr) {
+    int paths = 0, taken = 0;
+    for (const Probe* probe : info->probes) {
+      ++paths;
+      if (file.Count(*probe) > 0) ++taken;
+      marks += Mark(file, *probe);
+    }
+    count = std::to_string(info->count);
+    status = file.Excluded(line) ? "excluded" : taken == paths ? "covered" : taken == 0 ? "missed" : "partial";
+  }
+  for (const Probe* probe : uncounted) marks += Mark(file, *probe);
+  std::string id = "L" + std::to_string(line);
+  return "<tr" + (status.empty() ? std::string() : " class=\"" + status + "\"") + " id=\"" + id +
+         "\"><td class=\"num\"><a href=\"#" + id + "\">" + std::to_string(line) + "</a></td><td class=\"count\">" +
+         count + "</td><td class=\"code\">" + (text == nullptr ? std::string() : Html(*text)) + "</td><td class=\"marks\">" +
+         marks + "</td></tr>\n";
+}
+
+std::string FilePage(const Coverage& coverage, const FileCoverage& file, std::int64_t timestamp,
+                     const std::string& version) {
+  Figures figures = FileFigures(file);
+  std::string page = Head(file.displayPath + " - coverage") + "<p><a href=\"index.html\">&larr; all files</a></p>\n<h1>" +
+                     Html(file.displayPath) + "</h1>\n" + Meta(coverage, timestamp, version);
+  page += "<table class=\"list\">\n<thead><tr><th class=\"name\"></th><th>Functions</th><th>%</th><th>entered</th>"
+          "<th>Decision paths</th><th>%</th><th>covered</th><th>Excluded</th></tr></thead>\n<tbody><tr class=\"total\">"
+          "<td class=\"name\">This file</td>" +
+          CoverageCells(figures.functionsEntered, figures.functions) +
+          CoverageCells(figures.pathsCovered, figures.paths) + "<td>" + std::to_string(figures.excluded) +
+          "</td></tr></tbody>\n</table>\n";
+
+  page += "<h2>Functions</h2>\n<table class=\"list\">\n<thead><tr><th class=\"name sort asc\">Function</th>"
+          "<th class=\"sort\">Line</th><th class=\"sort\">Entered</th><th class=\"sort\">Decision paths</th>"
+          "<th class=\"sort\">%</th><th class=\"sort\">covered</th></tr></thead>\n<tbody>\n";
+  for (const Function& function : file.map.functions) {
+    Figures of = FunctionFigures(file, function.index);
+    std::uint64_t entries = 0;
+    for (const Probe& probe : file.map.probes)
+      if (probe.function == function.index && probe.kind == Kind::kEntry) entries = file.Count(probe);
+    bool excluded = FunctionExcluded(file, function.index);
+    std::string entered = excluded ? "excluded" : of.functionsEntered != 0 ? std::to_string(entries) : "not entered";
+    page += "<tr><td class=\"name\" data-sort=\"" + Html(function.name) + "\"><a href=\"#L" +
+            std::to_string(function.line) + "\">" + Html(function.name) + "</a></td><td data-sort=\"" +
+            std::to_string(function.line) + "\">" + std::to_string(function.line) + "</td><td class=\"" +
+            (excluded ? "" : of.functionsEntered != 0 ? "high" : "low") + "\" data-sort=\"" +
+            std::to_string(of.functionsEntered != 0 ? entries : 0) + "\">" + entered + "</td>" +
+            CoverageCells(of.pathsCovered, of.paths) + "</tr>\n";
+  }
+  page += "</tbody>\n</table>\n<h2>Source</h2>\n";
+  page += "<p class=\"legend\"><span class=\"mark taken\">taken &times;count</span><span class=\"mark missed\">never "
+          "taken</span><span class=\"mark excl\">excluded</span><span class=\"mark uncounted\">not counted</span></p>\n";
+  if (!file.sourceRead)
+    page += "<p class=\"warning\">The source file " + Html(file.map.source) + " could not be read (" +
+            Html(file.sourceError) + "); the counted lines follow without their text.</p>\n";
+
+  std::map<int, LineInfo> lines = FileLines(file, true);
+  std::map<int, std::vector<const Probe*>> uncounted;
+  for (const Probe& probe : file.map.probes)
+    if (probe.counter < 0) uncounted[probe.line].push_back(&probe);
+  static const std::vector<const Probe*> NONE;
+  auto rowOf = [&](int line, const std::string* text) {
+    auto info = lines.find(line);
+    auto extra = uncounted.find(line);
+    return SourceRow(file, line, text, info == lines.end() ? nullptr : &info->second,
+                     extra == uncounted.end() ? NONE : extra->second);
+  };
+  page += "<table class=\"source\">\n<thead><tr><th>Line</th><th>Count</th><th>Source</th><th>Outcomes</th></tr></thead>\n<tbody>\n";
+  int last = static_cast<int>(file.sourceLines.size());
+  for (int line = 1; line <= last; ++line) page += rowOf(line, &file.sourceLines[line - 1]);
+  // Counted lines past the end of the text (or all of them, without it).
+  std::map<int, bool> rest;
+  for (const auto& [line, info] : lines)
+    if (line > last) rest[line] = true;
+  for (const auto& [line, probes] : uncounted)
+    if (line > last) rest[line] = true;
+  for (const auto& [line, unused] : rest) page += rowOf(line, nullptr);
+  page += "</tbody>\n</table>\n";
+  return page + SORT_SCRIPT + "</body>\n</html>\n";
+}
+
+}  // namespace
+
+bool PrepareHtmlDirectory(const std::string& dir, std::string* error) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec || !std::filesystem::is_directory(dir)) {
+    *error = dir + ": cannot create the HTML report directory: " + (ec ? ec.message() : "not a directory");
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::pair<std::string, std::string>> HtmlReport(const Coverage& coverage, std::int64_t timestamp,
+                                                            const std::string& version) {
+  std::vector<std::pair<std::string, std::string>> pages;
+  pages.emplace_back("index.html", IndexPage(coverage, timestamp, version));
+  for (std::size_t i = 0; i < coverage.files.size(); ++i)
+    pages.emplace_back(PageName(i, coverage.files[i].displayPath),
+                       FilePage(coverage, coverage.files[i], timestamp, version));
+  return pages;
+}
+
+}  // namespace vrcov

@@ -1,0 +1,77 @@
+#include "report/lcov_report.h"
+
+#include <map>
+#include <set>
+
+namespace vrcov {
+
+namespace {
+
+// LCOV reads a function name up to the line end and wants it unique per file.
+std::string LcovName(const std::string& name, std::set<std::string>* used) {
+  std::string flat;
+  for (char c : name) flat.push_back(c == '\n' || c == '\r' ? ' ' : c);
+  if (flat.empty()) flat = "(anonymous)";
+  std::string unique = flat;
+  for (int n = 2; !used->insert(unique).second; ++n) unique = flat + " #" + std::to_string(n);
+  return unique;
+}
+
+}  // namespace
+
+std::string LcovReport(const Coverage& coverage) {
+  std::string out;
+  for (const FileCoverage& file : coverage.files) {
+    out += "TN:\nSF:" + file.displayPath + "\n";
+    int found = 0, hit = 0;
+    std::set<std::string> used;
+    std::string fnda;
+    for (const Function& function : file.map.functions) {
+      if (FunctionExcluded(file, function.index)) continue;
+      std::string name = LcovName(function.name, &used);
+      std::uint64_t count = 0;
+      bool hasEntry = false;
+      for (const Probe& probe : file.map.probes)
+        if (probe.function == function.index && probe.kind == Kind::kEntry && probe.counter >= 0) {
+          count = file.Count(probe);
+          hasEntry = true;
+        }
+      if (!hasEntry && FunctionEntered(file, function.index)) count = 1;
+      out += "FN:" + std::to_string(function.line) + "," + name + "\n";
+      fnda += "FNDA:" + std::to_string(count) + "," + name + "\n";
+      ++found;
+      if (count > 0) ++hit;
+    }
+    out += fnda + "FNF:" + std::to_string(found) + "\nFNH:" + std::to_string(hit) + "\n";
+
+    // Outcomes of one decision share its block number; a decision never
+    // reached gives "-" for each of them.
+    std::map<int, std::uint64_t> decisionTotals;
+    for (const Probe& probe : file.map.probes)
+      if (probe.decision != 0 && probe.counter >= 0 && !file.Excluded(probe.line))
+        decisionTotals[probe.decision] += file.Count(probe);
+    std::map<int, int> branchNumbers;
+    int branches = 0, taken = 0;
+    std::map<int, LineInfo> lines = FileLines(file, false);
+    for (const auto& [line, info] : lines)
+      for (const Probe* probe : info.probes) {
+        if (probe->decision == 0) continue;
+        std::uint64_t count = file.Count(*probe);
+        out += "BRDA:" + std::to_string(line) + "," + std::to_string(probe->decision) + "," +
+               std::to_string(branchNumbers[probe->decision]++) + "," +
+               (decisionTotals[probe->decision] == 0 ? std::string("-") : std::to_string(count)) + "\n";
+        ++branches;
+        if (count > 0) ++taken;
+      }
+    out += "BRF:" + std::to_string(branches) + "\nBRH:" + std::to_string(taken) + "\n";
+    int linesHit = 0;
+    for (const auto& [line, info] : lines) {
+      out += "DA:" + std::to_string(line) + "," + std::to_string(info.count) + "\n";
+      if (info.count > 0) ++linesHit;
+    }
+    out += "LF:" + std::to_string(lines.size()) + "\nLH:" + std::to_string(linesHit) + "\nend_of_record\n";
+  }
+  return out;
+}
+
+}  // namespace vrcov

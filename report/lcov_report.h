@@ -1,0 +1,13 @@
+// The LCOV tracefile (see geninfo(1)): one record per source file with its
+// functions (FN, FNDA), decision outcomes (BRDA) and counted lines (DA).
+#pragma once
+
+#include <string>
+
+#include "report/model.h"
+
+namespace vrcov {
+
+std::string LcovReport(const Coverage& coverage);
+
+}  // namespace vrcov

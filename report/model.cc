@@ -1,0 +1,346 @@
+#include "report/model.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include "report/data_file.h"
+#include "report/exclusions.h"
+#include "report/fields.h"
+
+namespace vrcov {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Counts of one identity and mode, added up over every data file.
+struct MergedRecord {
+  DataRecord first;  // where it was first seen, with its map path
+  std::vector<std::uint64_t> counts;
+};
+
+std::string Where(const DataRecord& record) { return record.file + ":" + std::to_string(record.line); }
+
+void AddCounts(std::vector<std::uint64_t>* sum, const std::vector<std::uint64_t>& counts) {
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    std::uint64_t total = (*sum)[i] + counts[i];
+    (*sum)[i] = total < counts[i] ? UINT64_MAX : total;  // saturate
+  }
+}
+
+// Every *.vrnmap under the map directories, sorted for a stable choice.
+bool ListMaps(const std::vector<std::string>& dirs, std::vector<std::string>* maps, std::string* error) {
+  for (const std::string& dir : dirs) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+      *error = dir + ": --maps names no directory";
+      return false;
+    }
+    std::vector<std::string> found;
+    for (fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+      std::error_code typeError;
+      if (it->path().extension() == ".vrnmap" && it->is_regular_file(typeError)) found.push_back(it->path().string());
+    }
+    if (ec) {
+      *error = dir + ": cannot list the map directory: " + ec.message();
+      return false;
+    }
+    std::sort(found.begin(), found.end());
+    maps->insert(maps->end(), found.begin(), found.end());
+  }
+  return true;
+}
+
+// The recorded map path when it exists, else a map of the same base name
+// under the map directories (data files moved from another machine).
+std::vector<std::string> MapCandidates(const std::string& recorded, const std::vector<std::string>& dirMaps) {
+  std::error_code ec;
+  if (fs::exists(recorded, ec)) return {recorded};
+  std::vector<std::string> candidates;
+  std::string base = fs::path(recorded).filename().string();
+  for (const std::string& path : dirMaps)
+    if (fs::path(path).filename() == base) candidates.push_back(path);
+  return candidates;
+}
+
+std::string AbsoluteRoot(const std::string& root) {
+  if (root.empty()) return root;
+  std::error_code ec;
+  fs::path path = fs::absolute(root, ec).lexically_normal();
+  std::string text = path.string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+std::string DisplayPath(const std::string& source, const std::string& root) {
+  if (root.empty()) return source;
+  fs::path path(source);
+  if (!path.is_absolute()) return source;
+  fs::path relative = path.lexically_normal().lexically_relative(root);
+  return relative.empty() ? source : relative.string();
+}
+
+void ReadSource(FileCoverage* file, std::vector<std::string>* notes) {
+  std::string text, reason;
+  if (!ReadWholeFile(file->map.source, &text, &reason)) {
+    file->sourceError = reason;
+    return;
+  }
+  file->sourceRead = true;
+  for (std::string_view line : SplitLines(text)) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    file->sourceLines.emplace_back(line);
+  }
+  std::vector<std::string> warnings;
+  file->excludedLines = ExcludedLines(file->sourceLines, &warnings);
+  for (const std::string& warning : warnings) notes->push_back(file->map.source + ":" + warning);
+}
+
+}  // namespace
+
+bool LoadCoverage(const LoadRequest& request, Coverage* coverage, std::vector<std::string>* notes, std::string* error) {
+  std::vector<DataRecord> records;
+  for (const std::string& path : request.dataFiles)
+    if (!ReadDataFile(path, &records, error)) return false;
+
+  std::map<std::pair<std::string, std::string>, MergedRecord> merged;  // by identity and mode
+  for (DataRecord& record : records) {
+    auto key = std::make_pair(record.identity, record.mode);
+    auto found = merged.find(key);
+    if (found == merged.end()) {
+      MergedRecord entry{record, record.counts};
+      merged.emplace(key, std::move(entry));
+      continue;
+    }
+    if (found->second.counts.size() != record.counts.size()) {
+      *error = Where(record) + ": identity " + record.identity + " has " + std::to_string(record.counts.size()) +
+               " counts here but " + std::to_string(found->second.counts.size()) + " in " + Where(found->second.first);
+      return false;
+    }
+    AddCounts(&found->second.counts, record.counts);
+  }
+
+  std::vector<std::string> dirMaps;
+  if (!ListMaps(request.mapDirs, &dirMaps, error)) return false;
+
+  std::map<std::string, FileCoverage> byIdentity;
+  for (auto& [key, entry] : merged) {
+    const DataRecord& record = entry.first;
+    std::vector<std::string> candidates = MapCandidates(record.mapPath, dirMaps);
+    if (candidates.empty()) {
+      *error = Where(record) + ": the map " + record.mapPath + " does not exist" +
+               (request.mapDirs.empty() ? " (--maps DIR looks for it by name elsewhere)"
+                                        : " and no map of that name is under the --maps directories");
+      return false;
+    }
+    CoverageMap map;
+    bool matched = false;
+    for (const std::string& candidate : candidates) {
+      if (!ReadMap(candidate, &map, error)) return false;
+      if (map.identity == record.identity) {
+        matched = true;
+        break;
+      }
+    }
+    if (!matched) {
+      *error = Where(record) + ": stale counts: the record's identity is " + record.identity + ", but the map " +
+               map.path + " has identity " + map.identity +
+               " (the file was instrumented again after these counts were made; rebuild and run again)";
+      return false;
+    }
+    if (map.mode != record.mode) {
+      *error = Where(record) + ": stale counts: the record was counted in mode " + record.mode + ", but the map " +
+               map.path + " says mode " + map.mode;
+      return false;
+    }
+    if (static_cast<std::size_t>(map.counters) != entry.counts.size()) {
+      *error = Where(record) + ": the record has " + std::to_string(entry.counts.size()) + " counts, its map " +
+               map.path + " has " + std::to_string(map.counters) + " counters";
+      return false;
+    }
+    FileCoverage& file = byIdentity[map.identity];
+    if (file.hasData) {
+      // The same identity in two modes: the map can only be one of them.
+      *error = Where(record) + ": counts of identity " + map.identity + " in two modes";
+      return false;
+    }
+    file.map = std::move(map);
+    file.hasData = true;
+    file.counts = entry.counts;
+  }
+
+  // Maps of files that never ran, with zero counts.
+  for (const std::string& path : dirMaps) {
+    CoverageMap map;
+    if (!ReadMap(path, &map, error)) return false;
+    if (byIdentity.count(map.identity) != 0) continue;
+    FileCoverage file;
+    file.counts.assign(map.counters, 0);
+    file.map = std::move(map);
+    byIdentity.emplace(file.map.identity, std::move(file));
+  }
+
+  // One source, one instrumentation: counts of two would be mixed.  Maps
+  // without counts give way to the one with counts.
+  std::map<std::string, std::vector<FileCoverage*>> bySource;
+  for (auto& [identity, file] : byIdentity) bySource[file.map.source].push_back(&file);
+  coverage->root = AbsoluteRoot(request.root);
+  for (auto& [source, group] : bySource) {
+    FileCoverage* kept = nullptr;
+    for (FileCoverage* file : group) {
+      if (!file->hasData) continue;
+      if (kept != nullptr) {
+        *error = file->map.path + ": " + source + " has counts of two instrumentations, this map and " +
+                 kept->map.path + " (identities " + file->map.identity + " and " + kept->map.identity +
+                 "); remove the data of the older build";
+        return false;
+      }
+      kept = file;
+    }
+    if (kept == nullptr) kept = group.front();
+    for (FileCoverage* file : group)
+      if (file != kept) notes->push_back(file->map.path + ": skipped: the map " + kept->map.path + " of the same source is used");
+    kept->displayPath = DisplayPath(kept->map.source, coverage->root);
+    ReadSource(kept, notes);
+    coverage->files.push_back(std::move(*kept));
+  }
+  std::sort(coverage->files.begin(), coverage->files.end(),
+            [](const FileCoverage& a, const FileCoverage& b) { return a.displayPath < b.displayPath; });
+  return true;
+}
+
+void Figures::Add(const Figures& other) {
+  functions += other.functions;
+  functionsEntered += other.functionsEntered;
+  paths += other.paths;
+  pathsCovered += other.pathsCovered;
+  excluded += other.excluded;
+  notCounted += other.notCounted;
+}
+
+bool FunctionEntered(const FileCoverage& file, int function) {
+  bool hasEntry = false, anyPath = false;
+  for (const Probe& probe : file.map.probes) {
+    if (probe.function != function || probe.counter < 0) continue;
+    if (probe.kind == Kind::kEntry) {
+      hasEntry = true;
+      if (file.Count(probe) > 0) return true;
+    }
+    if (file.Count(probe) > 0) anyPath = true;
+  }
+  return !hasEntry && anyPath;
+}
+
+bool FunctionExcluded(const FileCoverage& file, int function) {
+  return function >= 0 && file.Excluded(file.map.functions[function].line);
+}
+
+Figures FunctionFigures(const FileCoverage& file, int function) {
+  Figures figures;
+  if (function >= 0 && !FunctionExcluded(file, function)) {
+    figures.functions = 1;
+    figures.functionsEntered = FunctionEntered(file, function) ? 1 : 0;
+  }
+  for (const Probe& probe : file.map.probes) {
+    if (probe.function != function) continue;
+    if (probe.counter < 0) {
+      ++figures.notCounted;
+    } else if (file.Excluded(probe.line)) {
+      ++figures.excluded;
+    } else {
+      ++figures.paths;
+      if (file.Count(probe) > 0) ++figures.pathsCovered;
+    }
+  }
+  return figures;
+}
+
+Figures FileFigures(const FileCoverage& file) {
+  Figures figures = FunctionFigures(file, -1);
+  for (const Function& function : file.map.functions) figures.Add(FunctionFigures(file, function.index));
+  return figures;
+}
+
+std::map<int, LineInfo> FileLines(const FileCoverage& file, bool withExcluded) {
+  std::map<int, LineInfo> lines;
+  // The count of a line: the largest of its single paths and of the sums of
+  // the outcomes of each decision on it.
+  std::map<std::pair<int, int>, std::uint64_t> decisionSums;
+  for (const Probe& probe : file.map.probes) {
+    if (probe.counter < 0 || (!withExcluded && file.Excluded(probe.line))) continue;
+    LineInfo& info = lines[probe.line];
+    info.probes.push_back(&probe);
+    std::uint64_t count = file.Count(probe);
+    if (probe.decision != 0) {
+      ++info.outcomes;
+      if (count > 0) ++info.outcomesTaken;
+      std::uint64_t& sum = decisionSums[{probe.line, probe.decision}];
+      sum = sum + count < sum ? UINT64_MAX : sum + count;
+      count = sum;
+    }
+    info.count = std::max(info.count, count);
+  }
+  return lines;
+}
+
+std::string ProbeText(const FileCoverage& file, const Probe& probe) {
+  std::string text = probe.text;
+  if (probe.kind == Kind::kEntry && probe.function >= 0) text = file.map.functions[probe.function].name;
+  std::string flat;
+  bool blank = false;
+  for (char c : text) {
+    if (c == '\n' || c == '\r' || c == '\t' || c == ' ') {
+      blank = true;
+      continue;
+    }
+    if (blank && !flat.empty()) flat.push_back(' ');
+    blank = false;
+    flat.push_back(c);
+  }
+  return flat;
+}
+
+std::string UncoveredLine(const FileCoverage& file, const Probe& probe) {
+  std::string line = file.displayPath + ":" + std::to_string(probe.line) + ": " +
+                     KindSpelling(probe.kind, ProbeText(file, probe));
+  std::string text = ProbeText(file, probe);
+  if (!SpellingHoldsText(probe.kind) && !text.empty()) line += ": " + text;
+  return line;
+}
+
+std::vector<Uncovered> UncoveredPaths(const Coverage& coverage) {
+  std::vector<Uncovered> list;
+  for (const FileCoverage& file : coverage.files) {
+    std::vector<Uncovered> ofFile;
+    for (const Probe& probe : file.map.probes)
+      if (probe.counter >= 0 && file.Count(probe) == 0 && !file.Excluded(probe.line)) ofFile.push_back({&file, &probe});
+    std::stable_sort(ofFile.begin(), ofFile.end(),
+                     [](const Uncovered& a, const Uncovered& b) { return a.probe->line < b.probe->line; });
+    list.insert(list.end(), ofFile.begin(), ofFile.end());
+  }
+  return list;
+}
+
+std::string FormatPercent(long long covered, long long total) {
+  if (total == 0) return "-";
+  long long tenths = covered * 1000 / total;
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "%";
+}
+
+std::string ModesOf(const Coverage& coverage) {
+  std::map<std::string, int> modes;
+  for (const FileCoverage& file : coverage.files) ++modes[file.map.mode];
+  if (modes.empty()) return "none";
+  if (modes.size() == 1) return modes.begin()->first;
+  std::string text;
+  for (const auto& [mode, n] : modes) {
+    if (!text.empty()) text += ", ";
+    text += mode + " (" + std::to_string(n) + (n == 1 ? " file)" : " files)");
+  }
+  return text;
+}
+
+}  // namespace vrcov

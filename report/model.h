@@ -1,0 +1,94 @@
+// The merged model: every instrumented file with its map, the counts of
+// all data files added up, its source text and its excluded lines.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "report/coverage_map.h"
+
+namespace vrcov {
+
+struct FileCoverage {
+  CoverageMap map;
+  std::string displayPath;             // the source, relative to --root when given
+  bool hasData = false;                // some data record named this file
+  std::vector<std::uint64_t> counts;   // per counter
+  bool sourceRead = false;
+  std::string sourceError;             // why the source could not be read
+  std::vector<std::string> sourceLines;
+  std::set<int> excludedLines;
+
+  std::uint64_t Count(const Probe& probe) const { return probe.counter < 0 ? 0 : counts[probe.counter]; }
+  bool Excluded(int line) const { return excludedLines.count(line) != 0; }
+};
+
+struct Coverage {
+  std::vector<FileCoverage> files;  // sorted by display path
+  std::string root;                 // absolute, empty without --root
+};
+
+struct LoadRequest {
+  std::vector<std::string> dataFiles;
+  std::vector<std::string> mapDirs;
+  std::string root;
+};
+
+/// Reads every data file and the maps they name (and every map under the map
+/// directories), merges the counts per identity and reads the sources.  On
+/// failure `error` names the file and what is wrong.  Notes that do not stop
+/// the run (unmatched exclusion markers, skipped maps) go to `notes`.
+bool LoadCoverage(const LoadRequest& request, Coverage* coverage, std::vector<std::string>* notes, std::string* error);
+
+/// Figures of a file, of one function of it, or of a whole run.
+struct Figures {
+  int functions = 0;
+  int functionsEntered = 0;
+  int paths = 0;
+  int pathsCovered = 0;
+  int excluded = 0;    // paths on excluded lines
+  int notCounted = 0;  // probes without a counter
+
+  void Add(const Figures& other);
+};
+
+/// A function is entered when its entry was counted (or, lacking a counted
+/// entry, when any of its paths was).
+bool FunctionEntered(const FileCoverage& file, int function);
+bool FunctionExcluded(const FileCoverage& file, int function);
+/// `function` -1 gives the figures of the paths outside every function.
+Figures FunctionFigures(const FileCoverage& file, int function);
+Figures FileFigures(const FileCoverage& file);
+
+/// What a line of a file carries, for the line-based formats.
+struct LineInfo {
+  std::uint64_t count = 0;  // the most any decision or path of the line was reached
+  int outcomes = 0;         // decision outcomes on the line
+  int outcomesTaken = 0;
+  std::vector<const Probe*> probes;  // in map order
+};
+/// The counted lines of a file, excluded lines left out unless `withExcluded`.
+std::map<int, LineInfo> FileLines(const FileCoverage& file, bool withExcluded);
+
+/// One path that was never taken, sorted by file and line.
+struct Uncovered {
+  const FileCoverage* file;
+  const Probe* probe;
+};
+std::vector<Uncovered> UncoveredPaths(const Coverage& coverage);
+/// The list line: "<file>:<line>: <kind>[: <text>]".
+std::string UncoveredLine(const FileCoverage& file, const Probe& probe);
+/// The probe's text for people: line breaks and tabs as single blanks; the
+/// function's name for an entry.
+std::string ProbeText(const FileCoverage& file, const Probe& probe);
+
+/// "58.3%": rounded down to a tenth, so that only full coverage reads 100%;
+/// "-" when there is nothing to cover.
+std::string FormatPercent(long long covered, long long total);
+/// The probe mode(s) of the run: "count", or "count (2 files), flag (1 file)".
+std::string ModesOf(const Coverage& coverage);
+
+}  // namespace vrcov

@@ -1,0 +1,130 @@
+#include "report/options.h"
+
+#include <cstdlib>
+
+namespace vrcov {
+
+namespace {
+
+bool ParsePercent(const std::string& text, double* value) {
+  if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return false;
+  char* end = nullptr;
+  *value = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size() && *value >= 0 && *value <= 100;
+}
+
+}  // namespace
+
+bool ParseOptions(const std::vector<std::string>& args, Options* options, std::string* error) {
+  bool onlyFiles = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
+      options->dataFiles.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      onlyFiles = true;
+      continue;
+    }
+    std::string name = arg, value;
+    bool hasValue = false;
+    if (std::size_t eq = arg.find('='); arg.compare(0, 2, "--") == 0 && eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      hasValue = true;
+    }
+    if (name == "--help" || name == "-h") {
+      options->help = true;
+      continue;
+    }
+    if (name == "--version") {
+      options->version = true;
+      continue;
+    }
+    if (name == "--quiet" || name == "-q") {
+      if (hasValue) {
+        *error = "--quiet takes no value";
+        return false;
+      }
+      options->quiet = true;
+      continue;
+    }
+    std::string* target = nullptr;
+    if (name == "--lcov") target = &options->lcov;
+    else if (name == "--cobertura") target = &options->cobertura;
+    else if (name == "--html") target = &options->html;
+    else if (name == "--root") target = &options->root;
+    else if (name != "--maps" && name != "--fail-under") {
+      *error = "unknown option '" + arg + "'";
+      return false;
+    }
+    if (!hasValue) {
+      if (i + 1 >= args.size()) {
+        *error = name + " needs a value";
+        return false;
+      }
+      value = args[++i];
+    }
+    if (value.empty()) {
+      *error = name + " needs a non-empty value";
+      return false;
+    }
+    if (name == "--maps") {
+      options->mapDirs.push_back(value);
+    } else if (name == "--fail-under") {
+      if (!ParsePercent(value, &options->failUnder)) {
+        *error = "--fail-under needs a percentage from 0 to 100, not '" + value + "'";
+        return false;
+      }
+      options->failUnderSet = true;
+      options->failUnderText = value;
+    } else {
+      *target = value;
+    }
+  }
+  if (!options->help && !options->version && options->dataFiles.empty()) {
+    *error = "no data file given";
+    return false;
+  }
+  return true;
+}
+
+std::string UsageText() { return "usage: vrcov [options] DATAFILE...   (vrcov --help explains the options)\n"; }
+
+std::string HelpText() {
+  return R"(usage: vrcov [options] DATAFILE...
+
+Reads the data files written by programs instrumented with vrinst's default
+instrumentation file (several are added up), and the maps their records
+name; prints a summary per file and per function and the list of paths
+never taken as "file:line: kind: condition".
+
+Options:
+  --lcov FILE          also write an LCOV tracefile (for genhtml and CI)
+  --cobertura FILE     also write a Cobertura XML report
+  --html DIR           also write an HTML report: DIR/index.html and one page
+                       per source file (DIR is created when absent)
+  --root DIR           show source paths relative to DIR in every report
+  --maps DIR           also read every *.vrnmap under DIR, so that files that
+                       never ran show with zero counts; a map a record names
+                       that does not exist is looked for by name under DIR
+                       (may be given several times)
+  --fail-under PERCENT exit with status 2 when the total decision path
+                       coverage is below PERCENT (0 to 100)
+  --quiet, -q          print neither the summary nor the uncovered list
+  --help, -h           print this text
+  --version            print the version
+
+Paths on lines marked LCOV_EXCL_LINE or GCOVR_EXCL_LINE, or inside
+LCOV_EXCL_START/LCOV_EXCL_STOP or GCOVR_EXCL_START/GCOVR_EXCL_STOP regions
+of the original source, are counted as excluded, not as uncovered.
+
+Exit status: 0 done; 1 an input could not be read (missing, unreadable,
+truncated, corrupt or stale) or a report could not be written, and no
+report file was written; 2 the coverage is below --fail-under; 3 the
+command line was refused.
+)";
+}
+
+}  // namespace vrcov

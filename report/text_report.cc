@@ -1,0 +1,101 @@
+#include "report/text_report.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace vrcov {
+
+namespace {
+
+struct Row {
+  std::string name;
+  std::string functions;
+  std::string paths;
+  std::string cover;
+  std::string excluded;
+};
+
+std::string Ratio(int covered, int total) { return std::to_string(covered) + "/" + std::to_string(total); }
+
+Row FileRow(const std::string& name, const Figures& figures) {
+  return {name, Ratio(figures.functionsEntered, figures.functions), Ratio(figures.pathsCovered, figures.paths),
+          FormatPercent(figures.pathsCovered, figures.paths), std::to_string(figures.excluded)};
+}
+
+std::string PadRight(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+std::string PadLeft(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+}  // namespace
+
+std::string TextReport(const Coverage& coverage) {
+  std::vector<Row> rows;  // an empty name draws a rule
+  Figures total;
+  for (const FileCoverage& file : coverage.files) {
+    Figures figures = FileFigures(file);
+    total.Add(figures);
+    rows.push_back(FileRow(file.displayPath, figures));
+    for (const Function& function : file.map.functions) {
+      Figures of = FunctionFigures(file, function.index);
+      std::string state = FunctionExcluded(file, function.index) ? "excluded"
+                          : of.functionsEntered != 0             ? "entered"
+                                                                 : "not entered";
+      rows.push_back({"  " + function.name, state, Ratio(of.pathsCovered, of.paths),
+                      FormatPercent(of.pathsCovered, of.paths), ""});
+    }
+    Figures outside = FunctionFigures(file, -1);
+    if (outside.paths + outside.excluded + outside.notCounted > 0)
+      rows.push_back({"  (outside functions)", "", Ratio(outside.pathsCovered, outside.paths),
+                      FormatPercent(outside.pathsCovered, outside.paths), ""});
+  }
+  Row header{"File / function", "Functions", "Paths", "Cover", "Excluded"};
+  Row totalRow = FileRow("TOTAL", total);
+  std::size_t widths[5] = {0, 0, 0, 0, 0};
+  auto measure = [&widths](const Row& row) {
+    widths[0] = std::max(widths[0], row.name.size());
+    widths[1] = std::max(widths[1], row.functions.size());
+    widths[2] = std::max(widths[2], row.paths.size());
+    widths[3] = std::max(widths[3], row.cover.size());
+    widths[4] = std::max(widths[4], row.excluded.size());
+  };
+  measure(header);
+  measure(totalRow);
+  for (const Row& row : rows) measure(row);
+  auto format = [&widths](const Row& row) {
+    std::string line = PadRight(row.name, widths[0]) + "  " + PadLeft(row.functions, widths[1]) + "  " +
+                       PadLeft(row.paths, widths[2]) + "  " + PadLeft(row.cover, widths[3]) + "  " +
+                       PadLeft(row.excluded, widths[4]);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line + "\n";
+  };
+  std::string rule(widths[0] + widths[1] + widths[2] + widths[3] + widths[4] + 8, '-');
+  rule += "\n";
+
+  std::string mode = ModesOf(coverage);
+  std::string out = "Decision path coverage, probe mode " + mode;
+  if (mode.find("flag") != std::string::npos) out += " (flag mode counts processes, not executions)";
+  out += "\n" + format(header) + rule;
+  for (const Row& row : rows) out += format(row);
+  out += rule + format(totalRow);
+
+  std::vector<Uncovered> uncovered = UncoveredPaths(coverage);
+  out += "\nUncovered paths: " + (uncovered.empty() ? std::string("none") : std::to_string(uncovered.size())) + "\n";
+  for (const Uncovered& item : uncovered) out += UncoveredLine(*item.file, *item.probe) + "\n";
+
+  if (total.notCounted > 0) {
+    out += "\nNot counted: " + std::to_string(total.notCounted) + "\n";
+    for (const FileCoverage& file : coverage.files) {
+      std::vector<const Probe*> probes;
+      for (const Probe& probe : file.map.probes)
+        if (probe.counter < 0) probes.push_back(&probe);
+      std::stable_sort(probes.begin(), probes.end(), [](const Probe* a, const Probe* b) { return a->line < b->line; });
+      for (const Probe* probe : probes) out += UncoveredLine(file, *probe) + "\n";
+    }
+  }
+  return out;
+}
+
+}  // namespace vrcov

@@ -1,0 +1,606 @@
+#!/usr/bin/env python3
+"""vrcov end to end: hand-made maps and data files, the reports checked
+against figures derived by hand from the fixture below.
+
+Run one group:  test_vrcov.py --vrcov build/bin/vrcov Text
+Exit status 77 (CTest's skip) when a group needs genhtml or chromium and the
+machine lacks it."""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ET
+
+VRCOV = None
+
+# The original source of the fixture; the map below describes it.
+SOURCE = """\
+int helper(int x) {
+  if (x > 0)
+    return 1;
+  return 0;
+}
+
+int main(void) {
+  int i = 0;
+  while (i < 3)
+    i++;
+  switch (i) {
+  case 1: case 2: return 1;
+  case 3: break;
+  }
+  return helper(i);
+}
+void unused(void) { }
+""".splitlines()
+
+FUNCTIONS = [(1, "helper"), (7, "main"), (17, "unused")]
+# counter, function, decision, line, kind, text
+PROBES = [
+    (0, 0, 0, 1, "entry", ""),
+    (1, 0, 1, 2, "if-true", "x > 0"),
+    (2, 0, 1, 2, "if-false", "x > 0"),
+    (3, 0, 0, 3, "return", ""),
+    (4, 0, 0, 4, "return", ""),
+    (5, 1, 0, 7, "entry", ""),
+    (6, 1, 2, 9, "while-true", "i < 3"),
+    (7, 1, 2, 9, "while-false", "i < 3"),
+    (8, 1, 3, 12, "case", "1, 2"),
+    (9, 1, 3, 13, "case", "3"),
+    (10, 1, 3, 14, "default-implicit", ""),
+    (11, 1, 0, 12, "return", ""),
+    (12, 1, 0, 15, "return", ""),
+    (-1, 1, 0, 8, "if-true", "not counted: a declaration"),
+    (13, 2, 0, 17, "entry", ""),
+]
+# One run: helper(3) once; the loop runs three times; switch on 3.
+RUN = [1, 1, 0, 1, 0, 1, 3, 1, 0, 1, 0, 0, 1, 0]
+# A second run: helper(-1) only.
+RUN2 = [1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0]
+IDENTITY = "00112233445566aa"
+
+
+def escape(text):
+    return (text.replace("\\", "\\\\").replace("\t", "\\t")
+            .replace("\n", "\\n").replace("\r", "\\r"))
+
+
+def map_text(source, identity=IDENTITY, mode="count", functions=FUNCTIONS,
+             probes=PROBES, counters=14, language="C"):
+    lines = ["vrcov-map\t1", "identity\t" + identity, "key\tk_a",
+             "source\t" + escape(source), "copy\t" + escape(source + ".inst"),
+             "date\t12/18/26-10:00:00", "language\t" + language,
+             "mode\t" + mode, "counters\t%d" % counters]
+    for index, (line, name) in enumerate(functions):
+        lines.append("function\t%d\t%d\t%s" % (index, line, escape(name)))
+    for probe in probes:
+        lines.append("probe\t%d\t%d\t%d\t%d\t%s\t%s" % (probe[:5] + (escape(probe[5]),)))
+    lines.append("end\t%d\t%d" % (len(functions), len(probes)))
+    return "\n".join(lines) + "\n"
+
+
+def record_text(identity, mode, map_path, counts, check=None, announced=None):
+    if check is None:
+        check = sum((i + 1) * c for i, c in enumerate(counts)) % 2**64
+    if announced is None:
+        announced = len(counts)
+    lines = ["record\t%s\t%s\t%d\t%s" % (identity, mode, announced, escape(map_path))]
+    for start in range(0, len(counts), 16):
+        lines.append(" ".join(str(c) for c in counts[start:start + 16]))
+    lines.append("end\t%d" % check)
+    return "\n".join(lines) + "\n"
+
+
+class Fixture:
+    """A temporary directory with a.c, its map and data files."""
+
+    def __init__(self, test, source_lines=SOURCE):
+        self.dir = tempfile.mkdtemp(prefix="vrcov-test-")
+        test.addCleanup(shutil.rmtree, self.dir, True)
+        self.source = self.path("a.c")
+        self.write("a.c", "\n".join(source_lines) + "\n")
+        self.map = self.path("a.c.inst.vrnmap")
+        self.write("a.c.inst.vrnmap", map_text(self.source))
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def write(self, name, text):
+        os.makedirs(os.path.dirname(self.path(name)), exist_ok=True)
+        with open(self.path(name), "w") as f:
+            f.write(text)
+        return self.path(name)
+
+    def data(self, name="run.data", records=None):
+        if records is None:
+            records = [record_text(IDENTITY, "count", self.map, RUN)]
+        return self.write(name, "vrcov-data\t1\n" + "".join(records))
+
+
+def read_file(path):
+    with open(path) as f:
+        return f.read()
+
+
+def vrcov(*args, cwd=None):
+    return subprocess.run([VRCOV] + [str(a) for a in args], cwd=cwd,
+                          capture_output=True, text=True)
+
+
+def section(stdout, title):
+    """The lines after the line starting with `title`, up to an empty line."""
+    lines = stdout.splitlines()
+    start = next(i for i, l in enumerate(lines) if l.startswith(title))
+    out = []
+    for line in lines[start + 1:]:
+        if not line:
+            break
+        out.append(line)
+    return lines[start], out
+
+
+def columns(stdout, name):
+    """The blank-separated cells of the summary row named `name`."""
+    for line in stdout.splitlines():
+        if line.strip().startswith(name + " ") or line.strip() == name:
+            rest = line.strip()[len(name):].split()
+            return rest
+    raise AssertionError("no row %r in:\n%s" % (name, stdout))
+
+
+EXPECTED_UNCOVERED = [
+    "a.c:2: if false: x > 0",
+    "a.c:4: return not executed",
+    "a.c:12: case 1, 2",
+    "a.c:12: return not executed",
+    "a.c:14: default (implicit)",
+    "a.c:17: function not entered: unused",
+]
+
+
+class Text(unittest.TestCase):
+    def test_summary_uncovered_and_not_counted(self):
+        fx = Fixture(self)
+        result = vrcov("--root", fx.dir, fx.data())
+        self.assertEqual(result.returncode, 0, result.stderr)
+        out = result.stdout
+        self.assertIn("probe mode count", out.splitlines()[0])
+        # helper: entry, if true, return 3 of 5; main: entry, both while
+        # outcomes, case 3, return 15 of 8; unused 0 of 1.
+        self.assertEqual(columns(out, "a.c"), ["2/3", "8/14", "57.1%", "0"])
+        self.assertEqual(columns(out, "helper"), ["entered", "3/5", "60.0%"])
+        self.assertEqual(columns(out, "main"), ["entered", "5/8", "62.5%"])
+        self.assertEqual(columns(out, "unused"), ["not", "entered", "0/1", "0.0%"])
+        self.assertEqual(columns(out, "TOTAL"), ["2/3", "8/14", "57.1%", "0"])
+        head, items = section(out, "Uncovered paths:")
+        self.assertEqual(head, "Uncovered paths: 6")
+        self.assertEqual(items, EXPECTED_UNCOVERED)
+        head, items = section(out, "Not counted:")
+        self.assertEqual(items, ["a.c:8: if true: not counted: a declaration"])
+
+    def test_absolute_paths_without_root_and_relative_with_it(self):
+        fx = Fixture(self)
+        data = fx.data()
+        parent, base = os.path.split(fx.dir)
+        for root, shown in [(None, fx.source), (fx.dir, "a.c"), (fx.dir + "/", "a.c"),
+                            (parent, base + "/a.c"), (fx.path("sub"), "../a.c")]:
+            with self.subTest(root=root):
+                args = ([] if root is None else ["--root", root]) + [data]
+                result = vrcov(*args)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertIn(shown + ":2: if false: x > 0\n", result.stdout)
+                self.assertEqual(columns(result.stdout, shown)[:2], ["2/3", "8/14"])
+
+    def test_several_data_files_are_added(self):
+        fx = Fixture(self)
+        first = fx.data("one.data")
+        second = fx.data("two.data", [record_text(IDENTITY, "count", fx.map, RUN2)])
+        result = vrcov("--root", fx.dir, first, second)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # helper is now fully covered (5/5); main unchanged.
+        self.assertEqual(columns(result.stdout, "helper"), ["entered", "5/5", "100.0%"])
+        self.assertEqual(columns(result.stdout, "TOTAL"), ["2/3", "10/14", "71.4%", "0"])
+        self.assertNotIn("a.c:2:", result.stdout)
+        self.assertNotIn("a.c:4:", result.stdout)
+
+    def test_exclusion_markers(self):
+        lines = list(SOURCE)
+        lines[3] += "  // LCOV_EXCL_LINE"
+        lines[15] += " /* GCOVR_EXCL_START */"
+        lines[16] += " // GCOVR_EXCL_STOP"
+        fx = Fixture(self, lines)
+        result = vrcov("--root", fx.dir, "--lcov", fx.path("out.info"), fx.data())
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # The return of line 4 and the entry of unused (line 17) leave the totals.
+        self.assertEqual(columns(result.stdout, "TOTAL"), ["2/2", "8/12", "66.6%", "2"])
+        self.assertEqual(columns(result.stdout, "unused"), ["excluded", "0/0", "-"])
+        _, items = section(result.stdout, "Uncovered paths:")
+        self.assertEqual(items, [l for l in EXPECTED_UNCOVERED if not l.startswith(("a.c:4:", "a.c:17:"))])
+        lcov = read_file(fx.path("out.info"))
+        self.assertNotIn("DA:4,", lcov)
+        self.assertNotIn("unused", lcov)
+        self.assertIn("FNF:2\n", lcov)
+
+    def test_unclosed_region_runs_to_the_end_and_is_reported(self):
+        lines = list(SOURCE)
+        lines[10] += " // LCOV_EXCL_START"
+        fx = Fixture(self, lines)
+        result = vrcov("--root", fx.dir, fx.data())
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("a.c:11: LCOV_EXCL_START without LCOV_EXCL_STOP", result.stderr)
+        _, items = section(result.stdout, "Uncovered paths:")
+        self.assertEqual(items, EXPECTED_UNCOVERED[:2])
+
+    def test_maps_directory_adds_files_that_never_ran_and_finds_moved_maps(self):
+        fx = Fixture(self)
+        fx.write("maps/b.c.inst.vrnmap", map_text(fx.path("b.c"), identity="bbbbbbbbbbbbbbbb",
+                                                  functions=[(3, "b")], probes=[(0, 0, 0, 3, "entry", "")],
+                                                  counters=1))
+        os.makedirs(fx.path("maps/deep"))
+        shutil.move(fx.map, fx.path("maps/deep/a.c.inst.vrnmap"))
+        # The data names the map where it was before the move.
+        result = vrcov("--root", fx.dir, "--maps", fx.path("maps"), fx.data())
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(columns(result.stdout, "a.c")[:2], ["2/3", "8/14"])
+        self.assertEqual(columns(result.stdout, "b.c"), ["0/1", "0/1", "0.0%", "0"])
+        self.assertIn("b.c:3: function not entered: b\n", result.stdout)
+        self.assertEqual(columns(result.stdout, "TOTAL")[:3], ["2/4", "8/15", "53.3%"])
+
+    def test_mode_is_named(self):
+        fx = Fixture(self)
+        fx.write("a.c.inst.vrnmap", map_text(fx.source, mode="flag"))
+        result = vrcov(fx.data(records=[record_text(IDENTITY, "flag", fx.map, [1 if c else 0 for c in RUN])]))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("probe mode flag", result.stdout.splitlines()[0])
+
+    def test_quiet_prints_nothing_but_writes_reports(self):
+        fx = Fixture(self)
+        result = vrcov("--quiet", "--lcov", fx.path("out.info"), fx.data())
+        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, "", ""))
+        self.assertTrue(os.path.exists(fx.path("out.info")))
+
+    def test_fail_under_both_sides(self):
+        fx = Fixture(self)
+        data = fx.data()
+        # The total is 8/14 = 57.14...%.
+        for limit, status in [("57", 0), ("57.14", 0), ("57.15", 2), ("100", 2), ("0", 0)]:
+            with self.subTest(limit=limit):
+                result = vrcov("--fail-under", limit, data)
+                self.assertEqual(result.returncode, status, result.stderr)
+                self.assertIn("Uncovered paths: 6", result.stdout)
+                if status == 2:
+                    self.assertIn("below --fail-under " + limit + "%", result.stderr)
+
+
+EXPECTED_LCOV = """\
+TN:
+SF:a.c
+FN:1,helper
+FN:7,main
+FN:17,unused
+FNDA:1,helper
+FNDA:1,main
+FNDA:0,unused
+FNF:3
+FNH:2
+BRDA:2,1,0,1
+BRDA:2,1,1,0
+BRDA:9,2,0,3
+BRDA:9,2,1,1
+BRDA:12,3,0,0
+BRDA:13,3,1,1
+BRDA:14,3,2,0
+BRF:7
+BRH:4
+DA:1,1
+DA:2,1
+DA:3,1
+DA:4,0
+DA:7,1
+DA:9,4
+DA:12,0
+DA:13,1
+DA:14,0
+DA:15,1
+DA:17,0
+LF:11
+LH:7
+end_of_record
+"""
+
+
+class Lcov(unittest.TestCase):
+    def test_tracefile(self):
+        fx = Fixture(self)
+        out = fx.path("out/cov.info")
+        os.makedirs(os.path.dirname(out))
+        result = vrcov("--root", fx.dir, "--lcov", out, fx.data())
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(read_file(out), EXPECTED_LCOV)
+        self.assertEqual(os.listdir(os.path.dirname(out)), ["cov.info"])
+
+    def test_decision_never_reached_is_dash(self):
+        fx = Fixture(self)
+        counts = [0] * 14
+        counts[5] = 1  # main entered, nothing else
+        result = vrcov("--root", fx.dir, "--lcov", fx.path("o.info"),
+                       fx.data(records=[record_text(IDENTITY, "count", fx.map, counts)]))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lcov = read_file(fx.path("o.info"))
+        self.assertIn("BRDA:2,1,0,-\nBRDA:2,1,1,-\n", lcov)
+        self.assertIn("BRH:0\n", lcov)
+
+class Genhtml(unittest.TestCase):
+    """Needs Debian's lcov."""
+
+    def test_genhtml_renders_without_warning(self):
+        fx = Fixture(self)
+        info = fx.path("cov.info")
+        self.assertEqual(vrcov("--root", fx.dir, "--lcov", info, fx.data()).returncode, 0)
+        result = subprocess.run(["genhtml", "--branch-coverage", "--function-coverage", "-o",
+                                 fx.path("genhtml"), info], cwd=fx.dir, capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertNotIn("WARNING", (result.stdout + result.stderr).upper())
+        # genhtml's own summary of what it read.
+        self.assertRegex(result.stdout, r"lines\.+: 63\.6% \(7 of 11 lines\)")
+        self.assertRegex(result.stdout, r"functions\.+: 66\.7% \(2 of 3 functions\)")
+        self.assertRegex(result.stdout, r"branches\.+: 57\.1% \(4 of 7 branches\)")
+
+
+class Cobertura(unittest.TestCase):
+    def test_xml(self):
+        fx = Fixture(self)
+        fx.write("src/b.c", "int b(void) {\n  return 0;\n}\n")
+        fx.write("maps/b.vrnmap", map_text(fx.path("src/b.c"), identity="bbbbbbbbbbbbbbbb",
+                                           functions=[(1, "b")], probes=[(0, 0, 0, 1, "entry", "")], counters=1))
+        out = fx.path("cov.xml")
+        env_result = subprocess.run([VRCOV, "--root", fx.dir, "--maps", fx.path("maps"), "--cobertura", out,
+                                     fx.data()], capture_output=True, text=True,
+                                    env=dict(os.environ, SOURCE_DATE_EPOCH="1700000000"))
+        self.assertEqual(env_result.returncode, 0, env_result.stderr)
+        text = read_file(out)
+        self.assertIn("coverage-04.dtd", text)
+        root = ET.fromstring(text)
+        self.assertEqual(root.tag, "coverage")
+        # Lines: 7 of 11 in a.c, 0 of 1 in b.c; branches: 4 of 7.
+        self.assertEqual({k: root.get(k) for k in ("lines-covered", "lines-valid", "branches-covered",
+                                                   "branches-valid", "timestamp")},
+                         {"lines-covered": "7", "lines-valid": "12", "branches-covered": "4",
+                          "branches-valid": "7", "timestamp": "1700000000"})
+        self.assertAlmostEqual(float(root.get("line-rate")), 7 / 12, places=3)
+        self.assertAlmostEqual(float(root.get("branch-rate")), 4 / 7, places=3)
+        self.assertTrue(root.get("version"))
+        self.assertEqual([s.text for s in root.findall("sources/source")], [fx.dir])
+        packages = {p.get("name"): p for p in root.findall("packages/package")}
+        self.assertEqual(sorted(packages), ["", "src"])
+        cls = packages[""].find("classes/class")
+        self.assertEqual((cls.get("name"), cls.get("filename")), ("a.c", "a.c"))
+        self.assertEqual(packages["src"].find("classes/class").get("filename"), "src/b.c")
+        lines = {l.get("number"): l for l in cls.findall("lines/line")}
+        self.assertEqual(sorted(lines, key=int), ["1", "2", "3", "4", "7", "9", "12", "13", "14", "15", "17"])
+        self.assertEqual((lines["2"].get("hits"), lines["2"].get("branch"), lines["2"].get("condition-coverage")),
+                         ("1", "true", "50% (1/2)"))
+        self.assertEqual(lines["9"].get("condition-coverage"), "100% (2/2)")
+        self.assertEqual(lines["12"].get("condition-coverage"), "0% (0/1)")
+        self.assertEqual((lines["15"].get("hits"), lines["15"].get("branch")), ("1", "false"))
+        methods = {m.get("name"): m for m in cls.findall("methods/method")}
+        self.assertEqual(sorted(methods), ["helper", "main", "unused"])
+        self.assertEqual([l.get("number") for l in methods["helper"].findall("lines/line")], ["1", "2", "3", "4"])
+        self.assertAlmostEqual(float(methods["helper"].get("line-rate")), 3 / 4, places=3)
+        self.assertEqual(float(methods["unused"].get("line-rate")), 0)
+
+
+class Errors(unittest.TestCase):
+    """Every refused input: status 1, a message naming the file, no report."""
+
+    def check_refused(self, fx, data_args, *expected, status=1):
+        reports = ["--lcov", fx.path("r/out.info"), "--cobertura", fx.path("r/out.xml"),
+                   "--html", fx.path("r/html")]
+        shutil.rmtree(fx.path("r"), True)
+        os.makedirs(fx.path("r"))
+        result = vrcov(*(reports + data_args))
+        self.assertEqual(result.returncode, status, result.stdout + result.stderr)
+        for text in expected:
+            self.assertIn(text, result.stderr)
+        self.assertEqual(result.stdout, "")
+        self.assertEqual(os.listdir(fx.path("r")), [])
+        return result
+
+    def test_refused_data_files(self):
+        fx = Fixture(self)
+        good = record_text(IDENTITY, "count", fx.map, RUN)
+        counts_line = good.splitlines()[1]
+        cases = [
+            ("missing", None, "missing.data: cannot read the data file: No such file or directory"),
+            ("empty", "", "empty file, not a vrcov data file"),
+            ("not data", "hello\n", "not a vrcov data file"),
+            ("version", "vrcov-data\t2\n", "d.data:1: unsupported data file version '2'"),
+            ("truncated", "vrcov-data\t1\n" + good[:good.index("end")], "d.data:2: truncated: the record has no end line"),
+            ("truncated mid-number", "vrcov-data\t1\n" + good[:good.index(counts_line) + 5], "d.data:2: truncated"),
+            ("bad check", "vrcov-data\t1\n" + record_text(IDENTITY, "count", fx.map, RUN, check=1),
+             "d.data:4: bad check: 1 does not agree with the counts (65)"),
+            ("too few numbers", "vrcov-data\t1\n" + record_text(IDENTITY, "count", fx.map, RUN, announced=15),
+             "d.data:2: wrong count of numbers: the record announces 15, 14 follow"),
+            ("bad number", "vrcov-data\t1\n" + good.replace(counts_line, counts_line.replace(" ", "  ", 1)),
+             "d.data:3: bad count line"),
+            ("negative number", "vrcov-data\t1\n" + good.replace(counts_line, "-" + counts_line), "d.data:3: bad count line"),
+            ("unknown mode", "vrcov-data\t1\n" + good.replace("\tcount\t", "\tfast\t"), "d.data:2: unknown mode 'fast'"),
+            ("fields", "vrcov-data\t1\n" + good.replace("\tcount\t", "\t"), "d.data:2: a record line has 5 fields, this one 4"),
+            ("missing map", "vrcov-data\t1\n" + record_text("0000000000000009", "count", fx.path("gone.vrnmap"), RUN),
+             "d.data:2: the map " + fx.path("gone.vrnmap") + " does not exist"),
+            ("stale identity", "vrcov-data\t1\n" + record_text("ffffffffffffffff", "count", fx.map, RUN),
+             "d.data:2: stale counts: the record's identity is ffffffffffffffff, but the map " + fx.map +
+             " has identity " + IDENTITY),
+            ("stale mode", "vrcov-data\t1\n" + record_text(IDENTITY, "atomic", fx.map, RUN),
+             "d.data:2: stale counts: the record was counted in mode atomic, but the map"),
+            ("counters", "vrcov-data\t1\n" + record_text(IDENTITY, "count", fx.map, RUN + [0]),
+             "d.data:2: the record has 15 counts, its map"),
+        ]
+        for name, text, message in cases:
+            with self.subTest(name):
+                path = fx.path("missing.data") if text is None else fx.write("d.data", text)
+                # A good file first: what it read must not be reported either.
+                before = [] if name == "counters" else [fx.data("ok.data")]
+                self.check_refused(fx, before + [path], message)
+        # Two files disagreeing on the size of one identity.
+        self.check_refused(fx, [fx.data("ok.data"), fx.path("d.data")], "d.data:2: identity " + IDENTITY +
+                           " has 15 counts here but 14 in " + fx.path("ok.data") + ":2")
+
+    def test_data_file_that_is_a_directory(self):
+        fx = Fixture(self)
+        os.makedirs(fx.path("dir.data"))
+        self.check_refused(fx, [fx.path("dir.data")], "dir.data: cannot read the data file: is a directory")
+
+    def test_refused_maps(self):
+        fx = Fixture(self)
+        good = map_text(fx.source)
+        cases = [
+            ("not a map", "x\n", "a.c.inst.vrnmap: not a vrcov map"),
+            ("truncated", good[:good.index("end\t")], "a.c.inst.vrnmap:27: truncated: no end record"),
+            ("header cut", "\n".join(good.splitlines()[:5]) + "\n", "a.c.inst.vrnmap:5: truncated: the header ends early"),
+            ("end count", good.replace("end\t3\t15", "end\t3\t14"), "a.c.inst.vrnmap:28: the end record announces 3 functions and 14 probes"),
+            ("unknown mode", good.replace("mode\tcount", "mode\tfast"), "a.c.inst.vrnmap:8: unknown mode 'fast'"),
+            ("unknown kind", good.replace("while-true", "loop-true"), "a.c.inst.vrnmap:19: unknown kind 'loop-true'"),
+            ("bad escape", good.replace("x > 0", "x \\q 0", 1), "a.c.inst.vrnmap:14: bad escape in the probe text"),
+            ("counter twice", good.replace("probe\t13\t", "probe\t12\t"),
+             "a.c.inst.vrnmap:27: counter 12 already belongs to the probe of line 25"),
+            ("counter out of range", good.replace("probe\t13\t", "probe\t14\t"), "a.c.inst.vrnmap:27: counter 14 outside 0..13"),
+            ("unknown function", good.replace("probe\t13\t2\t", "probe\t13\t5\t"),
+             "a.c.inst.vrnmap:27: probe names function 5, the map has 3"),
+            ("after end", good + "probe\t0\t0\t0\t1\tentry\t\n", "a.c.inst.vrnmap:29: text after the end record"),
+        ]
+        for name, text, message in cases:
+            with self.subTest(name):
+                fx.write("a.c.inst.vrnmap", text)
+                self.check_refused(fx, [fx.data()], message)
+
+    def test_corrupt_map_under_maps_directory(self):
+        fx = Fixture(self)
+        fx.write("maps/x.vrnmap", "vrcov-map\t1\n")
+        self.check_refused(fx, ["--maps", fx.path("maps"), fx.data()], "x.vrnmap:1: truncated")
+
+    def test_two_instrumentations_of_one_source_with_counts(self):
+        fx = Fixture(self)
+        fx.write("old.vrnmap", map_text(fx.source, identity="0000000000000001"))
+        records = [record_text(IDENTITY, "count", fx.map, RUN),
+                   record_text("0000000000000001", "count", fx.path("old.vrnmap"), RUN)]
+        self.check_refused(fx, [fx.data(records=records)], "has counts of two instrumentations")
+
+    def test_bad_command_lines(self):
+        fx = Fixture(self)
+        for args, message in [([], "no data file given"),
+                              (["--frobnicate", "x.data"], "unknown option '--frobnicate'"),
+                              (["x.data", "--lcov"], "--lcov needs a value"),
+                              (["--fail-under", "101", "x.data"], "--fail-under needs a percentage from 0 to 100"),
+                              (["--fail-under=abc", "x.data"], "not 'abc'")]:
+            with self.subTest(args=args):
+                result = self.check_refused(fx, args, message, "usage: vrcov", status=3)
+
+    def test_unwritable_report_leaves_no_other_report(self):
+        fx = Fixture(self)
+        os.makedirs(fx.path("r"))
+        result = vrcov("--quiet", "--cobertura", fx.path("r/out.xml"), "--lcov", fx.path("nodir/out.info"), fx.data())
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("nodir/out.info: cannot write the report: No such file or directory", result.stderr)
+        self.assertEqual(os.listdir(fx.path("r")), [])
+
+    def test_help_names_every_option(self):
+        result = vrcov("--help")
+        self.assertEqual(result.returncode, 0)
+        for option in ["--lcov", "--cobertura", "--html", "--root", "--maps", "--fail-under", "--quiet"]:
+            self.assertIn(option, result.stdout)
+
+
+def visible_text(html):
+    text = re.sub(r"<(script|style)\b.*?</\1>", " ", html, flags=re.S)
+    text = re.sub(r"<[^>]+>", " ", text)
+    text = text.replace("&times;", "x").replace("\u00d7", "x").replace("&gt;", ">").replace("&lt;", "<").replace("&amp;", "&")
+    return " ".join(text.split())
+
+
+def make_html_report(test, fx):
+    out = fx.path("html")
+    result = vrcov("--root", fx.dir, "--html", out, fx.data())
+    test.assertEqual(result.returncode, 0, result.stderr)
+    test.assertEqual(sorted(os.listdir(out)), ["f1-a.c.html", "index.html"])
+    return out
+
+
+class Html(unittest.TestCase):
+    def test_pages_without_browser(self):
+        fx = Fixture(self)
+        out = make_html_report(self, fx)
+        index = read_file(os.path.join(out, "index.html"))
+        self.assertNotRegex(index, r"(src|href)=\"(https?:)?//")
+        page = read_file(os.path.join(out, "f1-a.c.html"))
+        # The missed outcome of line 2 in red, the taken one with its count.
+        row = re.search(r'<tr class="partial" id="L2">.*?</tr>', page).group(0)
+        self.assertIn('<span class="mark missed" title="never taken">if false: x &gt; 0</span>', row)
+        self.assertIn('if true: x &gt; 0 &times;1', row)
+        self.assertIn('<td class="count">1</td>', row)
+        self.assertRegex(page, r'<tr class="missed" id="L17">.*function not entered: unused')
+        self.assertRegex(page, r'<tr id="L6">')
+
+    def test_missing_source_is_said_and_counts_still_listed(self):
+        fx = Fixture(self)
+        os.remove(fx.source)
+        out = make_html_report(self, fx)
+        page = read_file(os.path.join(out, "f1-a.c.html"))
+        self.assertIn("The source file " + fx.source + " could not be read (No such file or directory)", page)
+        self.assertRegex(page, r'<tr class="covered" id="L9">.*while true: i &lt; 3 &times;3')
+        self.assertNotIn('id="L6"', page)
+
+class Chromium(unittest.TestCase):
+    """Needs Debian's chromium."""
+
+    def test_loaded_in_headless_chromium(self):
+        chromium = shutil.which("chromium")
+        fx = Fixture(self)
+        out = make_html_report(self, fx)
+
+        def dump(page):
+            result = subprocess.run([chromium, "--headless", "--no-sandbox", "--disable-gpu",
+                                     "--user-data-dir=" + fx.path("profile"), "--dump-dom",
+                                     "file://" + os.path.join(out, page)],
+                                    capture_output=True, text=True, timeout=120)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            return visible_text(result.stdout)
+
+        index = dump("index.html")
+        # Functions 2 of 3, paths 8 of 14.
+        self.assertIn("a.c 66.6% 2/3 57.1% 8/14 0", index)
+        self.assertIn("Total (1 file) 66.6% 2/3 57.1% 8/14 0", index)
+        page = dump("f1-a.c.html")
+        self.assertIn("2 1 if (x > 0) if true: x > 0 x1 if false: x > 0", page)
+        self.assertIn("9 4 while (i < 3) while true: i < 3 x3 while false: i < 3 x1", page)
+        self.assertIn("helper 1 1 60.0% 3/5", page)
+        self.assertIn("unused 17 not entered 0.0% 0/1", page)
+
+
+# The tool each group needs; a group whose tool is absent is skipped.
+NEEDS = {"Genhtml": "genhtml", "Chromium": "chromium"}
+
+
+def main():
+    global VRCOV
+    args = sys.argv[1:]
+    if "--vrcov" in args:
+        i = args.index("--vrcov")
+        VRCOV = os.path.abspath(args[i + 1])
+        del args[i:i + 2]
+    if VRCOV is None:
+        sys.exit("usage: test_vrcov.py --vrcov PATH [TestGroup...]")
+    for group in args:
+        tool = NEEDS.get(group.split(".")[0])
+        if tool and shutil.which(tool) is None:
+            print("skipped: %s is not installed" % tool)
+            sys.exit(77)
+    unittest.main(argv=[sys.argv[0]] + args, verbosity=1)
+
+
+if __name__ == "__main__":
+    main()
