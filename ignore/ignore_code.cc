@@ -9,9 +9,9 @@ namespace vrinst {
 
 namespace {
 
-// Only these count as padding around the patterns; a carriage return is
-// pattern text, so a CRLF file keeps it at the end of its end patterns.
-constexpr const char* PATTERN_PADDING = " \t\n";
+// The padding removed around the patterns.  A carriage return counts, so that
+// an ignore-code file saved with CRLF line ends loads like any other.
+constexpr const char* PATTERN_PADDING = " \t\n\r";
 
 std::string TrimRight(const std::string& text) {
   std::size_t last = text.find_last_not_of(PATTERN_PADDING);

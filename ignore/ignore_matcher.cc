@@ -6,7 +6,9 @@ namespace vrinst {
 
 namespace {
 
-bool IsWhiteSpace(int c) { return c == ' ' || c == '\t' || c == '\n'; }
+// A carriage return is whitespace too, so that a rule that matches in a
+// source with LF line ends also matches in one with CRLF line ends.
+bool IsWhiteSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // True when the double quote just appended to `collected` is the quote of a

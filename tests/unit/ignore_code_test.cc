@@ -58,8 +58,9 @@ TEST(IgnoreCodeParseLine, TakesLinesApart) {
       {"PTR p->x --> ;\n", "PTR", " p->x", ";", false},
       {"KEY a --> b --> c\n", "KEY", " a", "b --> c", false},
       {"KEY --> x;$\n", "KEY", "", "x;$", true},
-      {"KEY --> ;\r\n", "KEY", "", ";\r", false},
-      {"KEY -->\r\n", "KEY", "", "\r", false},
+      // Carriage returns are padding, as in the alias file.
+      {"KEY --> ;\r\n", "KEY", "", ";", false},
+      {"KEY (a) -->\r\n", "KEY", " (a)", "", false},
       {"KEY (a)\r\n", "KEY", "", "", false},
       {"  !!key_9x.y --> ;\n", "key_9x", ".y", ";", false},
       {"A$B --> ;\n", "A", "$B", ";", false},

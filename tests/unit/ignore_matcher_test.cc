@@ -110,6 +110,16 @@ TEST(IgnoreMatcher, LeadPatternBlankMatchesAnyWhiteSpace) {
   });
 }
 
+TEST(IgnoreMatcher, RulesMatchInCrlfSourcesAsInLfSources) {
+  ExpectCases({
+      // A rules file with CRLF line ends, an LF source.
+      {"TRACE --> ;\r\n", "TRACE(a); x\n", "335:TRACE(a);@1 318:x@1"},
+      // A blank of a pattern takes a carriage return as whitespace.
+      {"KEY (x) -->\n", "KEY\r\n(x) y\r\n", "335:KEY\r\n(x)@2 318:y@2"},
+      {"K --> a b\n", "K a\r\n b;\r\n", "335:K a\r\n b@2 59:;@2"},
+  });
+}
+
 TEST(IgnoreMatcher, LeadPatternWithoutBlankAllowsCommentsOnly) {
   const char* rules = "KEY(x) -->\n";
   ExpectCases({

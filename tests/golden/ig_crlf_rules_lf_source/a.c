@@ -1,0 +1,2 @@
+TRACE(a);
+int f() { return 0; }

@@ -1,0 +1,14 @@
+
+[FB]
+TRACE(a);
+int f() {
+ /* function begin */
+[FnB]
+ {
+ [FR]
+ return 0;
+ } }/* function end */
+ [FE]
+ 
+
+[FiE]

@@ -1,0 +1,3 @@
+CHECK
+(x) { if (a) return; }
+int g;

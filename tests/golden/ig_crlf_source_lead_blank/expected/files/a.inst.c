@@ -1,0 +1,7 @@
+
+[FB]
+CHECK
+(x) { if (a) return; }
+int g;
+
+[FiE]
