@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "alias/alias_table.h"
+#include "lexer/identifier_hook.h"
 #include "lexer/scanner.h"
 
 namespace vrinst {
 
 class Engine;
 
-class AliasExpander {
+class AliasExpander : public IdentifierHook {
  public:
   AliasExpander(const CTableOfCorrespondence& table, Engine& engine) : table_(table), engine_(engine) {}
 
@@ -21,6 +22,15 @@ class AliasExpander {
 
   /// `text` holds the macro name on entry and the returned token's text on return.
   int ExpandAliasMacro(const AliasEntry& entry, std::string& text);
+
+  /// Takes a macro name of the table while expansion is enabled.
+  bool TakeIdentifier(std::string& text, int& code) override {
+    if (!Enabled()) return false;
+    const AliasEntry* entry = FindAlias(text);
+    if (entry == nullptr) return false;
+    code = ExpandAliasMacro(*entry, text);
+    return true;
+  }
 
  private:
   /// What one expansion has read and built so far.

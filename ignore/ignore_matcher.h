@@ -6,11 +6,12 @@
 #include "base/diagnostics.h"
 #include "base/output_sink.h"
 #include "ignore/ignore_code.h"
+#include "lexer/identifier_hook.h"
 #include "lexer/scanner.h"
 
 namespace vrinst {
 
-class IgnoreMatcher {
+class IgnoreMatcher : public IdentifierHook {
  public:
   IgnoreMatcher(const CIgnoreCode& rules, Scanner& scanner, OutputSink& out, Diagnostics& diagnostics,
                 const std::string& inputPath)
@@ -27,6 +28,13 @@ class IgnoreMatcher {
   /// newline of the passed-through text once, and a rule that is given back
   /// leaves it untouched.
   int MatchIgnoreRule(std::string& text);
+
+  /// Takes every identifier that keys a rule, whether or not a rule matches.
+  bool TakeIdentifier(std::string& text, int& code) override {
+    if (!HasRuleFor(text)) return false;
+    code = MatchIgnoreRule(text);
+    return true;
+  }
 
  private:
   // Every reader below appends what it consumes to `collected` and leaves

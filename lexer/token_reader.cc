@@ -2,8 +2,6 @@
 // alias hooks run on identifiers, and the readers built on top of them.
 #include "lexer/token_reader.h"
 
-#include "alias/alias_macro.h"
-#include "ignore/ignore_matcher.h"
 #include "lexer/token_codes.h"
 
 namespace vrinst {
@@ -15,11 +13,8 @@ int TokenReader::NextToken(std::string& text) {
 
   // An identifier that keys an ignore rule belongs to the matcher, whether
   // or not one of its rules matches; it is never taken for an alias then.
-  if (ignore_ != nullptr && ignore_->HasRuleFor(text)) return ignore_->MatchIgnoreRule(text);
-
-  if (alias_ != nullptr && alias_->Enabled()) {
-    if (const AliasEntry* entry = alias_->FindAlias(text)) return alias_->ExpandAliasMacro(*entry, text);
-  }
+  if (ignore_ != nullptr && ignore_->TakeIdentifier(text, code)) return code;
+  if (alias_ != nullptr && alias_->TakeIdentifier(text, code)) return code;
   return code;
 }
 

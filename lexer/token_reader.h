@@ -1,25 +1,25 @@
 // The token reader: the one way tokens reach the engine and the alias
-// expander.  It runs the ignore-code and alias hooks on identifiers and gives
-// text back to the scanner for re-reading.  It keeps no state of its own.
+// expander.  It offers identifiers to its hooks (the ignore-code matcher and
+// the alias expander, seen through lexer/identifier_hook.h) and gives text
+// back to the scanner for re-reading.  It keeps no state of its own.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "lexer/identifier_hook.h"
 #include "lexer/scanner.h"
 
 namespace vrinst {
-
-class IgnoreMatcher;
-class AliasExpander;
 
 class TokenReader {
  public:
   explicit TokenReader(Scanner& scanner) : scanner_(scanner) {}
 
-  /// Hooks are optional: absent when the run has no ignore rules or no alias table.
-  void SetHooks(IgnoreMatcher* ignore, AliasExpander* alias) {
+  /// Hooks are optional: absent when the run has no ignore rules or no alias
+  /// table.  An identifier is offered to the ignore hook first.
+  void SetHooks(IdentifierHook* ignore, IdentifierHook* alias) {
     ignore_ = ignore;
     alias_ = alias;
   }
@@ -45,8 +45,8 @@ class TokenReader {
 
  private:
   Scanner& scanner_;
-  IgnoreMatcher* ignore_ = nullptr;
-  AliasExpander* alias_ = nullptr;
+  IdentifierHook* ignore_ = nullptr;
+  IdentifierHook* alias_ = nullptr;
 };
 
 }  // namespace vrinst

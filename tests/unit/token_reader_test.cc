@@ -71,6 +71,39 @@ class ReaderTest : public ::testing::Test {
   std::unique_ptr<StringInput> input_;
 };
 
+// A hook that takes one name, reads the next token with it and returns both
+// as one verbatim token; it notes every identifier it is offered.
+class TakeOneName : public IdentifierHook {
+ public:
+  TakeOneName(TokenReader& reader, std::string name) : reader_(reader), name_(std::move(name)) {}
+  bool TakeIdentifier(std::string& text, int& code) override {
+    offered.push_back(text);
+    if (text != name_) return false;
+    std::string next;
+    reader_.NextToken(next);
+    text += next;
+    code = TOKEN_VERBATIM;
+    return true;
+  }
+  std::vector<std::string> offered;
+
+ private:
+  TokenReader& reader_;
+  std::string name_;
+};
+
+TEST_F(ReaderTest, HooksSeeIdentifiersOnlyAndTheFirstThatTakesOneDecides) {
+  TakeOneName ignore(reader_, "A");
+  TakeOneName alias(reader_, "B");
+  reader_.SetHooks(&ignore, &alias);
+  Open("A(B x;");
+  EXPECT_EQ(Next(4), (std::vector<std::string>{"335:A(", "335:B ", "318:x", "59:;"}));
+  EXPECT_EQ(ignore.offered, (std::vector<std::string>{"A", "B", "x"}));
+  // What the first hook took never reaches the second; blanks and
+  // punctuation reach neither.
+  EXPECT_EQ(alias.offered, (std::vector<std::string>{"B", "x"}));
+}
+
 TEST_F(ReaderTest, RollBackRereadsTheSameTokensWithoutTouchingCounters) {
   Open("\n  foo(x) bar");
   std::string ws;
