@@ -15,97 +15,85 @@ std::string Negated(const std::string& condition) { return "not(" + condition + 
 }  // namespace
 
 // keyword ( condition )      shared head of if, while and switch
-bool Engine::ReadStatementHead() {
-  scan.captureMode = true;
-  int token = ReadPendingToken();
-  if (token != '(') {
-    StatementNotMatched();
+bool Engine::ReadStatementHead(const DispatchedToken& token, Lookahead& head, std::string& condition) {
+  std::string tokenText;
+  if (head.ReadToken(tokenText) != '(') {
+    StatementNotMatched(token);
     return false;
   }
-  run.innerText.clear();
-  token = ReadParenthesized(run.innerText);
-  CheckLookahead(token, run.tokenLine, run.echoText);
+  head.Check(ReadParenthesized(condition));
   return true;
 }
 
 // if constexpr ( condition )      C++17: copied as it stands, since a probe
 // may not stand in a constant expression.
-bool Engine::HandleIfConstexpr() {
-  scan.captureMode = true;
-  int token = ReadPendingToken();
-  if (token != TOKEN_IDENTIFIER || run.tokenText != "constexpr") {
-    GiveBackPending();
-    return false;
-  }
-  std::string keyword = run.pendingText;  // the blanks and "constexpr"
-  token = ReadPendingToken();
-  run.pendingText = keyword + run.pendingText;
-  if (token != '(') {
-    GiveBackPending();
-    return false;
-  }
-  run.innerText.clear();
-  token = ReadParenthesized(run.innerText);
-  CheckLookahead(token, run.tokenLine, run.echoText);
-  Write(run.echoText + run.pendingText + run.innerText + ")");
-  IfRecord record{false, run.tokenBraceDepth, run.innerText, state.ddpCounter};
+bool Engine::HandleIfConstexpr(const DispatchedToken& token) {
+  Lookahead head(*this, token);
+  std::string tokenText;
+  if (head.ReadToken(tokenText) != TOKEN_IDENTIFIER || tokenText != "constexpr") return false;
+  if (head.ReadToken(tokenText) != '(') return false;
+  std::string condition;
+  head.Check(ReadParenthesized(condition));
+  head.Keep();
+  Write(token.text + head.text + condition + ")");
+  IfRecord record{false, token.braceDepth, condition, state.ddpCounter};
   record.instrumented = false;
   state.ifStack.push_back(record);
-  scan.captureMode = false;
   return true;
 }
 
 // keyword  not followed by '(' (a macro call, say): copied unchanged, and the
 // text read after it is scanned again.
-void Engine::StatementNotMatched() {
-  Write(run.echoText);
-  ReportNotMatched(run.echoText);
-  GiveBackPending();
+void Engine::StatementNotMatched(const DispatchedToken& token) {
+  Write(token.text);
+  ReportNotMatched(token.text, token.line);
 }
 
 // if ( condition )
 // while ( condition )        a loop, or the end of  do ... while ( condition )
-void Engine::HandleIfWhile(int token) {
-  if (token == TOKEN_IF && language == LANGUAGE_CPP) {
-    if (HandleIfConstexpr()) return;
+void Engine::HandleIfWhile(const DispatchedToken& token) {
+  if (token.code == TOKEN_IF && language == LANGUAGE_CPP) {
+    if (HandleIfConstexpr(token)) return;
   }
-  if (!ReadStatementHead()) return;
+  Lookahead head(*this, token);
+  std::string condition;
+  if (!ReadStatementHead(token, head, condition)) return;
+  head.Keep();
 
   int n = ++state.ddpCounter;
-  int depth = run.tokenBraceDepth;
-  if (token == TOKEN_IF) {
-    Write("if" + run.pendingText);
-    WriteProbeResult(probes.Condition(run.tokenLine, "If", "Else", n, n + 1, run.innerText));
+  int depth = token.braceDepth;
+  if (token.code == TOKEN_IF) {
+    Write("if" + head.text);
+    WriteProbeResult(probes.Condition(token.line, "If", "Else", n, n + 1, condition));
     Write(")");
-    EmitPseudocodeLine(":SI", run.tokenLine);
-    state.ifStack.push_back(IfRecord{false, depth, run.innerText, n});
+    EmitPseudocodeLine(":SI", token.line);
+    state.ifStack.push_back(IfRecord{false, depth, condition, n});
   } else {
-    Write("while" + run.pendingText);
+    Write("while" + head.text);
     if (WhileClosesDo()) {
-      WriteProbeResult(probes.Condition(run.tokenLine, "Repeat", "End-Repeat", n, n + 1, run.innerText));
-      EmitPseudocodeLine(":UNTI", run.tokenLine);
+      WriteProbeResult(probes.Condition(token.line, "Repeat", "End-Repeat", n, n + 1, condition));
+      EmitPseudocodeLine(":UNTI", token.line);
       // The loop's exit is known here: nothing closes a do-while later.
-      int status = SendDdpRecord(n + 1, "End-Repeat", run.tokenLine, Negated(run.innerText));
+      int status = SendDdpRecord(n + 1, "End-Repeat", token.line, Negated(condition));
       if (status != 0) {
-        diagnostics.ReportMessage(SEVERITY_WARNING, status, file.inputPath, run.tokenLine, "<TCL_ERROR>");
+        diagnostics.ReportMessage(SEVERITY_WARNING, status, file.inputPath, token.line, "<TCL_ERROR>");
       }
       state.doStack.pop_back();
     } else {
-      WriteProbeResult(probes.Condition(run.tokenLine, "While", "End-While", n, n + 1, run.innerText));
-      EmitPseudocodeLine(":TQUE", run.tokenLine);
-      state.whileStack.push_back(WhileRecord{depth, n, run.innerText});
+      WriteProbeResult(probes.Condition(token.line, "While", "End-While", n, n + 1, condition));
+      EmitPseudocodeLine(":TQUE", token.line);
+      state.whileStack.push_back(WhileRecord{depth, n, condition});
     }
     Write(")");
   }
   ++state.ddpCounter;
-  scan.captureMode = false;
 }
 
 // do
-void Engine::HandleDo() {
-  EmitPseudocodeLine(":REPE", run.tokenLine);
+void Engine::HandleDo(const DispatchedToken& token) {
+  EmitPseudocodeLine(":REPE", token.line);
   Write("do");
-  state.doStack.push_back(DoRecord{run.tokenBraceDepth, false});
+  state.doStack.push_back(DoRecord{token.braceDepth, false});
 }
 
 bool Engine::WhileClosesDo() const {
@@ -121,18 +109,18 @@ void Engine::NoteDoBodyEnd() {
 
 // else        binds to the most recent if, whatever its depth.  The token's
 // text is written by the identifier group afterwards.
-void Engine::HandleElse() {
+void Engine::HandleElse(const DispatchedToken& token) {
   if (!state.ifStack.empty() && !state.ifStack.back().instrumented) {
     state.ifStack.back().elseSeen = true;  // the else of an if constexpr
     return;
   }
-  EmitPseudocodeLine(":SINO", run.tokenLine);
+  EmitPseudocodeLine(":SINO", token.line);
   if (state.ifStack.empty()) return;
   IfRecord& top = state.ifStack.back();
   top.elseSeen = true;
-  int status = SendDdpRecord(top.ddp + 1, "Else", run.tokenLine, Negated(top.condition));
+  int status = SendDdpRecord(top.ddp + 1, "Else", token.line, Negated(top.condition));
   if (status != 0) {
-    diagnostics.ReportMessage(SEVERITY_WARNING, status, file.inputPath, run.tokenLine, "<TCL_ERROR>");
+    diagnostics.ReportMessage(SEVERITY_WARNING, status, file.inputPath, token.line, "<TCL_ERROR>");
   }
 }
 

@@ -30,46 +30,34 @@ void Engine::ResetEngineState() {
 }
 
 void Engine::InstrumentFile() {
-  // However the file ends, the next one starts with directives written
-  // normally.
-  struct CaptureOff {
-    ScannerState& scan;
-    ~CaptureOff() { scan.captureMode = false; }
-  } captureOff{scan};
-
+  std::string text;
   for (;;) {
-    int token = reader.NextToken(run.tokenText);
-    if (token == TOKEN_END) break;
-    if (!file.fileBeginningDone && token != TOKEN_BLANK && token != TOKEN_PACKAGE) EnsureFileBeginning();
-    EmitPendingCaseDecision(token);
+    int code = reader.NextToken(text);
+    if (code == TOKEN_END) break;
+    if (!file.fileBeginningDone && code != TOKEN_BLANK && code != TOKEN_PACKAGE) EnsureFileBeginning();
+    EmitPendingCaseDecision(code, text);
 
-    run.echoText = run.tokenText;
-    run.tokenLine = scan.lineNumber;
-    run.tokenBraceDepth = scan.braceDepth;
-    run.tokenParenDepth = scan.parenDepth;
-    run.pendingText.clear();
-    run.capturedDirectives.clear();
-    run.tokenIndent = scan.lineIndent;
-
+    const DispatchedToken token{code, std::move(text), scan.lineNumber, scan.braceDepth, scan.parenDepth,
+                                scan.lineIndent};
     Dispatch(token);
 
-    run.afterNonJump = !IsJumpKeyword(token);
-    if (token == TOKEN_IDENTIFIER) run.lastIdentifier = run.echoText;
+    run.afterNonJump = !IsJumpKeyword(code);
+    if (code == TOKEN_IDENTIFIER) run.lastIdentifier = token.text;
   }
 }
 
-void Engine::Dispatch(int token) {
-  switch (token) {
+void Engine::Dispatch(const DispatchedToken& token) {
+  switch (token.code) {
     case ':':
-      return ColonAction();
+      return ColonAction(token);
     case ';':
-      return SemicolonAction();
+      return SemicolonAction(token);
     case '?':
       ++run.openQuestionMarks;
-      Write(run.echoText);
+      Write(token.text);
       return;
     case '}':
-      return ClosingBraceAction();
+      return ClosingBraceAction(token);
     case '~':
     case TOKEN_OPERATOR:
     case TOKEN_IDENTIFIER:
@@ -79,26 +67,26 @@ void Engine::Dispatch(int token) {
     case TOKEN_WHILE:
       return HandleIfWhile(token);
     case TOKEN_SWITCH:
-      return HandleSwitch();
+      return HandleSwitch(token);
     case TOKEN_CASE:
     case TOKEN_DEFAULT:
       return HandleCaseDefault(token);
     case TOKEN_DO:
-      return HandleDo();
+      return HandleDo(token);
     case TOKEN_GOTO:
-      return HandleGoto();
+      return HandleGoto(token);
     case TOKEN_BREAK:
-      return HandleBreak();
+      return HandleBreak(token);
     case TOKEN_CONTINUE:
-      return HandleContinue();
+      return HandleContinue(token);
     case TOKEN_THROW:
-      return HandleThrow();
+      return HandleThrow(token);
     case TOKEN_RETURN:
-      return HandleReturn();
+      return HandleReturn(token);
     case TOKEN_FOR:
-      return HandleFor();
+      return HandleFor(token);
     case TOKEN_STATIC:
-      return HandleStatic();
+      return HandleStatic(token);
     case TOKEN_NAMESPACE:
     case TOKEN_CLASS:
     case TOKEN_UNION:
@@ -108,90 +96,74 @@ void Engine::Dispatch(int token) {
     case TOKEN_SYNCHRONIZED:
       return HandleCatchSynchronized(token);
     case TOKEN_FINALLY:
-      return HandleFinally();
+      return HandleFinally(token);
     case TOKEN_TRY:
-      return HandleTry();
+      return HandleTry(token);
     case TOKEN_DIRECTIVE:
       return;  // the scanner has written the line already
     case TOKEN_TEMPLATE:
-      return HandleTemplate();
+      return HandleTemplate(token);
     case TOKEN_PACKAGE:
-      return HandlePackage();
+      return HandlePackage(token);
     default:
-      Write(run.echoText);
+      Write(token.text);
       return;
   }
 }
 
 // label :      (inside a function)   and the ':' of  a ? b : c
-void Engine::ColonAction() {
+void Engine::ColonAction(const DispatchedToken& token) {
   if (run.openQuestionMarks > 0) {
     --run.openQuestionMarks;
   } else if (!run.lastIdentifier.empty() && state.inFunction) {
     EmitPseudocodeRaw("!" + run.lastIdentifier);
   }
-  Write(run.echoText);
+  Write(token.text);
 }
 
 // statement ;
-void Engine::SemicolonAction() {
+void Engine::SemicolonAction(const DispatchedToken& token) {
   bool closesReturn = SemicolonClosesReturn();
   bool noElseFollows = false;
   NoteDoBodyEnd();
   if (!state.inFunction) {
-    Write(run.echoText);
+    Write(token.text);
   } else {
-    if (run.afterNonJump && !closesReturn) EmitPseudocodeLine(":RIEN /1", run.tokenLine);
+    if (run.afterNonJump && !closesReturn) EmitPseudocodeLine(":RIEN /1", token.line);
     if (!state.ifStack.empty() && state.ifStack.back().braceDepth == scan.braceDepth) {
-      scan.captureMode = true;
-      std::string lookahead;
-      int token = LookAheadForElse(lookahead, noElseFollows);
-      CheckLookahead(token, run.tokenLine, run.echoText);
-      reader.RollBack(lookahead);
-      RestoreSnapshot();
-      scan.captureMode = false;
+      noElseFollows = NoElseFollows(token);
     }
-    Write(run.echoText);
+    Write(token.text);
   }
   // The block around a return belongs inside whatever the ';' closes: a loop
   // wrapper written by the closing below must come after its '}'.
   if (closesReturn) CloseReturnBlock();
-  if (state.inFunction) CloseFinishedStatements(run.tokenLine, scan.braceDepth, noElseFollows, false, false);
+  if (state.inFunction) CloseFinishedStatements(token.line, scan.braceDepth, noElseFollows, false, false);
 }
 
 // }   (the scanner has already decremented braceDepth)
-void Engine::ClosingBraceAction() {
-  scan.captureMode = true;
+void Engine::ClosingBraceAction(const DispatchedToken& token) {
   // A try whose enclosing block ends here can get no catch any more (it had
   // only a finally, or was a try-with-resources alone); left on the stack it
   // would hide the try of an enclosing handler.
   while (!state.tryStack.empty() && state.tryStack.back().braceDepth > scan.braceDepth) state.tryStack.pop_back();
-  EndScope();
-  WriteImplicitDefault();
-  Write(run.echoText);
-  CloseSwitch();
-  if (state.inFunction && state.functionDepth == scan.braceDepth) EndFunction();
+  EndScope(token);
+  WriteImplicitDefault(token);
+  Write(token.text);
+  CloseSwitch(token);
+  if (state.inFunction && state.functionDepth == scan.braceDepth) EndFunction(token);
   NoteDoBodyEnd();
   if (state.inFunction) {
     bool noElseFollows = false;
     bool noCatchFollows = false;
     if (!state.ifStack.empty() && state.ifStack.back().braceDepth == scan.braceDepth) {
-      std::string lookahead;
-      int token = LookAheadForElse(lookahead, noElseFollows);
-      CheckLookahead(token, run.tokenLine, run.echoText);
-      reader.RollBack(lookahead);
-      RestoreSnapshot();
+      noElseFollows = NoElseFollows(token);
     }
     if (!state.catchStack.empty() && state.catchStack.back().braceDepth == scan.braceDepth) {
-      std::string lookahead;
-      int token = LookAheadForCatch(lookahead, noCatchFollows);
-      CheckLookahead(token, run.tokenLine, run.echoText);
-      reader.RollBack(lookahead);
-      RestoreSnapshot();
+      noCatchFollows = NoCatchFollows(token);
     }
-    CloseFinishedStatements(run.tokenLine, scan.braceDepth, noElseFollows, noCatchFollows, true);
+    CloseFinishedStatements(token.line, scan.braceDepth, noElseFollows, noCatchFollows, true);
   }
-  scan.captureMode = false;
 }
 
 bool Engine::SemicolonClosesReturn() const {
@@ -205,9 +177,9 @@ void Engine::CloseReturnBlock() {
 }
 
 void Engine::EchoDirective(std::string_view text, bool textFirst) {
-  if (run.headTailText != nullptr) {
+  if (run.heldDirectives != nullptr) {
     EnsureFileBeginning();
-    run.headTailText->append(text);
+    run.heldDirectives->append(text);
     return;
   }
   if (textFirst) {
@@ -233,12 +205,6 @@ void Engine::CheckLookahead(int token, int line, const std::string& statementTex
   throw LookaheadEnded();
 }
 
-void Engine::RestoreSnapshot() {
-  scan.braceDepth = run.tokenBraceDepth;
-  scan.parenDepth = run.tokenParenDepth;
-  scan.lineNumber = run.tokenLine;
-}
-
 bool Engine::IsJumpKeyword(int token) {
   switch (token) {
     case TOKEN_CASE:
@@ -256,10 +222,10 @@ bool Engine::IsJumpKeyword(int token) {
   }
 }
 
-void Engine::EmitPendingCaseDecision(int token) {
+void Engine::EmitPendingCaseDecision(int token, std::string_view text) {
   bool acts;
   if (token == TOKEN_BLANK) {
-    acts = !run.tokenText.empty() && run.tokenText[0] == '#';  // a directive lead
+    acts = !text.empty() && text[0] == '#';  // a directive lead
   } else {
     acts = token != TOKEN_CASE && token != TOKEN_DEFAULT && token != '}' && token != TOKEN_ALIAS_CASE;
   }
@@ -277,21 +243,8 @@ void Engine::EmitPendingCaseDecision(int token) {
 
 std::string Engine::Qualifier() const { return Join(state.scopeNames, "::"); }
 
-int Engine::ReadPendingToken() {
-  int token = reader.SkipWhiteSpace(run.pendingText, run.tokenText);
-  CheckLookahead(token, run.tokenLine, run.echoText);
-  run.pendingText += run.tokenText;
-  return token;
-}
-
-void Engine::GiveBackPending() {
-  reader.RollBack(run.pendingText);
-  RestoreSnapshot();
-  scan.captureMode = false;
-}
-
-void Engine::ReportNotMatched(const std::string& keyword) {
-  diagnostics.ReportMessage(SEVERITY_WARNING, 1026, file.inputPath, run.tokenLine,
+void Engine::ReportNotMatched(const std::string& keyword, int line) {
+  diagnostics.ReportMessage(SEVERITY_WARNING, 1026, file.inputPath, line,
                             "'" + keyword + "' statement not matched.");
 }
 

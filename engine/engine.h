@@ -6,6 +6,7 @@
 //
 // The class is split over several units, one per group of handlers:
 //   engine.cc             state, main loop, dispatch, ':' ';' '?' '}' actions
+//   lookahead.cc          the look-ahead scope
 //   readers.cc            the shared look-ahead readers
 //   functions.cc          function heads, return, function end, Java static blocks
 //   static_description.cc pseudocode lines and DDP records
@@ -16,9 +17,11 @@
 //   scopes.cc             namespace, class, struct, union, template, package, Java anonymous classes
 //   preprocessor.cc       conditional-compilation blocks
 //
-// The end of input inside a look-ahead is reported by `CheckLookahead` (error
-// 1014) and ends the file at once: it throws `LookaheadEnded`, which the
-// per-file pipeline catches (driver/file_pipeline.h).  Handlers return nothing.
+// Each handler receives the dispatched token as a value and keeps what it
+// reads in locals; a `Lookahead` sets capture mode and gives back what the
+// handler does not keep.  The end of input inside a look-ahead is reported by
+// `CheckLookahead` (error 1014) and ends the file at once: it throws
+// `LookaheadEnded`, which the per-file pipeline catches (driver/file_pipeline.h).  Handlers return nothing.
 #pragma once
 
 #include <exception>
@@ -43,6 +46,73 @@ class LookaheadEnded : public std::exception {
   const char* what() const noexcept override { return "end of input inside a look-ahead"; }
 };
 
+/// The token the main loop dispatches, with the counters and the indentation
+/// taken right after it was read.
+struct DispatchedToken {
+  int code = 0;
+  std::string text;
+  int line = 0;
+  int braceDepth = 0;
+  int parenDepth = 0;
+  std::string indent;   // lineIndent
+};
+
+class Engine;
+
+/// One look-ahead of a handler, from its construction to the end of its
+/// scope.  Meanwhile the scanner is in capture mode: directive lines travel
+/// with the text read instead of being written, and conditional ones are
+/// noted here.  The handler collects what it reads in `text`; at the end of
+/// the scope that text is given back and the scanner's counters return to
+/// their values at the start, unless the handler has kept what it read.
+/// Look-aheads nest: an inner one gives back only what it read itself.
+class Lookahead {
+ public:
+  Lookahead(Engine& engine, const DispatchedToken& token);
+  /// A read outside capture mode, so that conditional directive lines reach
+  /// the block logic as they are read; the other directive lines, which the
+  /// scanner echoes then, are appended to `held` instead of being written.
+  Lookahead(Engine& engine, std::string& held);
+  ~Lookahead();
+  Lookahead(const Lookahead&) = delete;
+  Lookahead& operator=(const Lookahead&) = delete;
+
+  /// The blanks and the token after them go to `text`; returns the token's
+  /// code, its text in `tokenText`.  The end of input ends the file.
+  int ReadToken(std::string& tokenText);
+  /// `CheckLookahead` with the dispatched token (not for a read outside
+  /// capture mode, which has none).
+  void Check(int code) const;
+  /// What was read is written, not read again: nothing goes back.
+  void Keep() { kept_ = true; }
+  /// `text` goes back, but only the depths are restored: the lines read
+  /// stay counted.
+  void KeepLineCount() { linesKept_ = true; }
+  /// The conditional directive lines noted so far go to the block logic, for
+  /// text that is kept.
+  void TrackDirectives();
+  /// Called by the scanner's client for a conditional line met in capture mode.
+  void NoteDirective(int code, int line) { directives_.push_back({code, line}); }
+
+  std::string text;
+
+ private:
+  struct NotedDirective {
+    int code;
+    int line;
+  };
+
+  Engine& engine_;
+  const DispatchedToken* token_;
+  ScanSnapshot start_;
+  bool savedCapture_;
+  std::string* savedHeld_;
+  Lookahead* outer_;
+  bool kept_ = false;
+  bool linesKept_ = false;
+  std::vector<NotedDirective> directives_;
+};
+
 // An engine is made for one file (see driver/file_pipeline.h): both records
 // below are born with it, and its constructor resets what lives outside it.
 
@@ -64,28 +134,17 @@ struct EngineState {
 
 /// What the main loop and the handlers keep about the tokens being read.
 struct EngineRunState {
-  std::string tokenText;     // text of the token last read
-  std::string echoText;      // the dispatched token's text
-  std::string pendingText;   // look-ahead text of the current handler
-  std::string innerText;     // text between parentheses
   std::string lastIdentifier;
   int openQuestionMarks = 0;
   std::vector<ReturnBlock> returnBlockStack;
   std::vector<ScopeRecord> scopeStack;
   bool afterNonJump = false;
-  int tokenLine = 0;
-  int tokenBraceDepth = 0;
-  int tokenParenDepth = 0;
-  std::string tokenIndent;
-  /// Set while a function head's tail is read outside capture mode: directive
-  /// lines the scanner echoes meanwhile are kept in this text instead, so that
-  /// they are written once, in their place within the head.
-  std::string* headTailText = nullptr;
-  struct CapturedDirective {
-    int code;
-    int line;
-  };
-  std::vector<CapturedDirective> capturedDirectives;  // noted since the dispatch
+  /// The innermost open look-ahead, or null.
+  Lookahead* lookahead = nullptr;
+  /// Set while a look-ahead reads outside capture mode: directive lines the
+  /// scanner echoes meanwhile are kept in this text instead, so that they
+  /// are written once, in their place within the construct.
+  std::string* heldDirectives = nullptr;
 };
 
 class Engine : public ScannerClient {
@@ -117,21 +176,14 @@ class Engine : public ScannerClient {
   /// 1014 "ERROR in '<statementText>' statement" at `line` and throws
   /// `LookaheadEnded`.
   void CheckLookahead(int token, int line, const std::string& statementText);
-  /// Counters back to their values when the dispatched token had been read.
-  void RestoreSnapshot();
   static bool IsJumpKeyword(int token);
-  /// Writes the pending decision of a case-label group before `token`.
-  void EmitPendingCaseDecision(int token);
+  /// Writes the pending decision of a case-label group before `token`;
+  /// `text` is the token's text.
+  void EmitPendingCaseDecision(int token, std::string_view text = {});
   /// `scopeNames` joined with "::".
   std::string Qualifier() const;
-  /// First step of most look-aheads: the blanks after the dispatched keyword
-  /// and the token after them go to pendingText; returns that token.
-  int ReadPendingToken();
-  /// Gives pendingText back, restores the counters of the dispatched token
-  /// and leaves capture mode: what followed the token is read again.
-  void GiveBackPending();
-  /// Warning 1026 "'<keyword>' statement not matched." at the token's line.
-  void ReportNotMatched(const std::string& keyword);
+  /// Warning 1026 "'<keyword>' statement not matched." at `line`.
+  void ReportNotMatched(const std::string& keyword, int line);
 
   // ---- Look-ahead readers (readers.cc).  Each returns the code of the token
   // it stopped on, or 0 at the end of input.
@@ -143,20 +195,24 @@ class Engine : public ScannerClient {
   int SkipToStatement(std::string& out);
   int LookAheadForElse(std::string& out, bool& noElseFollows);
   int LookAheadForCatch(std::string& out, bool& noCatchFollows);
+  /// The two look-aheads after a ';' or '}', given back: true when no else,
+  /// or no catch, continues the statement that ends there.
+  bool NoElseFollows(const DispatchedToken& token);
+  bool NoCatchFollows(const DispatchedToken& token);
 
   // ---- Functions (functions.cc)
-  void HandleIdentifierGroup(int token);
-  void HandleFunctionHead(int token);
+  void HandleIdentifierGroup(const DispatchedToken& token);
+  void HandleFunctionHead(const DispatchedToken& token);
   int ReadQualifiedName(std::string& out, std::string& tokenBuffer, bool isOperator, bool nameComplete);
   int ReadOperatorSymbol(std::string& out, std::string& tokenBuffer);
   int ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer);
-  void HandleStatic();
-  void HandleReturn();
+  void HandleStatic(const DispatchedToken& token);
+  void HandleReturn(const DispatchedToken& token);
   /// True when the ';' just read ends the statement of the innermost return block.
   bool SemicolonClosesReturn() const;
   /// Writes the closing brace of the innermost return block and pops it.
   void CloseReturnBlock();
-  void EndFunction();
+  void EndFunction(const DispatchedToken& token);
 
   // ---- Static description (static_description.cc)
   void EmitPseudocodeLine(const std::string& pseudoKeyword, int line);
@@ -165,26 +221,27 @@ class Engine : public ScannerClient {
 
   // ---- Conditions and loops (conditions.cc)
   /// Shared head of if, while and switch: white space and '(' into
-  /// pendingText, the condition into innerText.  False when no
-  /// '(' followed (the not-matched path has then run).
-  bool ReadStatementHead();
-  void StatementNotMatched();
-  void HandleIfWhile(int token);
+  /// `head`'s text, the condition into `condition`.  False when no '('
+  /// followed (the not-matched path has then run).
+  bool ReadStatementHead(const DispatchedToken& token, Lookahead& head, std::string& condition);
+  /// A keyword not followed by '(': written, and warning 1026.
+  void StatementNotMatched(const DispatchedToken& token);
+  void HandleIfWhile(const DispatchedToken& token);
   /// False, with everything read given back, for any other if.
-  bool HandleIfConstexpr();
-  void HandleDo();
+  bool HandleIfConstexpr(const DispatchedToken& token);
+  void HandleDo(const DispatchedToken& token);
   /// True when a while at the current depth closes the innermost open do.
   bool WhileClosesDo() const;
   /// A ';' or '}' at the innermost do's depth has ended that do's body.
   void NoteDoBodyEnd();
-  void HandleElse();
+  void HandleElse(const DispatchedToken& token);
   void CloseFinishedStatements(int line, int depth, bool noElseFollows, bool noCatchFollows, bool atBlockEnd);
   /// Error 1013 with the interpreter's result when a DDP record sent at the
   /// closing of a statement failed (`status` not 0).
   void ReportClosingRecordFailure(int status, int line);
 
   // ---- For loops (for_loops.cc)
-  void HandleFor();
+  void HandleFor(const DispatchedToken& token);
   /// Closes a for loop whose record the caller has taken off `forStack`.
   void CloseFor(const ForRecord& record, int line);
   /// True for the header of a C++ range-based for loop: no ';' and a ':' at
@@ -192,48 +249,44 @@ class Engine : public ScannerClient {
   static bool IsRangeForHeader(std::string_view header);
 
   // ---- Switch statements (switches.cc)
-  void HandleSwitch();
-  void HandleCaseDefault(int token);
-  void WriteImplicitDefault();
-  void CloseSwitch();
+  void HandleSwitch(const DispatchedToken& token);
+  void HandleCaseDefault(const DispatchedToken& token);
+  /// Steps of the closing-brace action.
+  void WriteImplicitDefault(const DispatchedToken& token);
+  void CloseSwitch(const DispatchedToken& token);
   /// Warning 1024 for a case or default label with no open switch.
   void ReportCaseWithoutSwitch(int line);
   /// Java: reads a case label up to its ':' or its "->"; returns ':', or
   /// '>' for an arrow label (`stopText` then holds "->"), or 0 at the end.
   int ReadCaseLabel(std::string& out, std::string& stopText);
   /// Java: true when the switch body ahead starts with an arrow label.
-  bool PeekArrowLabels();
+  bool PeekArrowLabels(const DispatchedToken& token);
 
   // ---- Jumps and exceptions (jumps.cc)
-  void HandleGoto();
-  void HandleBreak();
-  void HandleContinue();
-  void HandleThrow();
-  void HandleTry();
-  void HandleCatchSynchronized(int token);
-  void HandleFinally();
+  void HandleGoto(const DispatchedToken& token);
+  void HandleBreak(const DispatchedToken& token);
+  void HandleContinue(const DispatchedToken& token);
+  void HandleThrow(const DispatchedToken& token);
+  void HandleTry(const DispatchedToken& token);
+  void HandleCatchSynchronized(const DispatchedToken& token);
+  void HandleFinally(const DispatchedToken& token);
   void CloseCatch(int line, int depth, bool noCatchFollows);
 
   // ---- Classes, namespaces and packages (scopes.cc)
-  void HandleScopeHead(int token);
+  void HandleScopeHead(const DispatchedToken& token);
   int SkipHeadWhiteSpace(std::string& text, std::string& tokenText);
   /// Step 1 of the closing-brace action.
-  void EndScope();
-  void HandleJavaNew();
-  int ReadJavaAllocation(std::string& typeName, std::string& text);
-  void HandleTemplate();
-  /// The template handler's body, run while echoed directive lines are held back.
-  void ReadTemplateList();
-  void HandlePackage();
+  void EndScope(const DispatchedToken& token);
+  void HandleJavaNew(const DispatchedToken& token);
+  int ReadJavaAllocation(const DispatchedToken& token, std::string& typeName, std::string& text);
+  void HandleTemplate(const DispatchedToken& token);
+  void HandlePackage(const DispatchedToken& token);
 
   // ---- Preprocessor blocks (preprocessor.cc)
   /// The block logic of one conditional directive at its source line.
   void TrackDirective(int code, int line);
   /// The line of the conditional directive the scanner has just matched.
   int DirectiveLine(int code) const;
-  /// Tracks the conditional directives noted during the current handler's
-  /// look-ahead, once that look-ahead is kept (written) for good.
-  void TrackCapturedDirectives();
   void CountSwitchOpened();
   void CountSwitchClosed();
   /// True when the clauses of a finished block are alike for instrumentation:
@@ -255,10 +308,10 @@ class Engine : public ScannerClient {
  private:
   /// The scanner's counters and fileBeginningDone, which outlive the engine.
   void ResetEngineState();
-  void Dispatch(int token);
-  void ColonAction();
-  void SemicolonAction();
-  void ClosingBraceAction();
+  void Dispatch(const DispatchedToken& token);
+  void ColonAction(const DispatchedToken& token);
+  void SemicolonAction(const DispatchedToken& token);
+  void ClosingBraceAction(const DispatchedToken& token);
 
   OutputSink& out_;
 };

@@ -74,47 +74,45 @@ bool Engine::IsRangeForHeader(std::string_view header) {
 
 // for ( init ; condition ; step )
 // for ( Type x : items )          Java, and C++ range-based for
-void Engine::HandleFor() {
-  scan.captureMode = true;
-  int token = ReadPendingToken();
-  if (token != '(') {
+void Engine::HandleFor(const DispatchedToken& token) {
+  Lookahead head(*this, token);
+  std::string tokenText;
+  if (head.ReadToken(tokenText) != '(') {
     Write("for");
-    ReportNotMatched("for");
-    GiveBackPending();
+    ReportNotMatched("for", token.line);
     return;
   }
 
   std::string initText;
+  std::string conditionText;
   std::string stepText;
   int semicolons = 0;
-  run.innerText.clear();
-  token = ReadForHeader(initText, run.innerText, stepText, semicolons);
-  CheckLookahead(token, run.tokenLine, run.echoText);
+  head.Check(ReadForHeader(initText, conditionText, stepText, semicolons));
+  head.Keep();
 
   bool wrapped = semicolons == 0 &&
                  (language == LANGUAGE_JAVA || (language == LANGUAGE_CPP && IsRangeForHeader(initText)));
   if (!wrapped && semicolons != 2) {
-    diagnostics.ReportMessage(SEVERITY_WARNING, 1027, file.inputPath, run.tokenLine,
+    diagnostics.ReportMessage(SEVERITY_WARNING, 1027, file.inputPath, token.line,
                               "'for' statement not matched well in file.\n Bad number of semicolons!");
   }
 
   int n = ++state.ddpCounter;
   if (!wrapped) {
-    Write("for" + run.pendingText + initText);
-    const std::string& condition = HasNonBlank(run.innerText) ? run.innerText : std::string("1 == 1");
-    WriteProbeResult(probes.Condition(run.tokenLine, "For-Loop", "End-For-Loop", n, n + 1, condition));
+    Write("for" + head.text + initText);
+    const std::string& condition = HasNonBlank(conditionText) ? conditionText : std::string("1 == 1");
+    WriteProbeResult(probes.Condition(token.line, "For-Loop", "End-For-Loop", n, n + 1, condition));
     Write(stepText + ")");
   } else {
-    Write("{ /* For loop wrapping */\n" + run.tokenIndent + "for" + run.pendingText + initText +
+    Write("{ /* For loop wrapping */\n" + token.indent + "for" + head.text + initText +
           ") { /* Begin for loop body */\n");
-    ProbeResult begin = probes.JavaFor15Ddp(run.tokenLine, "For-Loop", n, initText);
-    Write(run.tokenIndent + ProbeText(begin) + ";\n" + run.tokenIndent);
-    run.innerText = initText;
+    ProbeResult begin = probes.JavaFor15Ddp(token.line, "For-Loop", n, initText);
+    Write(token.indent + ProbeText(begin) + ";\n" + token.indent);
+    conditionText = initText;
   }
-  EmitPseudocodeLine(":POUR", run.tokenLine);
-  state.forStack.push_back(ForRecord{run.tokenBraceDepth, n, run.innerText, run.tokenIndent, wrapped});
+  EmitPseudocodeLine(":POUR", token.line);
+  state.forStack.push_back(ForRecord{token.braceDepth, n, conditionText, token.indent, wrapped});
   ++state.ddpCounter;
-  scan.captureMode = false;
 }
 
 // The ';' or '}' that ends the loop's body.

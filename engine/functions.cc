@@ -21,83 +21,80 @@ bool IsNameStart(char c) {
 }  // namespace
 
 // else ...   |   new Type ( ... )  (Java)   |   name ( parameters ) tail {
-void Engine::HandleIdentifierGroup(int token) {
-  if (language == LANGUAGE_JAVA && run.echoText == "new") return HandleJavaNew();
-  if (token == TOKEN_ELSE) {
-    HandleElse();
-  }
-  return HandleFunctionHead(token);
+void Engine::HandleIdentifierGroup(const DispatchedToken& token) {
+  if (language == LANGUAGE_JAVA && token.text == "new") return HandleJavaNew(token);
+  if (token.code == TOKEN_ELSE) HandleElse(token);
+  HandleFunctionHead(token);
 }
 
 // qualified::name ( parameters ) tail {
 // qualified::name ( parameters ) tail ;      written as read
-void Engine::HandleFunctionHead(int token) {
-  scan.captureMode = true;
+void Engine::HandleFunctionHead(const DispatchedToken& token) {
   // C++20 "requires" opens a requires-clause or a requires-expression,
   // never a function:  requires (!same_as<T, U>) class C {
-  bool requiresClause = language == LANGUAGE_CPP && run.echoText == "requires";
-  if (state.inFunction || run.echoText.empty() || !IsNameStart(run.echoText[0]) || requiresClause) {
-    Write(run.tokenText);
-    scan.captureMode = false;
+  bool requiresClause = language == LANGUAGE_CPP && token.text == "requires";
+  if (state.inFunction || token.text.empty() || !IsNameStart(token.text[0]) || requiresClause) {
+    Write(token.text);
     return;
   }
 
-  bool isOperator = EndsWith(run.echoText, "operator");
-  bool nameComplete = !(EndsWith(run.echoText, "::") || token == '~');
-  int next = ReadQualifiedName(run.pendingText, run.tokenText, isOperator, nameComplete);
-  CheckLookahead(next, run.tokenLine, run.echoText);
+  // The head's text after its first token: the rest of the name, then the
+  // token that stopped the name.
+  Lookahead head(*this, token);
+  bool isOperator = EndsWith(token.text, "operator");
+  bool nameComplete = !(EndsWith(token.text, "::") || token.code == '~');
+  std::string stopText;
+  int next = ReadQualifiedName(head.text, stopText, isOperator, nameComplete);
+  head.Check(next);
   if (next != '(') {
     // Not a head: only the first token is kept, the rest is read again.
-    Write(run.echoText);
-    run.pendingText += run.tokenText;
-    GiveBackPending();
+    Write(token.text);
+    head.text += stopText;
     return;
   }
+  const std::string nameRest = head.text;
 
-  run.innerText.clear();
-  next = ReadParameterList(run.innerText);
-  CheckLookahead(next, run.tokenLine, run.echoText);
+  std::string parameters;
+  next = ReadParameterList(parameters);
+  head.Check(next);
   if (next == '*' || next == '&') {
     // Handler (*fp)(int);  the parentheses hold a declarator.
-    Write(run.echoText);
-    run.pendingText += run.tokenText;
-    run.pendingText += run.innerText;
-    GiveBackPending();
+    Write(token.text);
+    head.text += stopText + parameters;
     return;
   }
   // From here on the name and the parameters are written as read, never read
   // again: conditional lines among them count now, before those of the tail.
-  TrackCapturedDirectives();
+  head.Keep();
+  head.TrackDirectives();
 
   std::string headTail;
   std::string braceText;
   next = ReadFunctionHeadTail(headTail, braceText);
-  CheckLookahead(next, run.tokenLine, run.echoText);
+  head.Check(next);
 
-  std::string head = run.echoText + run.pendingText + "(" + run.innerText + ")" + headTail;
+  std::string text = token.text + nameRest + "(" + parameters + ")" + headTail;
   if (next == '}') {
     // MACRO(x) }  the brace closes an enclosing scope, so it goes back to the
     // main loop for the closing-brace action.
-    Write(head);
+    Write(text);
     reader.RollBack(braceText);
     ++scan.braceDepth;
-    scan.captureMode = false;
     return;
   }
-  head += braceText;
+  text += braceText;
   if (next != '{') {
     // A declaration, a prototype or a call; its last token is consumed here.
     // A ';' so consumed may still end a return statement outside any
     // function (a clause of a conditional block left the body's function):
     //   #else   { return f(x); }
-    Write(head);
+    Write(text);
     if (next == ';' && SemicolonClosesReturn()) CloseReturnBlock();
-    scan.captureMode = false;
     return;
   }
 
   int bodyLine = scan.lineNumber;
-  Write(head);
+  Write(text);
   if (language == LANGUAGE_JAVA) {
     std::string ctorCall;
     if (reader.ReadConstructorCall(ctorCall)) Write(ctorCall);
@@ -107,14 +104,12 @@ void Engine::HandleFunctionHead(int token) {
   state.functionDepth = scan.braceDepth - 1;
 
   // Trimmed again once the comments are gone: "f /* c */ (" names f, not "f ".
-  std::string name =
-      RemoveNewlines(Trim(StripComments(Trim(run.echoText + run.pendingText, "\n\t ")), "\n\t "));
+  std::string name = RemoveNewlines(Trim(StripComments(Trim(token.text + nameRest, "\n\t ")), "\n\t "));
   ProbeResult result = probes.FunctionBeginning(name, bodyLine, Qualifier(), scan.lineIndent);
   Write(scan.lineIndent + "/* function begin */\n" + ProbeText(result) + "\n");
-  scan.captureMode = false;
 }
 
-// The rest of a name whose first token is run.echoText: blanks, '::' pieces,
+// The rest of a name after its first token: blanks, '::' pieces,
 // template arguments, an operator symbol.  Odd parity: a name was read last
 // and a separator is expected.
 int Engine::ReadQualifiedName(std::string& out, std::string& tokenBuffer, bool isOperator, bool nameComplete) {
@@ -209,12 +204,10 @@ int Engine::ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer) {
   out.clear();
   // Conditional-compilation lines here must reach the block logic, so the
   // tail is read outside capture mode.  Other directive lines are then echoed
-  // by the scanner; EchoDirective keeps them in the tail instead, so that
-  // they come out once, in their place.
-  bool savedCapture = scan.captureMode;
-  std::string* savedTail = run.headTailText;
-  scan.captureMode = false;
-  run.headTailText = &out;
+  // by the scanner and kept in the tail instead, so that they come out once,
+  // in their place.
+  Lookahead tail(*this, out);
+  tail.Keep();
   std::string_view stopSet = language == LANGUAGE_C ? "}" : ";}";
   bool first = true;
   // C++20:  void f(T t) requires requires { t.g(); } { ... }  The braces
@@ -241,53 +234,49 @@ int Engine::ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer) {
     if (token != TOKEN_BLANK) afterRequires = language == LANGUAGE_CPP && tokenBuffer == "requires";
     if (token != TOKEN_DIRECTIVE) out += tokenBuffer;
   }
-  run.headTailText = savedTail;
-  scan.captureMode = savedCapture;
   return token;
 }
 
 // static {        (Java static initializer)
-void Engine::HandleStatic() {
-  scan.captureMode = true;
+void Engine::HandleStatic(const DispatchedToken& token) {
   if (state.inFunction || language != LANGUAGE_JAVA) {
-    Write(run.tokenText);
-    scan.captureMode = false;
+    Write(token.text);
     return;
   }
-  int next = ReadPendingToken();
-  if (next != '{') {
-    Write(run.echoText);
-    GiveBackPending();
+  Lookahead head(*this, token);
+  std::string braceText;
+  if (head.ReadToken(braceText) != '{') {
+    Write(token.text);
     return;
   }
+  head.Keep();
 
   int bodyLine = scan.lineNumber;
-  Write(run.echoText + run.pendingText);
+  Write(token.text + head.text);
   state.inFunction = true;
   state.functionDepth = scan.braceDepth - 1;
-  std::string name = RemoveNewlines(Trim(run.echoText, "\n\t "));
+  std::string name = RemoveNewlines(Trim(token.text, "\n\t "));
   ProbeResult result = probes.FunctionBeginning(name, bodyLine, Qualifier(), scan.lineIndent);
   Write(scan.lineIndent + "/* function begin */\n" + ProbeText(result) + "\n");
-  scan.captureMode = false;
 }
 
 // return ... ;     becomes  {\n<indent>FunctionReturn\n<indent>return ... ;\n<indent>}
 // The ';' at the same depths closes the block (semicolon action).
-void Engine::HandleReturn() {
-  run.returnBlockStack.push_back(ReturnBlock{scan.braceDepth, scan.parenDepth, run.tokenIndent});
-  EmitPseudocodeLine(":RETU", run.tokenLine);
-  Write("{\n" + run.tokenIndent);
+void Engine::HandleReturn(const DispatchedToken& token) {
+  run.returnBlockStack.push_back(ReturnBlock{scan.braceDepth, scan.parenDepth, token.indent});
+  EmitPseudocodeLine(":RETU", token.line);
+  Write("{\n" + token.indent);
   WriteProbeResult(probes.FunctionReturn());
-  Write("\n" + run.tokenIndent + run.echoText);
+  Write("\n" + token.indent + token.text);
 }
 
 // }  closing a function body (already written)
-void Engine::EndFunction() {
-  EmitPseudocodeLine(":FIN", run.tokenLine);
+void Engine::EndFunction(const DispatchedToken& token) {
+  EmitPseudocodeLine(":FIN", token.line);
   state.inFunction = false;
-  Write("/* function end */\n" + run.tokenIndent);
+  Write("/* function end */\n" + token.indent);
   WriteProbeResult(probes.FunctionEnd());
-  Write("\n" + run.tokenIndent);
+  Write("\n" + token.indent);
   state.functionDepth = -1;
   state.ddpCounter = 1;
 }

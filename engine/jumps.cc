@@ -9,102 +9,90 @@
 namespace vrinst {
 
 // goto label
-void Engine::HandleGoto() {
-  scan.captureMode = true;
+void Engine::HandleGoto(const DispatchedToken& token) {
+  Lookahead jump(*this, token);
+  jump.Keep();
   std::string label;
-  int token = reader.ReadUntilToken(run.pendingText, TOKEN_IDENTIFIER, label);
-  CheckLookahead(token, run.tokenLine, run.echoText);
-  Write(run.echoText + run.pendingText + label);
-  EmitPseudocodeLine(":SAUT /" + label, run.tokenLine);
-  scan.captureMode = false;
+  jump.Check(reader.ReadUntilToken(jump.text, TOKEN_IDENTIFIER, label));
+  Write(token.text + jump.text + label);
+  EmitPseudocodeLine(":SAUT /" + label, token.line);
 }
 
 // break
-void Engine::HandleBreak() {
-  EmitPseudocodeLine(":SORT", run.tokenLine);
-  Write(run.echoText);
+void Engine::HandleBreak(const DispatchedToken& token) {
+  EmitPseudocodeLine(":SORT", token.line);
+  Write(token.text);
 }
 
 // continue
-void Engine::HandleContinue() {
-  EmitPseudocodeLine(":REBO", run.tokenLine);
-  Write(run.echoText);
+void Engine::HandleContinue(const DispatchedToken& token) {
+  EmitPseudocodeLine(":REBO", token.line);
+  Write(token.text);
 }
 
 // throw
-void Engine::HandleThrow() {
-  Write(run.echoText);
-  EmitPseudocodeLine(":RADA", run.tokenLine);
+void Engine::HandleThrow(const DispatchedToken& token) {
+  Write(token.text);
+  EmitPseudocodeLine(":RADA", token.line);
 }
 
 // try
-void Engine::HandleTry() {
-  Write(run.echoText);
-  state.tryStack.push_back(TryRecord{run.tokenBraceDepth, false});
+void Engine::HandleTry(const DispatchedToken& token) {
+  Write(token.text);
+  state.tryStack.push_back(TryRecord{token.braceDepth, false});
 }
 
 // catch ( declaration ) {
 // synchronized ( lock ) {          Java, inside a method
-void Engine::HandleCatchSynchronized(int token) {
-  const bool isCatch = token == TOKEN_CATCH;
-  scan.captureMode = true;
+void Engine::HandleCatchSynchronized(const DispatchedToken& token) {
+  const bool isCatch = token.code == TOKEN_CATCH;
   if (!isCatch && !state.inFunction) {
     // A method modifier.
-    Write(run.echoText);
-    scan.captureMode = false;
+    Write(token.text);
     return;
   }
   const int keywordDepth = scan.braceDepth;
 
+  Lookahead head(*this, token);
   auto notMatched = [&]() {
-    Write(run.echoText);
-    if (isCatch) ReportNotMatched(run.echoText);
-    GiveBackPending();
-    return;
+    Write(token.text);
+    if (isCatch) ReportNotMatched(token.text, token.line);
   };
 
-  int next = ReadPendingToken();
-  if (next != '(') return notMatched();
+  std::string tokenText;
+  if (head.ReadToken(tokenText) != '(') return notMatched();
+  std::string declaration;
+  head.Check(ReadParenthesized(declaration));
+  head.text += declaration + ")";
+  if (head.ReadToken(tokenText) != '{') return notMatched();
+  head.Keep();
 
-  run.innerText.clear();
-  next = ReadParenthesized(run.innerText);
-  CheckLookahead(next, run.tokenLine, run.echoText);
-  run.pendingText += run.innerText + ")";
-
-  std::string whiteSpace;
-  next = reader.SkipWhiteSpace(whiteSpace, run.tokenText);
-  CheckLookahead(next, run.tokenLine, run.echoText);
-  run.pendingText += whiteSpace + run.tokenText;
-  if (next != '{') return notMatched();
-
-  Write(run.echoText + run.pendingText + "\n" + run.tokenIndent + "\t");
+  Write(token.text + head.text + "\n" + token.indent + "\t");
   int n = ++state.ddpCounter;
-  WriteProbeResult(probes.Exception(run.tokenLine, isCatch ? "Exception" : "Synchronized", n, run.innerText));
+  WriteProbeResult(probes.Exception(token.line, isCatch ? "Exception" : "Synchronized", n, declaration));
   if (isCatch) {
     if (!state.tryStack.empty() && state.tryStack.back().braceDepth == keywordDepth &&
         !state.tryStack.back().catchSeen) {
-      EmitPseudocodeLine(":EXAD", run.tokenLine);
-      EmitPseudocodeLine(":CAS", run.tokenLine);
+      EmitPseudocodeLine(":EXAD", token.line);
+      EmitPseudocodeLine(":CAS", token.line);
       state.tryStack.back().catchSeen = true;
     }
     state.catchStack.push_back(CatchRecord{keywordDepth, n});
     EmitPseudocodeRaw("!*CD*");
   }
-  scan.captureMode = false;
 }
 
 // finally {
-void Engine::HandleFinally() {
-  scan.captureMode = true;
-  int next = ReadPendingToken();
-  if (next != '{') {
-    Write(run.echoText);
-    ReportNotMatched(run.echoText);
-    GiveBackPending();
+void Engine::HandleFinally(const DispatchedToken& token) {
+  Lookahead head(*this, token);
+  std::string braceText;
+  if (head.ReadToken(braceText) != '{') {
+    Write(token.text);
+    ReportNotMatched(token.text, token.line);
     return;
   }
-  Write(run.echoText + run.pendingText + "\n" + run.tokenIndent + "\t");
-  scan.captureMode = false;
+  head.Keep();
+  Write(token.text + head.text + "\n" + token.indent + "\t");
 }
 
 // }      ending a catch handler; after the last handler the try ends too

@@ -38,13 +38,11 @@ void Engine::TrackPreprocessorDirective(int code) {
   TrackDirective(code, DirectiveLine(code));
 }
 
-void Engine::NoteCapturedDirective(int code) { run.capturedDirectives.push_back({code, DirectiveLine(code)}); }
-
-void Engine::TrackCapturedDirectives() {
-  for (const EngineRunState::CapturedDirective& directive : run.capturedDirectives) {
-    TrackDirective(directive.code, directive.line);
-  }
-  run.capturedDirectives.clear();
+// The same directives met during a look-ahead: tracked if the handler keeps
+// the text and asks for it.  Outside any look-ahead (the alias expander's
+// peek for a constructor call) nothing tracks them.
+void Engine::NoteCapturedDirective(int code) {
+  if (run.lookahead != nullptr) run.lookahead->NoteDirective(code, DirectiveLine(code));
 }
 
 int Engine::DirectiveLine(int code) const {

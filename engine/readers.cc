@@ -214,4 +214,18 @@ int Engine::LookAheadForCatch(std::string& out, bool& noCatchFollows) {
   }
 }
 
+bool Engine::NoElseFollows(const DispatchedToken& token) {
+  Lookahead peek(*this, token);
+  bool noElseFollows = false;
+  peek.Check(LookAheadForElse(peek.text, noElseFollows));
+  return noElseFollows;
+}
+
+bool Engine::NoCatchFollows(const DispatchedToken& token) {
+  Lookahead peek(*this, token);
+  bool noCatchFollows = false;
+  peek.Check(LookAheadForCatch(peek.text, noCatchFollows));
+  return noCatchFollows;
+}
+
 }  // namespace vrinst

@@ -9,53 +9,56 @@ namespace vrinst {
 
 // namespace N {      class A<T> : public B {      struct {      union U u;
 // class A extends B implements C {   (Java)
-void Engine::HandleScopeHead(int keyword) {
-  scan.captureMode = true;
+void Engine::HandleScopeHead(const DispatchedToken& token) {
+  const int keyword = token.code;
+  // The head is written as read, whatever follows.
+  Lookahead head(*this, token);
+  head.Keep();
   std::string name;
 
-  int token = ReadPendingToken();
+  std::string tokenText;
+  int code = head.ReadToken(tokenText);
 
-  if (token != '{') {
+  if (code != '{') {
     // The scanner delivers a qualified name such as A::B as one token.
-    name = run.tokenText;
+    name = tokenText;
     std::string whiteSpace;
-    token = SkipHeadWhiteSpace(whiteSpace, run.tokenText);
-    CheckLookahead(token, run.tokenLine, run.echoText);
+    code = SkipHeadWhiteSpace(whiteSpace, tokenText);
+    head.Check(code);
 
-    if (token == '<') {
+    if (code == '<') {
       // A specialization head: the arguments belong to the name.
-      run.pendingText += whiteSpace + run.tokenText;
+      head.text += whiteSpace + tokenText;
       std::string args;
-      token = ReadTemplateArguments(args, run.tokenText);
-      CheckLookahead(token, run.tokenLine, run.echoText);
+      head.Check(ReadTemplateArguments(args, tokenText));
       name += "<" + args + ">";
-      run.pendingText += args + ">";
+      head.text += args + ">";
       whiteSpace.clear();
-      token = SkipHeadWhiteSpace(whiteSpace, run.tokenText);
-      CheckLookahead(token, run.tokenLine, run.echoText);
+      code = SkipHeadWhiteSpace(whiteSpace, tokenText);
+      head.Check(code);
     }
-    run.pendingText += whiteSpace + run.tokenText;
+    head.text += whiteSpace + tokenText;
 
-    bool baseList = token == ':' ||
-                    (language == LANGUAGE_JAVA && (run.tokenText == "extends" || run.tokenText == "implements"));
+    bool baseList =
+        code == ':' || (language == LANGUAGE_JAVA && (tokenText == "extends" || tokenText == "implements"));
     if (baseList) {
       // Everything up to the body belongs to the head.
       std::string text;
       do {
-        token = SkipHeadWhiteSpace(run.pendingText, text);
-        CheckLookahead(token, run.tokenLine, run.echoText);
-        run.pendingText += text;
-      } while (token != '{');
+        code = SkipHeadWhiteSpace(head.text, text);
+        head.Check(code);
+        head.text += text;
+      } while (code != '{');
     }
   }
 
   // The token that ended the head is written with it and not dispatched.
-  Write(run.echoText + run.pendingText);
+  Write(token.text + head.text);
 
-  if (token == '{') {
+  if (code == '{') {
     if (keyword == TOKEN_CLASS || keyword == TOKEN_STRUCT) {
       std::string qualifier = Qualifier();
-      Write("\n" + run.tokenIndent);
+      Write("\n" + token.indent);
       WriteProbeResult(probes.ClassBeginning(name.empty() ? std::string("_unnamed_") : name, scan.lineNumber,
                                              qualifier));
     }
@@ -67,8 +70,6 @@ void Engine::HandleScopeHead(int keyword) {
     state.inFunction = false;
     state.functionDepth = -1;
   }
-
-  scan.captureMode = false;
 }
 
 // Blanks, comments and directive lines between the parts of a scope head,
@@ -82,30 +83,26 @@ void Engine::HandleScopeHead(int keyword) {
 // (outside capture mode), and other directive lines are put into `text` in
 // their place instead of being written at once.
 int Engine::SkipHeadWhiteSpace(std::string& text, std::string& tokenText) {
-  bool savedCapture = scan.captureMode;
-  std::string* savedTail = run.headTailText;
-  scan.captureMode = false;
-  run.headTailText = &text;
-  int token;
+  Lookahead blanks(*this, text);
+  blanks.Keep();
+  int code;
   for (;;) {
-    token = reader.NextToken(tokenText);
-    if (token == TOKEN_DIRECTIVE) continue;  // already put into `text`
-    if (token != TOKEN_BLANK && (token < TOKEN_PP_IF || token > TOKEN_PP_ENDIF)) break;
+    code = reader.NextToken(tokenText);
+    if (code == TOKEN_DIRECTIVE) continue;  // already put into `text`
+    if (code != TOKEN_BLANK && (code < TOKEN_PP_IF || code > TOKEN_PP_ENDIF)) break;
     text += tokenText;
   }
-  run.headTailText = savedTail;
-  scan.captureMode = savedCapture;
-  return token;
+  return code;
 }
 
 // }    closing a scope: runs before the brace is written
-void Engine::EndScope() {
+void Engine::EndScope(const DispatchedToken& token) {
   if (run.scopeStack.empty() || run.scopeStack.back().braceDepth != scan.braceDepth) return;
   const ScopeRecord record = run.scopeStack.back();
 
   if (record.kind == TOKEN_CLASS || record.kind == TOKEN_STRUCT) {
     WriteProbeResult(probes.ClassEnd());
-    Write("\n" + run.tokenIndent);
+    Write("\n" + token.indent);
   }
   // Resume the function the scope suspended, if any.
   state.functionDepth = record.savedFunctionDepth;
@@ -117,13 +114,13 @@ void Engine::EndScope() {
 }
 
 // new Type ( arguments ) {      (Java: an anonymous class body follows)
-void Engine::HandleJavaNew() {
+void Engine::HandleJavaNew(const DispatchedToken& token) {
   std::string typeName;
-  run.innerText.clear();
-  int token = ReadJavaAllocation(typeName, run.innerText);
-  CheckLookahead(token, run.tokenLine, run.echoText);
+  std::string allocation;
+  int code = ReadJavaAllocation(token, typeName, allocation);
+  CheckLookahead(code, token.line, token.text);
 
-  if (token == '{') {
+  if (code == '{') {
     state.scopeNames.push_back("anonymous_" + typeName);
     // The '{' has not been read yet: the current depth is the one outside it.
     run.scopeStack.push_back(ScopeRecord{scan.braceDepth, TOKEN_IDENTIFIER, state.functionDepth, state.ddpCounter});
@@ -134,36 +131,28 @@ void Engine::HandleJavaNew() {
 
   // Only the type name and the arguments are consumed; what the peek saw is
   // read again by the main loop.
-  run.pendingText = run.echoText + run.innerText;
-  Write(run.pendingText);
+  Write(token.text + allocation);
 }
 
 // (after new)  Type.Name ( arguments )  then a peek for '{'
-int Engine::ReadJavaAllocation(std::string& typeName, std::string& text) {
-  scan.captureMode = true;
+int Engine::ReadJavaAllocation(const DispatchedToken& token, std::string& typeName, std::string& text) {
+  Lookahead allocation(*this, token);
+  allocation.Keep();
   std::string tokenText;
-  int token;
+  int code;
 
   // Type name: identifiers, type words and dots, with blanks between them.
   for (;;) {
-    ScanSnapshot before = scanner.TakeSnapshot();
-    token = reader.NextToken(tokenText);
-    if (token == TOKEN_END) {
-      scan.captureMode = false;
-      return token;
+    Lookahead next(*this, token);
+    code = reader.NextToken(next.text);
+    if (code == TOKEN_END) {
+      next.Keep();
+      return code;
     }
-    if (token == TOKEN_BLANK) {
-      text += tokenText;
-      continue;
-    }
-    if (token == TOKEN_IDENTIFIER || token == TOKEN_TYPE_WORD || token == '.') {
-      text += tokenText;
-      typeName += tokenText;
-      continue;
-    }
-    reader.RollBack(tokenText);
-    scanner.RestoreSnapshot(before);
-    break;
+    if (code != TOKEN_BLANK && code != TOKEN_IDENTIFIER && code != TOKEN_TYPE_WORD && code != '.') break;
+    next.Keep();
+    text += next.text;
+    if (code != TOKEN_BLANK) typeName += next.text;
   }
 
   // Arguments: a parenthesized list is read whole; any other first token
@@ -171,85 +160,74 @@ int Engine::ReadJavaAllocation(std::string& typeName, std::string& text) {
   // broken expression never runs the reader to the end of the file.
   int parentheses = 0;
   for (;;) {
-    token = reader.NextToken(tokenText);
-    if (token == TOKEN_END) {
-      scan.captureMode = false;
-      return token;
-    }
+    code = reader.NextToken(tokenText);
+    if (code == TOKEN_END) return code;
     text += tokenText;
-    if (token == TOKEN_BLANK) continue;
-    if (token == '(') {
+    if (code == TOKEN_BLANK) continue;
+    if (code == '(') {
       ++parentheses;
-    } else if (token == ')') {
+    } else if (code == ')') {
       --parentheses;
     }
     if (parentheses <= 0) break;
   }
 
   // Peek: does a class body follow?  Everything read here is given back.
-  ScanSnapshot before = scanner.TakeSnapshot();
-  std::string peeked;
+  Lookahead peek(*this, token);
   for (;;) {
-    token = reader.NextToken(tokenText);
-    if (token == TOKEN_END) break;
-    peeked += tokenText;
-    if (token == ';' || token == ',' || token == '{' || token == ')' || token == '[' || token == ']') break;
+    code = reader.NextToken(tokenText);
+    if (code == TOKEN_END) {
+      peek.Keep();
+      break;
+    }
+    peek.text += tokenText;
+    if (code == ';' || code == ',' || code == '{' || code == ')' || code == '[' || code == ']') break;
   }
-  if (token != TOKEN_END) {
-    reader.RollBack(peeked);
-    scanner.RestoreSnapshot(before);
-  }
-  scan.captureMode = false;
-  return token;
+  return code;
 }
 
 // template < parameters >
-void Engine::HandleTemplate() {
+void Engine::HandleTemplate(const DispatchedToken& token) {
   // No capture mode here: conditional-compilation lines inside the list are
   // tracked as they are scanned.  Other directive lines would then be echoed
   // by the scanner as well as collected with the list; the echoed copies are
   // dropped, so that each line comes out once, in its place.
   std::string echoed;
-  std::string* savedTail = run.headTailText;
-  run.headTailText = &echoed;
-  ReadTemplateList();
-  run.headTailText = savedTail;
-}
+  Lookahead list(*this, echoed);
+  std::string blanks;
+  int code = reader.SkipWhiteSpace(blanks, list.text);
+  CheckLookahead(code, token.line, token.text);
 
-void Engine::ReadTemplateList() {
-  int token = reader.SkipWhiteSpace(run.pendingText, run.tokenText);
-  CheckLookahead(token, run.tokenLine, run.echoText);
-
-  if (token == '<') {
+  if (code == '<') {
     // Consumed whole, so that a class or typename inside never opens a scope.
+    list.Keep();
     std::string args;
     std::string closeText;
-    token = ReadTemplateArguments(args, closeText);
-    CheckLookahead(token, run.tokenLine, run.echoText);
-    Write(run.echoText + run.pendingText + run.tokenText + args + closeText);
+    code = ReadTemplateArguments(args, closeText);
+    CheckLookahead(code, token.line, token.text);
+    Write(token.text + blanks + list.text + args + closeText);
     return;
   }
 
-  Write(run.echoText + run.pendingText);
-  reader.RollBack(run.tokenText);
-  // The blanks have been written, so the line count keeps their lines.
-  scan.braceDepth = run.tokenBraceDepth;
-  scan.parenDepth = run.tokenParenDepth;
+  // The blanks are written, so the line count keeps their lines; the token
+  // after them goes back.
+  Write(token.text + blanks);
+  list.KeepLineCount();
 }
 
 // package a.b;      (Java; copied through the first line feed that stands alone)
-void Engine::HandlePackage() {
+void Engine::HandlePackage(const DispatchedToken& token) {
   std::string text;
   for (;;) {
     std::string chunk;
     std::string whiteSpace;
-    int token = reader.ReadUntilToken(chunk, TOKEN_BLANK, whiteSpace);
-    if (token == TOKEN_BLANK && whiteSpace == "\n") {
+    int code = reader.ReadUntilToken(chunk, TOKEN_BLANK, whiteSpace);
+    if (code == TOKEN_BLANK && whiteSpace == "\n") {
       text += chunk;
-      Write(run.echoText + text + whiteSpace);
+      Write(token.text + text + whiteSpace);
       return;
     }
-    CheckLookahead(token, run.tokenLine, run.echoText);
+    CheckLookahead(code, token.line, token.text);
     text += chunk + whiteSpace;
   }
 }

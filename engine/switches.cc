@@ -10,107 +10,100 @@
 namespace vrinst {
 
 // switch ( selector ) {
-void Engine::HandleSwitch() {
-  if (!ReadStatementHead()) return;
+void Engine::HandleSwitch(const DispatchedToken& token) {
+  Lookahead head(*this, token);
+  std::string selector;
+  if (!ReadStatementHead(token, head, selector)) return;
+  head.Keep();
 
   // Peek at the body: only a block is instrumented.  The header stays read.
-  ScanSnapshot noted = scanner.TakeSnapshot();
-  std::string lookahead;
-  int token = SkipToStatement(lookahead);
-  CheckLookahead(token, run.tokenLine, run.echoText);
-  reader.RollBack(lookahead);
-  scanner.RestoreSnapshot(noted);
+  int bodyStart;
+  {
+    Lookahead body(*this, token);
+    bodyStart = SkipToStatement(body.text);
+    body.Check(bodyStart);
+  }
 
-  std::string header = run.echoText + run.pendingText + run.innerText + ")";
-  bool arrows = token == '{' && language == LANGUAGE_JAVA && PeekArrowLabels();
+  std::string header = token.text + head.text + selector + ")";
+  bool arrows = bodyStart == '{' && language == LANGUAGE_JAVA && PeekArrowLabels(token);
   if (arrows) {
     // switch (x) { case A -> ...; default -> ...; }   also as an expression,
     // where no block may stand in front of it, and where the arms are
     // expressions that no decision text may precede.
     if (!state.preprocessorStack.empty()) CountSwitchOpened();
-    SwitchRecord record{false, false, run.tokenBraceDepth, run.innerText, std::string(), 0};
+    SwitchRecord record{false, false, token.braceDepth, selector, std::string(), 0};
     record.instrumented = false;
     state.switchStack.push_back(record);
     Write(header);
-    diagnostics.ReportMessage(SEVERITY_WARNING, 1015, file.inputPath, run.tokenLine,
-                              "'" + run.echoText +
+    diagnostics.ReportMessage(SEVERITY_WARNING, 1015, file.inputPath, token.line,
+                              "'" + token.text +
                                   "' statement with '->' labels\n"
                                   "\t\t\t    ---->It and it's cases will not be instrumented!");
-    scan.captureMode = false;
     return;
   }
-  if (token != '{') {
-    Write("\n" + run.tokenIndent + header);
-    diagnostics.ReportMessage(SEVERITY_WARNING, 1025, file.inputPath, run.tokenLine,
-                              "'" + run.echoText +
+  if (bodyStart != '{') {
+    Write("\n" + token.indent + header);
+    diagnostics.ReportMessage(SEVERITY_WARNING, 1025, file.inputPath, token.line,
+                              "'" + token.text +
                                   "' statement contains only one simple statement\n"
                                   "\t\t\t    ---->It and it's cases will not be instrumented!\n"
                                   "\t\t\t    ---->Use second mode tool execution in order to achieve correct results!");
-    scan.captureMode = false;
     return;
   }
 
   if (!state.preprocessorStack.empty()) CountSwitchOpened();
-  int depth = run.tokenBraceDepth;
-  state.switchStack.push_back(SwitchRecord{false, false, depth, run.innerText, std::string(), 0});
-  Write("{\n" + run.tokenIndent);
+  int depth = token.braceDepth;
+  state.switchStack.push_back(SwitchRecord{false, false, depth, selector, std::string(), 0});
+  Write("{\n" + token.indent);
   WriteProbeResult(probes.SwitchBeginning(depth));
-  Write("\n" + run.tokenIndent + header);
-  EmitPseudocodeLine(":SWCH", run.tokenLine);
-  scan.captureMode = false;
+  Write("\n" + token.indent + header);
+  EmitPseudocodeLine(":SWCH", token.line);
 }
 
 // case label :
 // default :
-void Engine::HandleCaseDefault(int token) {
-  scan.captureMode = true;
-  if (token == TOKEN_DEFAULT) {
+void Engine::HandleCaseDefault(const DispatchedToken& token) {
+  if (token.code == TOKEN_DEFAULT) {
     // `= default;` of C++ and Java's default methods are no labels: without a
     // ':' next, reading on to the next colon would swallow unrelated code.
-    std::string whiteSpace;
+    Lookahead peek(*this, token);
     std::string next;
-    int peek = reader.SkipWhiteSpace(whiteSpace, next);
-    reader.RollBack(whiteSpace + next);
-    RestoreSnapshot();
-    if (peek != ':') {
-      Write(run.echoText);
-      scan.captureMode = false;
+    int code = reader.SkipWhiteSpace(peek.text, next);
+    peek.text += next;
+    if (code != ':') {
+      Write(token.text);
       return;
     }
   }
 
+  Lookahead label(*this, token);
+  label.Keep();
   std::string colonText;
-  int stop = language == LANGUAGE_JAVA ? ReadCaseLabel(run.pendingText, colonText)
-                                       : reader.ReadUntilToken(run.pendingText, ':', colonText);
-  CheckLookahead(stop, run.tokenLine, run.echoText);
-  Write(run.echoText + run.pendingText + colonText);
+  int stop = language == LANGUAGE_JAVA ? ReadCaseLabel(label.text, colonText)
+                                       : reader.ReadUntilToken(label.text, ':', colonText);
+  label.Check(stop);
+  Write(token.text + label.text + colonText);
 
   if (state.switchStack.empty()) {
-    if (stop == ':') ReportCaseWithoutSwitch(run.tokenLine);
-    scan.captureMode = false;
+    if (stop == ':') ReportCaseWithoutSwitch(token.line);
     return;
   }
   SwitchRecord& top = state.switchStack.back();
-  if (stop != ':' || !top.instrumented) {
-    // An arrow label, or a label of a switch with arrow labels: copied.
-    scan.captureMode = false;
-    return;
-  }
+  if (stop != ':' || !top.instrumented) return;  // an arrow label, or a label of a switch with arrow labels: copied
   if (top.caseCondition.empty()) top.caseLine = scan.lineNumber;
-  if (token == TOKEN_CASE) {
+  if (token.code == TOKEN_CASE) {
     top.casePending = true;
     if (!top.caseCondition.empty()) top.caseCondition += " || ";
-    top.caseCondition += top.selector + " ==" + run.pendingText;
+    top.caseCondition += top.selector + " ==" + label.text;
   } else {
     top.defaultSeen = true;
     top.casePending = false;
-    Write("\n" + run.tokenIndent + "\t");
+    Write("\n" + token.indent + "\t");
     ++state.ddpCounter;
     WriteProbeResult(probes.DecisionPath(scan.lineNumber, "Else-Case", state.ddpCounter, "otherwise",
                                          DefaultDecisionIndentation(scan.lineIndent), top.braceDepth));
     EmitPseudocodeRaw("!*SD*");
   }
-  scan.captureMode = false;
 }
 
 // case A, B ->      case A :      (Java)
@@ -135,22 +128,19 @@ int Engine::ReadCaseLabel(std::string& out, std::string& stopText) {
 }
 
 // switch ( selector ) {  case A ->     peeks past the brace at the first label
-bool Engine::PeekArrowLabels() {
-  ScanSnapshot noted = scanner.TakeSnapshot();
-  std::string lookahead;
-  int token = SkipToStatement(lookahead);  // the '{'
-  if (token == '{') token = SkipToStatement(lookahead);
+bool Engine::PeekArrowLabels(const DispatchedToken& token) {
+  Lookahead peek(*this, token);
+  int code = SkipToStatement(peek.text);  // the '{'
+  if (code == '{') code = SkipToStatement(peek.text);
   bool arrows = false;
-  if (token == TOKEN_CASE || token == TOKEN_DEFAULT) {
+  if (code == TOKEN_CASE || code == TOKEN_DEFAULT) {
     std::string label;
     std::string stopText;
-    token = ReadCaseLabel(label, stopText);
-    lookahead += label + stopText;
-    arrows = token == '>';
+    code = ReadCaseLabel(label, stopText);
+    peek.text += label + stopText;
+    arrows = code == '>';
   }
-  CheckLookahead(token, run.tokenLine, run.echoText);
-  reader.RollBack(lookahead);
-  scanner.RestoreSnapshot(noted);
+  peek.Check(code);
   return arrows;
 }
 
@@ -166,28 +156,28 @@ void Engine::ReportCaseWithoutSwitch(int line) {
 }
 
 // }      of a switch body without a default label: one is added in front of it
-void Engine::WriteImplicitDefault() {
+void Engine::WriteImplicitDefault(const DispatchedToken& token) {
   if (state.switchStack.empty()) return;
   SwitchRecord& top = state.switchStack.back();
   if (top.braceDepth != scan.braceDepth || top.defaultSeen || !top.instrumented) return;
-  Write("default:\n" + run.tokenIndent + "\t");
+  Write("default:\n" + token.indent + "\t");
   ++state.ddpCounter;
   WriteProbeResult(probes.DecisionPath(scan.lineNumber, "Else-Case", state.ddpCounter, "otherwise",
                                        DefaultDecisionIndentation(scan.lineIndent), top.braceDepth));
-  Write("\n" + run.tokenIndent);
+  Write("\n" + token.indent);
   EmitPseudocodeRaw("!*SD*");
 }
 
 // }      of a switch body: closes the block opened in front of the switch
-void Engine::CloseSwitch() {
+void Engine::CloseSwitch(const DispatchedToken& token) {
   if (state.switchStack.empty() || state.switchStack.back().braceDepth != scan.braceDepth) return;
   const bool instrumented = state.switchStack.back().instrumented;
-  if (instrumented) Write("\n" + run.tokenIndent + "}");
+  if (instrumented) Write("\n" + token.indent + "}");
   // A switch opened before the current clause of a conditional block stays
   // open: the block's end removes it.
   if (state.preprocessorStack.empty() || state.preprocessorStack.back().openedCounts.back() != 0) {
     state.switchStack.pop_back();
-    if (instrumented) EmitPseudocodeLine(":FISW", run.tokenLine);
+    if (instrumented) EmitPseudocodeLine(":FISW", token.line);
   }
   if (!state.preprocessorStack.empty()) CountSwitchClosed();
 }

@@ -1,0 +1,58 @@
+// The look-ahead scope: the one place where capture mode is set and left and
+// where the scanner's counters are saved and restored around a look-ahead.
+#include "engine/engine.h"
+
+namespace vrinst {
+
+Lookahead::Lookahead(Engine& engine, const DispatchedToken& token)
+    : engine_(engine),
+      token_(&token),
+      start_(engine.scanner.TakeSnapshot()),
+      savedCapture_(engine.scan.captureMode),
+      savedHeld_(engine.run.heldDirectives),
+      outer_(engine.run.lookahead) {
+  engine.scan.captureMode = true;
+  engine.run.lookahead = this;
+}
+
+Lookahead::Lookahead(Engine& engine, std::string& held)
+    : engine_(engine),
+      token_(nullptr),
+      start_(engine.scanner.TakeSnapshot()),
+      savedCapture_(engine.scan.captureMode),
+      savedHeld_(engine.run.heldDirectives),
+      outer_(engine.run.lookahead) {
+  engine.scan.captureMode = false;
+  engine.run.heldDirectives = &held;
+  engine.run.lookahead = this;
+}
+
+Lookahead::~Lookahead() {
+  if (!kept_) {
+    engine_.reader.RollBack(text);
+    ScanSnapshot restored = start_;
+    if (linesKept_) restored.lineNumber = engine_.scan.lineNumber;
+    engine_.scanner.RestoreSnapshot(restored);
+  }
+  engine_.run.lookahead = outer_;
+  engine_.run.heldDirectives = savedHeld_;
+  engine_.scan.captureMode = savedCapture_;
+}
+
+int Lookahead::ReadToken(std::string& tokenText) {
+  std::string blanks;
+  int code = engine_.reader.SkipWhiteSpace(blanks, tokenText);
+  Check(code);
+  text += blanks;
+  text += tokenText;
+  return code;
+}
+
+void Lookahead::Check(int code) const { engine_.CheckLookahead(code, token_->line, token_->text); }
+
+void Lookahead::TrackDirectives() {
+  for (const NotedDirective& directive : directives_) engine_.TrackDirective(directive.code, directive.line);
+  directives_.clear();
+}
+
+}  // namespace vrinst
