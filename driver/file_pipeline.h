@@ -12,13 +12,13 @@
 #include "base/diagnostics.h"
 #include "base/file_state.h"
 #include "base/output_sink.h"
+#include "base/probes.h"
 #include "engine/engine.h"
 #include "ignore/ignore_code.h"
 #include "ignore/ignore_matcher.h"
 #include "lexer/input_source.h"
 #include "lexer/scanner.h"
 #include "lexer/token_reader.h"
-#include "probes/probes.h"
 
 namespace vrinst {
 

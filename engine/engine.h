@@ -32,11 +32,11 @@
 #include "base/diagnostics.h"
 #include "base/file_state.h"
 #include "base/output_sink.h"
+#include "base/probes.h"
 #include "engine/records.h"
 #include "lexer/scanner.h"
 #include "lexer/token_codes.h"
 #include "lexer/token_reader.h"
-#include "probes/probes.h"
 
 namespace vrinst {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "probes/probes.h"
+#include "base/probes.h"
 
 struct Tcl_Interp;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "probes/probes.h"
+#include "base/probes.h"
 
 namespace vrinst::testing {
 

@@ -1,5 +1,6 @@
 // The probe calls: every text the instrumenter inserts comes from here.  The
-// Tcl interpreter implements it; tests may put a native one in its place.
+// Tcl interpreter implements it (probes/); tests may put a native one in its
+// place.  The interface lies below the engine that calls it.
 #pragma once
 
 #include <optional>
