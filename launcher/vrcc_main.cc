@@ -1,0 +1,205 @@
+// vrcc: runs a C or C++ compiler on instrumented copies of the sources it is
+// given, with the command otherwise unchanged.
+//
+//   vrcc <compiler> <arguments...>        CC="vrcc gcc" make
+//   vrcc-<compiler> <arguments...>        a symbolic link named after the compiler
+//
+// Every command that compiles no C or C++ source (linking, -E, -M, queries,
+// assembler, standard input) runs as it is.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "launcher/compiler_args.h"
+#include "launcher/instrument.h"
+#include "launcher/process.h"
+#include "launcher/selection.h"
+
+namespace vrinst::launcher {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: vrcc <compiler> [compiler arguments...]\n"
+    "  Compiles the C and C++ sources of the command from instrumented copies.\n"
+    "  VRN_CC_DIR   where copies and maps go (default ~/.cache/vrcc)\n"
+    "  VRN_INCLUDE, VRN_EXCLUDE, .vrnselect   which sources are instrumented\n"
+    "  VRN_STRICT=1 a source that cannot be instrumented fails the compile\n";
+
+bool IsWrapper(const std::string& word) {
+  std::string name = BaseNameOf(word);
+  return name == "ccache" || name == "sccache" || name == "distcc" || name == "icecc";
+}
+
+bool IsLauncher(const std::string& word) {
+  std::string name = BaseNameOf(word);
+  return name == "vrcc" || name.rfind("vrcc-", 0) == 0;
+}
+
+bool Strict() {
+  const char* value = std::getenv("VRN_STRICT");
+  return value && *value && std::string(value) != "0";
+}
+
+[[noreturn]] void RunUnchanged(const std::vector<std::string>& command) {
+  std::string error;
+  ExecProcess(command, error);
+  std::fprintf(stderr, "vrcc: error: %s\n", error.c_str());
+  std::exit(127);
+}
+
+// ccache in front of vrcc would hash the original source and serve objects
+// without running vrcc again: a change of kit or mode would go unseen, and a
+// hit writes no map.
+bool RunByCompilerCache() {
+  std::string link = "/proc/" + std::to_string(::getppid()) + "/exe";
+  std::string target(4096, '\0');
+  ssize_t n = ::readlink(link.c_str(), target.data(), target.size());
+  if (n <= 0) return false;
+  target.resize(static_cast<size_t>(n));
+  std::string name = BaseNameOf(target);
+  return name == "ccache" || name == "sccache";
+}
+
+std::string CurrentDirectory() {
+  std::string buffer(4096, '\0');
+  while (!::getcwd(buffer.data(), buffer.size())) {
+    if (errno != ERANGE) return ".";
+    buffer.resize(buffer.size() * 2);
+  }
+  buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+  return buffer;
+}
+
+int Main(int argc, char** argv) {
+  std::vector<std::string> words;  // the compiler, with the wrappers before it
+  std::vector<std::string> arguments;
+  std::string self = BaseNameOf(argv[0]);
+  int first = 1;
+  if (self.rfind("vrcc-", 0) == 0 && self.size() > 5) {
+    words.push_back(self.substr(5));
+  } else {
+    // A second launcher in the chain (CC=vrcc-gcc under a vrcc launcher)
+    // would instrument the copy again.
+    while (first < argc && IsLauncher(argv[first])) ++first;
+    if (first >= argc) {
+      std::fputs("vrcc: error: no compiler given\n", stderr);
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+    words.push_back(argv[first++]);
+  }
+  if (words[0] == "--help" || words[0] == "-h") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (!words[0].empty() && words[0][0] == '-') {
+    std::fprintf(stderr, "vrcc: error: the first argument must name the compiler, not '%s'\n", words[0].c_str());
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  // ccache gcc, distcc gcc: the compiler follows its wrapper.
+  while (IsWrapper(words.back()) && first < argc && argv[first][0] != '-') {
+    SourceLanguage ignored;
+    if (LanguageFromExtension(argv[first], ignored)) break;
+    words.push_back(argv[first++]);
+  }
+  for (int i = first; i < argc; ++i) arguments.push_back(argv[i]);
+  for (const std::string& word : words) {
+    if (FindExecutable(word).empty()) {
+      std::fprintf(stderr, "vrcc: error: compiler '%s' not found\n", word.c_str());
+      return 127;
+    }
+  }
+  std::vector<std::string> unchanged = words;
+  unchanged.insert(unchanged.end(), arguments.begin(), arguments.end());
+
+  const char* active = std::getenv("VRN_CC_ACTIVE");
+  if (active && *active) RunUnchanged(unchanged);
+  CompilerPlan plan = ClassifyCompilerArguments(arguments);
+  if (plan.pass != PassReason::None) RunUnchanged(unchanged);
+  if (RunByCompilerCache()) {
+    std::fputs("vrcc: error: a compiler cache runs vrcc; put vrcc first (vrcc ccache gcc, or the launcher list"
+               " \"vrcc;ccache\") so that the cache sees the instrumented copies\n",
+               stderr);
+    return 1;
+  }
+
+  std::string cwd = CurrentDirectory();
+  CSelection selection;
+  std::string error;
+  if (!CSelection::FromEnvironment(cwd, selection, error)) {
+    std::fprintf(stderr, "vrcc: error: %s\n", error.c_str());
+    return 2;
+  }
+
+  std::vector<std::string> added;  // options put before the user's own
+  std::set<std::string> quoted;
+  struct Replaced {
+    std::string original, copy;
+  };
+  std::vector<Replaced> replaced;
+  std::string root = PrivateRoot();
+  for (const CompilerSource& source : plan.sources) {
+    std::string absolute = AbsolutePath(source.path);
+    if (!selection.Selects(absolute) || ::access(source.path.c_str(), R_OK) != 0) continue;
+    std::string language = source.language == SourceLanguage::C ? "C" : "C++";
+    std::string name = BaseNameOf(source.path);
+    InstrumentRequest request;
+    request.source = source.path;
+    request.language = language;
+    request.directory = root + "/" + name + "-" +
+                        HashName(absolute + "\n" + cwd + "\n" + plan.outputPath + "\n" + language);
+    std::string copy, reason;
+    if (!InstrumentSource(request, copy, reason)) {
+      if (Strict()) {
+        std::fprintf(stderr, "vrcc: error: %s cannot be instrumented: %s\n", source.path.c_str(), reason.c_str());
+        return 1;
+      }
+      std::fprintf(stderr, "vrcc: warning: %s is compiled without coverage: %s\n", source.path.c_str(),
+                   reason.c_str());
+      continue;
+    }
+    std::string sourceDirectory = DirectoryOf(source.path);
+    if (sourceDirectory.empty()) sourceDirectory = ".";
+    if (quoted.insert(sourceDirectory).second) {
+      added.push_back("-iquote");
+      added.push_back(sourceDirectory);
+    }
+    std::string written = DirectoryOf(source.path);
+    added.push_back("-fdebug-prefix-map=" + request.directory + "/=" + (written.empty() ? "" : written + "/"));
+    arguments[source.argumentIndex] = copy;
+    replaced.push_back({source.path, copy});
+  }
+  if (replaced.empty()) RunUnchanged(unchanged);
+
+  std::vector<std::string> command = words;
+  command.insert(command.end(), added.begin(), added.end());
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  ::setenv("VRN_CC_ACTIVE", "1", 1);
+  int status = RunProcess(command, nullptr, error);
+  if (!error.empty()) std::fprintf(stderr, "vrcc: error: %s\n", error.c_str());
+  if (status == 0 && plan.writesDependencies) {
+    // The dependency file names the copy as the target's first prerequisite;
+    // the build must see the source instead.
+    for (const Replaced& r : replaced) {
+      std::string file = DerivedDependencyFile(plan, r.original), text;
+      if (!ReadFile(file, text)) continue;
+      std::string fixed = ReplaceDependencyPath(text, r.copy, r.original);
+      if (fixed != text && !WriteFileAtomically(file, fixed)) {
+        std::fprintf(stderr, "vrcc: error: cannot rewrite %s\n", file.c_str());
+        return 1;
+      }
+    }
+  }
+  return status;
+}
+
+}  // namespace
+}  // namespace vrinst::launcher
+
+int main(int argc, char** argv) { return vrinst::launcher::Main(argc, argv); }

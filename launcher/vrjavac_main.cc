@@ -1,0 +1,236 @@
+// vrjavac: runs javac on instrumented copies of the .java sources named on
+// its command line and in its @argfiles, with the options unchanged.
+//
+//   vrjavac [javac options] <sources...>      (javac from PATH, or VRN_JAVAC)
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "launcher/instrument.h"
+#include "launcher/java_args.h"
+#include "launcher/line_map.h"
+#include "launcher/process.h"
+#include "launcher/selection.h"
+
+namespace vrinst::launcher {
+namespace {
+
+bool Strict() {
+  const char* value = std::getenv("VRN_STRICT");
+  return value && *value && std::string(value) != "0";
+}
+
+// A copy and what javac's messages about it must say instead.
+struct Copy {
+  std::string original, path, copyText, originalText;
+  std::string classDirectory;  // where javac puts its classes without -d; empty with -d
+};
+
+// "copy:LINE:" at the start of a message line becomes "original:LINE:".
+std::string MapDiagnostics(const std::string& output, const std::vector<Copy>& copies) {
+  std::map<std::string, std::vector<long>> alignments;
+  std::istringstream lines(output);
+  std::string line, result;
+  while (std::getline(lines, line)) {
+    for (const Copy& copy : copies) {
+      if (line.compare(0, copy.path.size(), copy.path) != 0 || line.size() <= copy.path.size() ||
+          line[copy.path.size()] != ':')
+        continue;
+      size_t digits = copy.path.size() + 1, end = digits;
+      while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) ++end;
+      std::string mapped = copy.original;
+      if (end > digits && end < line.size() && line[end] == ':') {
+        auto [it, fresh] = alignments.try_emplace(copy.path);
+        if (fresh) it->second = AlignLines(copy.originalText, copy.copyText);
+        long k = std::stol(line.substr(digits, end - digits)) - 1;
+        long target = -1;
+        for (; k >= 0 && target < 0; --k)
+          if (static_cast<size_t>(k) < it->second.size()) target = it->second[static_cast<size_t>(k)];
+        mapped += ":" + std::to_string(target + 1);
+        line = mapped + line.substr(end);
+      } else {
+        line = mapped + line.substr(copy.path.size());
+      }
+      break;
+    }
+    result += line + "\n";
+  }
+  return result;
+}
+
+int Main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  const char* named = std::getenv("VRN_JAVAC");
+  std::string javac = named && *named ? named : "javac";
+  if (FindExecutable(javac).empty()) {
+    std::fprintf(stderr, "vrjavac: error: compiler '%s' not found\n", javac.c_str());
+    return 127;
+  }
+  std::vector<std::string> unchanged{javac};
+  unchanged.insert(unchanged.end(), arguments.begin(), arguments.end());
+  std::string error;
+  if (arguments.empty()) {
+    ExecProcess(unchanged, error);
+    std::fprintf(stderr, "vrjavac: error: %s\n", error.c_str());
+    return 127;
+  }
+
+  // javac's own arguments, @argfiles read in; -J options stay on the
+  // command line, where javac wants them.
+  std::vector<std::string> flat, runtime;
+  for (const std::string& a : arguments) {
+    if (a.size() > 1 && a[0] == '@') {
+      std::string text;
+      if (!ReadFile(a.substr(1), text)) {
+        std::fprintf(stderr, "vrjavac: error: cannot read %s\n", a.substr(1).c_str());
+        return 2;
+      }
+      for (std::string& inner : SplitArgumentFile(text)) flat.push_back(std::move(inner));
+    } else if (a.rfind("-J", 0) == 0) {
+      runtime.push_back(a);
+    } else {
+      flat.push_back(a);
+    }
+  }
+  JavacPlan plan = ClassifyJavacArguments(flat);
+  if (plan.sources.empty()) {
+    ExecProcess(unchanged, error);
+    std::fprintf(stderr, "vrjavac: error: %s\n", error.c_str());
+    return 127;
+  }
+
+  std::string cwd = AbsolutePath(".");
+  CSelection selection;
+  if (!CSelection::FromEnvironment(cwd, selection, error)) {
+    std::fprintf(stderr, "vrjavac: error: %s\n", error.c_str());
+    return 2;
+  }
+  // module -> its patch directories, and where its copies go.
+  struct Patch {
+    size_t index;
+    std::string module;
+    std::vector<std::string> paths;
+    std::string copyRoot;
+  };
+  std::vector<Patch> patches;
+  std::string root = PrivateRoot() + "/java";
+  for (size_t index : plan.patchValues) {
+    std::string value = flat[index];
+    if (value.rfind("--patch-module=", 0) == 0) value = value.substr(15);
+    size_t equals = value.find('=');
+    if (equals == std::string::npos) continue;
+    Patch patch{index, value.substr(0, equals), {}, {}};
+    std::string list = value.substr(equals + 1);
+    for (size_t start = 0; start <= list.size();) {
+      size_t end = list.find(':', start);
+      if (end == std::string::npos) end = list.size();
+      if (end > start) patch.paths.push_back(AbsolutePath(list.substr(start, end - start)));
+      start = end + 1;
+    }
+    patch.copyRoot = root + "/patch-" + patch.module + "-" + HashName(cwd + "\n" + list);
+    patches.push_back(patch);
+  }
+
+  std::vector<Copy> copies;
+  for (size_t index : plan.sources) {
+    const std::string source = flat[index];
+    std::string absolute = AbsolutePath(source);
+    if (!selection.Selects(absolute) || ::access(source.c_str(), R_OK) != 0) continue;
+    InstrumentRequest request;
+    request.source = source;
+    request.language = "Java";
+    request.lineDirectives = false;
+    std::string directory = DirectoryOf(absolute);
+    request.directory = root + "/" + BaseNameOf(directory) + "-" + HashName(directory + "\n" + cwd);
+    // A source in a patch directory belongs to that module: its copy goes
+    // to the same place below a patch directory of the launcher's own.
+    for (const Patch& patch : patches) {
+      for (const std::string& path : patch.paths) {
+        if (absolute.compare(0, path.size() + 1, path + "/") == 0) {
+          std::string relative = DirectoryOf(absolute.substr(path.size() + 1));
+          request.rawDirectory = patch.copyRoot + "-raw/" + relative;
+          request.directory = patch.copyRoot + (relative.empty() ? "" : "/" + relative);
+        }
+      }
+    }
+    std::string copy, reason;
+    if (!InstrumentSource(request, copy, reason)) {
+      if (Strict()) {
+        std::fprintf(stderr, "vrjavac: error: %s cannot be instrumented: %s\n", source.c_str(), reason.c_str());
+        return 1;
+      }
+      std::fprintf(stderr, "vrjavac: warning: %s is compiled without coverage: %s\n", source.c_str(),
+                   reason.c_str());
+      continue;
+    }
+    Copy entry{source, copy, {}, {}, {}};
+    ReadFile(copy, entry.copyText);
+    ReadFile(source, entry.originalText);
+    if (!plan.hasOutputDirectory) entry.classDirectory = DirectoryOf(copy);
+    flat[index] = copy;
+    copies.push_back(std::move(entry));
+  }
+  if (copies.empty()) {
+    ExecProcess(unchanged, error);
+    std::fprintf(stderr, "vrjavac: error: %s\n", error.c_str());
+    return 127;
+  }
+  for (const Patch& patch : patches) {
+    std::string value = patch.module + "=" + patch.copyRoot;
+    for (const std::string& path : patch.paths) value += ":" + path;
+    flat[patch.index] = flat[patch.index].rfind("--patch-module=", 0) == 0 ? "--patch-module=" + value : value;
+  }
+
+  // Without -d javac puts each class beside its source: clear the copies'
+  // directories of old classes, and move the new ones beside the originals.
+  std::error_code ec;
+  for (const Copy& copy : copies) {
+    if (copy.classDirectory.empty()) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(copy.classDirectory, ec))
+      if (entry.path().extension() == ".class") std::filesystem::remove(entry.path(), ec);
+  }
+
+  std::string argumentFile = root + "/args-" + std::to_string(::getpid()) + "-" + HashName(cwd) + ".txt";
+  std::string text;
+  for (const std::string& a : flat) text += QuoteForArgumentFile(a) + "\n";
+  if (!WriteFileAtomically(argumentFile, text)) {
+    std::fprintf(stderr, "vrjavac: error: cannot write %s\n", argumentFile.c_str());
+    return 1;
+  }
+  std::vector<std::string> command{javac};
+  command.insert(command.end(), runtime.begin(), runtime.end());
+  command.push_back("@" + argumentFile);
+  std::string output;
+  int status = RunProcess(command, &output, error);
+  std::remove(argumentFile.c_str());
+  if (!error.empty()) std::fprintf(stderr, "vrjavac: error: %s\n", error.c_str());
+  std::string mapped = MapDiagnostics(output, copies);
+  std::fwrite(mapped.data(), 1, mapped.size(), stderr);
+
+  for (const Copy& copy : copies) {
+    if (copy.classDirectory.empty()) continue;
+    std::string target = DirectoryOf(AbsolutePath(copy.original));
+    for (const auto& entry : std::filesystem::directory_iterator(copy.classDirectory, ec)) {
+      if (entry.path().extension() != ".class") continue;
+      std::filesystem::path destination = std::filesystem::path(target) / entry.path().filename();
+      std::filesystem::rename(entry.path(), destination, ec);
+      if (ec) {
+        std::filesystem::copy_file(entry.path(), destination, std::filesystem::copy_options::overwrite_existing, ec);
+        std::filesystem::remove(entry.path(), ec);
+      }
+    }
+  }
+  return status;
+}
+
+}  // namespace
+}  // namespace vrinst::launcher
+
+int main(int argc, char** argv) { return vrinst::launcher::Main(argc, argv); }

@@ -1,0 +1,538 @@
+#!/usr/bin/env python3
+"""End-to-end checks of the compiler launchers vrcc and vrjavac.
+
+Each check builds a small project of its own in a fresh temporary directory
+with its usual commands, the launcher set as the build's compiler, and
+compares what the program does with what its source says. Checks that need a
+tool the machine lacks (ccache, distcc, ninja) are skipped and named.
+
+    e2e.py --bin build/bin [--only NAME] [--keep]
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import textwrap
+import time
+
+BIN = ""
+KEEP = False
+FAILURES = []
+SKIPPED = []
+
+
+def write(root, files):
+    for name, text in files.items():
+        path = os.path.join(root, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(textwrap.dedent(text).lstrip("\n"))
+
+
+def run(cmd, cwd, env=None, check=True):
+    proc = subprocess.run(cmd, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if check and proc.returncode != 0:
+        raise AssertionError("%s failed (%d):\n%s%s" % (" ".join(cmd), proc.returncode, proc.stdout, proc.stderr))
+    return proc
+
+
+def expect(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def launcher_env(work, **extra):
+    env = dict(os.environ)
+    env["PATH"] = BIN + os.pathsep + env.get("PATH", "")
+    env["VRN_CC_DIR"] = os.path.join(work, "vrcc-private")
+    env["VRN_DATA"] = os.path.join(work, "vrcov.data")
+    for key in ("VRN_INCLUDE", "VRN_EXCLUDE", "VRN_STRICT", "VRN_VRINST", "VRN_MAP_DIR", "VRN_CC_ACTIVE"):
+        env.pop(key, None)
+    env.update(extra)
+    return env
+
+
+def copies(env):
+    """Base names of the sources that have an instrumented copy."""
+    root = env["VRN_CC_DIR"]
+    found = set()
+    for dirpath, _, names in os.walk(root):
+        if os.path.basename(dirpath) == "raw":
+            found.update(n for n in names if not n.endswith(".vrnmap"))
+    return found
+
+
+def check_maps_whole(env):
+    """Every map written under the private directory is complete."""
+    for dirpath, _, names in os.walk(env["VRN_CC_DIR"]):
+        for name in names:
+            if name.endswith(".vrnmap"):
+                with open(os.path.join(dirpath, name)) as f:
+                    lines = f.read().split("\n")
+                expect(lines[0].startswith("vrcov-map\t"), "torn map " + name)
+                expect(any(l.startswith("end\t") for l in lines[-3:]), "map without its end: " + name)
+
+
+# A C program in three directories: headers found by -I, by the source's own
+# directory (through -iquote) and through the copy. It prints __FILE__ and
+# __LINE__, which must be those of the original.
+C_PROJECT = {
+    "Makefile": """
+        OBJS = main.o util/strs.o calc/calc.o
+        prog: $(OBJS)
+        \t$(CC) -o $@ $(OBJS)
+        %.o: %.c
+        \t$(CC) -Wall -Wextra -MMD -Iinclude -c $< -o $@
+        -include $(OBJS:.o=.d)
+        """,
+    "include/calc.h": "int calc(int n);\n",
+    "calc/calc_impl.h": "#define STEP 3\n",
+    "calc/calc.c": """
+        #include "calc.h"
+        #include "calc_impl.h"
+
+        int calc(int n)
+        {
+            int sum = 0;
+            for (int i = 0; i < n; i++) {
+                switch (i % 3) {
+                case 0: sum += STEP; break;
+                case 1: sum -= 1; break;
+                default: break;
+                }
+            }
+            if (sum > 10)
+                return sum;
+            return -sum;
+        }
+        """,
+    "util/strs.h": "int count_vowels(const char *s);\n",
+    "util/strs.c": """
+        #include <string.h>
+        #include "strs.h"
+
+        int count_vowels(const char *s)
+        {
+            int n = 0;
+            while (*s) {
+                if (strchr("aeiou", *s++))
+                    n++;
+            }
+            return n;
+        }
+        """,
+    "main.c": """
+        #include <stdio.h>
+        #include "calc.h"
+        #include "util/strs.h"
+
+        int main(int argc, char **argv)
+        {
+            (void)argv;
+            if (argc > 5) {
+                return 1;
+            }
+            printf("%d %d\\n", calc(10), count_vowels("instrumentation"));
+            printf("%s:%d\\n", __FILE__, __LINE__);
+            return 0;
+        }
+        """,
+}
+
+
+def check_make_c(work):
+    src = os.path.join(work, "proj")
+    plain = os.path.join(work, "plain")
+    write(src, C_PROJECT)
+    shutil.copytree(src, plain)
+    run(["make", "-s", "CC=gcc"], plain)
+    expected = run(["./prog"], plain).stdout
+    expect(expected == "-9 6\nmain.c:12\n", "the plain build prints " + repr(expected))
+
+    env = launcher_env(work)
+    run(["make", "-s", "-j8", "CC=vrcc gcc"], src, env)
+    got = run(["./prog"], src).stdout
+    expect(got == expected, "instrumented build prints %r, the plain one %r" % (got, expected))
+    expect(copies(env) == {"main.c", "strs.c", "calc.c"}, "copies made: %s" % sorted(copies(env)))
+    check_maps_whole(env)
+
+    # Dependency files name the sources and headers, never the copies.
+    with open(os.path.join(src, "util", "strs.d")) as f:
+        deps = f.read()
+    words = deps.replace("\\\n", " ").split()
+    expect(words[:2] == ["util/strs.o:", "util/strs.c"], "strs.d: " + deps)
+    expect("strs.h" in deps and env["VRN_CC_DIR"] not in deps, "strs.d: " + deps)
+    time.sleep(1.1)
+    os.utime(os.path.join(src, "util", "strs.h"))
+    rebuilt = run(["make", "-j8", "CC=vrcc gcc"], src, env).stdout
+    expect("util/strs.c" in rebuilt and "calc/calc.c" not in rebuilt, "after touching strs.h: " + rebuilt)
+
+    # The vrcc-gcc link is the same launcher.
+    run(["vrcc-gcc", "-Iinclude", "-c", "main.c", "-o", "linked.o"], src, env)
+    expect(os.path.exists(os.path.join(src, "linked.o")), "vrcc-gcc made no object")
+
+
+def check_diagnostics_and_pass_through(work):
+    env = launcher_env(work)
+    write(work, {
+        "bad.c": """
+            #include <stdio.h>
+            int f(int x)
+            {
+                if (x > 1) {
+                    return 2;
+                }
+                return x + undeclared_name;
+            }
+            """,
+        "ok.c": '#include <stdio.h>\nint main(void) { puts("ok"); return 0; }\n',
+        "start.S": ".globl dummy\ndummy:\n",
+    })
+    proc = run(["vrcc", "gcc", "-c", "bad.c"], work, env, check=False)
+    expect(proc.returncode != 0, "bad.c compiled")
+    expect(re.search(r"^bad\.c:7:\d+: error: .undeclared_name", proc.stderr, re.M), "error not at bad.c:7:\n" + proc.stderr)
+    expect(env["VRN_CC_DIR"] not in proc.stderr, "the message names the copy:\n" + proc.stderr)
+
+    # Commands that compile nothing run unchanged, with the compiler's output.
+    for args in (["-E", "ok.c"], ["-M", "ok.c"], ["-MM", "ok.c"], ["--version"], ["-dumpmachine"]):
+        want = run(["gcc"] + args, work)
+        got = run(["vrcc", "gcc"] + args, work, env)
+        expect(got.stdout == want.stdout, "vrcc gcc %s differs from gcc" % " ".join(args))
+    run(["vrcc", "gcc", "-c", "start.S", "-o", "start.o"], work, env)
+    proc = subprocess.run(["vrcc", "gcc", "-x", "c", "-c", "-", "-o", "stdin.o"], cwd=work, env=env,
+                          input="int from_stdin;\n", text=True, capture_output=True)
+    expect(proc.returncode == 0 and os.path.exists(os.path.join(work, "stdin.o")), "stdin: " + proc.stderr)
+    expect(copies(env) == {"bad.c"}, "pass-through made copies: %s" % sorted(copies(env)))
+    # Linking is passed through, compiling and linking at once is instrumented.
+    run(["vrcc", "gcc", "ok.c", "-o", "ok"], work, env)
+    expect(run(["./ok"], work).stdout == "ok\n", "ok does not run")
+    expect(copies(env) == {"bad.c", "ok.c"}, "ok.c not instrumented")
+
+
+def check_wrong_use(work):
+    env = launcher_env(work)
+    write(work, {"a.c": "int a(void) { return 1; }\n"})
+    proc = run(["vrcc"], work, env, check=False)
+    expect(proc.returncode == 2 and "no compiler given" in proc.stderr and "usage: vrcc" in proc.stderr,
+           "vrcc alone: %d %s" % (proc.returncode, proc.stderr))
+    proc = run(["vrcc", "no-such-compiler-x", "-c", "a.c"], work, env, check=False)
+    expect(proc.returncode == 127 and "compiler 'no-such-compiler-x' not found" in proc.stderr, proc.stderr)
+    proc = run(["vrcc", "-c", "a.c"], work, env, check=False)
+    expect(proc.returncode == 2 and "must name the compiler" in proc.stderr, proc.stderr)
+
+    # A source vrinst cannot instrument is compiled as it is, with a warning...
+    broken = launcher_env(work, VRN_VRINST="/bin/false")
+    proc = run(["vrcc", "gcc", "-c", "a.c", "-o", "a.o"], work, broken)
+    expect("vrcc: warning: a.c is compiled without coverage: vrinst ended with status 1" in proc.stderr, proc.stderr)
+    expect(os.path.exists(os.path.join(work, "a.o")), "no object without coverage")
+    # ...unless strictness is asked for.
+    os.remove(os.path.join(work, "a.o"))
+    strict = launcher_env(work, VRN_VRINST="/bin/false", VRN_STRICT="1")
+    proc = run(["vrcc", "gcc", "-c", "a.c", "-o", "a.o"], work, strict, check=False)
+    expect(proc.returncode == 1 and "vrcc: error: a.c cannot be instrumented" in proc.stderr, proc.stderr)
+    expect(not os.path.exists(os.path.join(work, "a.o")), "strict mode compiled")
+    # A Tcl kit that fails is reported the same way.
+    util = os.path.join(work, "badutil")
+    write(util, {"vrn_inst.tcl": "this is not tcl {\n"})
+    proc = run(["vrcc", "gcc", "-c", "a.c", "-o", "a.o"], work, launcher_env(work, VRN_UTIL=util))
+    expect("a.c is compiled without coverage" in proc.stderr, proc.stderr)
+
+
+def check_selection(work):
+    write(work, C_PROJECT)
+    env = launcher_env(work, VRN_EXCLUDE="util/**")
+    with open(os.path.join(work, ".vrnselect"), "w") as f:
+        f.write("# the program's own code only\nexclude calc/*.c\n")
+    run(["make", "-s", "-j4", "CC=vrcc gcc"], work, env)
+    expect(copies(env) == {"main.c"}, "selected: %s" % sorted(copies(env)))
+
+
+CXX_PROJECT = {
+    "CMakeLists.txt": """
+        cmake_minimum_required(VERSION 3.20)
+        project(shapes CXX)
+        set(CMAKE_CXX_STANDARD 17)
+        add_library(shapes src/shapes.cpp)
+        target_include_directories(shapes PUBLIC include)
+        add_executable(app app/main.cpp)
+        target_link_libraries(app shapes)
+        """,
+    "include/shapes.h": """
+        #pragma once
+        #include <string>
+        #include <vector>
+        struct Shape { std::string kind; int size; };
+        int total_area(const std::vector<Shape>& shapes);
+        """,
+    "src/detail.h": "inline int square(int n) { return n * n; }\n",
+    "src/shapes.cpp": """
+        #include "shapes.h"
+        #include "detail.h"
+
+        int total_area(const std::vector<Shape>& shapes)
+        {
+            int area = 0;
+            for (const Shape& s : shapes) {
+                if (s.kind == "square")
+                    area += square(s.size);
+                else if (s.kind == "line")
+                    continue;
+                else
+                    throw std::string("unknown shape ") + s.kind;
+            }
+            return area;
+        }
+        """,
+    "app/main.cpp": """
+        #include <iostream>
+        #include "shapes.h"
+
+        int main()
+        {
+            try {
+                std::cout << total_area({{"square", 3}, {"line", 7}, {"square", 2}}) << "\\n";
+                total_area({{"circle", 1}});
+            } catch (const std::string& e) {
+                std::cout << e << " at " << __LINE__ << "\\n";
+            }
+            return 0;
+        }
+        """,
+}
+
+
+def check_cmake_ninja(work):
+    if not shutil.which("ninja"):
+        SKIPPED.append("cmake-ninja (no ninja)")
+        return
+    src = os.path.join(work, "src")
+    build = os.path.join(work, "build")
+    write(src, CXX_PROJECT)
+    env = launcher_env(work)
+    run(["cmake", "-S", src, "-B", build, "-G", "Ninja", "-DCMAKE_CXX_COMPILER_LAUNCHER=vrcc"], work, env)
+    run(["cmake", "--build", build, "-j", "8"], work, env)
+    got = run([os.path.join(build, "app")], work).stdout
+    expect(got == "13\nunknown shape circle at 10\n", "app prints " + repr(got))
+    expect(copies(env) == {"shapes.cpp", "main.cpp"}, "copies: %s" % sorted(copies(env)))
+    deps = run(["ninja", "-C", build, "-t", "deps"], work).stdout
+    expect(os.path.join(src, "src", "shapes.cpp") in deps and "detail.h" in deps, "ninja deps:\n" + deps)
+    expect(env["VRN_CC_DIR"] not in deps, "ninja deps name the copies:\n" + deps)
+    again = run(["ninja", "-C", build], work, env).stdout
+    expect("no work to do" in again, "second ninja run: " + again)
+
+
+JAVA_PROJECT = {
+    "src/p/Main.java": """
+        package p;
+
+        public class Main {
+            public static void main(String[] args) {
+                int odd = 0;
+                for (int i = 0; i < 7; i++) {
+                    if (Util.isOdd(i)) {
+                        odd++;
+                    }
+                }
+                System.out.println("odd " + odd + " " + Util.name(2));
+            }
+        }
+        """,
+    "src/p/Util.java": """
+        package p;
+
+        class Util {
+            static boolean isOdd(int n) {
+                return n % 2 != 0;
+            }
+
+            static String name(int n) {
+                switch (n) {
+                case 1: return "one";
+                case 2: return "two";
+                default: return "many";
+                }
+            }
+        }
+        """,
+    "src/q/Bad.java": """
+        package q;
+
+        class Bad {
+            int f(int x) {
+                if (x > 0) {
+                    return 1;
+                }
+                return missingName;
+            }
+        }
+        """,
+    "solo/Solo.java": """
+        public class Solo {
+            public static void main(String[] args) {
+                if (args.length == 0) System.out.println("solo");
+            }
+        }
+        """,
+    "patch/java/util/VrnPatchProbe.java": """
+        package java.util;
+
+        public class VrnPatchProbe {
+            public static int size(List<?> list) {
+                return list == null ? 0 : list.size();
+            }
+        }
+        """,
+}
+
+
+def check_javac(work):
+    if not shutil.which("javac"):
+        SKIPPED.append("javac (no javac)")
+        return
+    write(work, JAVA_PROJECT)
+    env = launcher_env(work)
+    with open(os.path.join(work, "sources.txt"), "w") as f:
+        f.write('src/p/Main.java\n"src/p/Util.java"\n')
+    run(["vrjavac", "-d", "out", "-Xlint:all", "@sources.txt"], work, env)
+    got = run(["java", "-cp", "out", "p.Main"], work).stdout
+    expect(got == "odd 3 two\n", "p.Main prints " + repr(got))
+    expect(copies(env) == {"Main.java", "Util.java"}, "copies: %s" % sorted(copies(env)))
+
+    proc = run(["vrjavac", "-d", "out", "src/q/Bad.java"], work, env, check=False)
+    expect(proc.returncode != 0, "Bad.java compiled")
+    expect(re.search(r"^src/q/Bad\.java:8: error: cannot find symbol", proc.stderr, re.M),
+           "error not at src/q/Bad.java:8:\n" + proc.stderr)
+
+    # Without -d the classes go beside the sources, as javac puts them.
+    run(["vrjavac", "solo/Solo.java"], work, env)
+    expect(os.path.exists(os.path.join(work, "solo", "Solo.class")), "Solo.class not beside Solo.java")
+    expect(run(["java", "-cp", "solo", "Solo"], work).stdout == "solo\n", "Solo does not run")
+
+    # A source in a patch directory is still compiled into its module.
+    run(["vrjavac", "--patch-module", "java.base=patch", "-d", "patched",
+         "patch/java/util/VrnPatchProbe.java"], work, env)
+    expect(os.path.exists(os.path.join(work, "patched", "java.base", "java", "util", "VrnPatchProbe.class"))
+           or os.path.exists(os.path.join(work, "patched", "java", "util", "VrnPatchProbe.class")),
+           "no patched class")
+
+
+MARKER_KIT = """
+# The default kit, with a marker string in every copy, so that an object
+# tells whether it was built from an instrumented copy.
+source [file join $env(VRN_REAL_UTIL) vrn_inst.tcl]
+rename FileBeginning vrn_test_file_beginning
+proc FileBeginning {} {
+    return "[vrn_test_file_beginning]\\nstatic const char vrn_test_marker\\[\\] __attribute__((used)) = \\"vrcc-instrumented\\";\\n"
+}
+"""
+
+
+def marked(path):
+    with open(path, "rb") as f:
+        return b"vrcc-instrumented" in f.read()
+
+
+def check_ccache(work):
+    if not shutil.which("ccache"):
+        SKIPPED.append("ccache (no ccache)")
+        return
+    util = os.path.join(work, "markerkit")
+    write(util, {"vrn_inst.tcl": MARKER_KIT})
+    env = launcher_env(work, VRN_UTIL=util, VRN_REAL_UTIL=os.path.join(os.path.dirname(BIN), "util"),
+                       CCACHE_DIR=os.path.join(work, "ccache"), CCACHE_NOHASHDIR="1")
+    write(work, {"a.c": "int twice(int x) { if (x > 0) return 2 * x; return 0; }\n"})
+    # Plain, instrumented, plain, instrumented: each object is what its
+    # build asked for, although the second pair may come from the cache.
+    for name, launcher in (("p1", []), ("i1", ["vrcc"]), ("p2", []), ("i2", ["vrcc"])):
+        env["CCACHE_LOGFILE"] = os.path.join(work, name + ".log")
+        run(launcher + ["ccache", "gcc", "-c", "a.c", "-o", "a.o"], work, env)
+        os.rename(os.path.join(work, "a.o"), os.path.join(work, name + ".o"))
+    for name, want in (("p1", False), ("i1", True), ("p2", False), ("i2", True)):
+        expect(marked(os.path.join(work, name + ".o")) == want, "%s.o instrumented: %s" % (name, not want))
+    for name in ("p2", "i2"):
+        with open(os.path.join(work, name + ".log")) as f:
+            expect(re.search(r"Result: (direct|preprocessed)_cache_hit", f.read()), name + " was not served by the cache")
+    # ccache in front of vrcc would cache the original source: refused.
+    proc = run(["ccache", "vrcc", "gcc", "-c", "a.c", "-o", "w.o"], work, env, check=False)
+    expect(proc.returncode != 0 and "put vrcc first" in proc.stderr, proc.stderr)
+
+
+def check_distcc(work):
+    if not shutil.which("distcc") or not shutil.which("distccd"):
+        SKIPPED.append("distcc (no distcc)")
+        return
+    import socket
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        port = s.getsockname()[1]
+    log = os.path.join(work, "distccd.log")
+    # The daemon may drop its privileges: it logs to a file the test opens.
+    log_file = open(log, "w")
+    daemon = subprocess.Popen(["distccd", "--no-detach", "--daemon", "--allow", "127.0.0.1", "--listen",
+                               "127.0.0.1", "--port", str(port), "--log-stderr", "--log-level", "info",
+                               "--jobs", "4"],
+                              stdout=subprocess.DEVNULL, stderr=log_file, start_new_session=True)
+    try:
+        time.sleep(0.5)
+        write(work, C_PROJECT)
+        os.makedirs(os.path.join(work, "distcc-home"))
+        env = launcher_env(work, DISTCC_HOSTS="127.0.0.1:%d/4" % port, DISTCC_FALLBACK="0",
+                           DISTCC_DIR=os.path.join(work, "distcc-home"))
+        run(["make", "-s", "-j8", "CC=vrcc distcc gcc"], work, env)
+        got = run(["./prog"], work).stdout
+        expect(got == "-9 6\nmain.c:12\n", "prog built with distcc prints " + repr(got))
+        expect(copies(env) == {"main.c", "strs.c", "calc.c"}, "copies: %s" % sorted(copies(env)))
+        with open(log) as f:
+            served = f.read()
+        expect(served.count("COMPILE_OK") >= 3, "the daemon compiled nothing:\n" + served)
+    finally:
+        os.killpg(daemon.pid, 15)
+        daemon.wait()
+        log_file.close()
+
+
+CHECKS = {
+    "make-c": check_make_c,
+    "diagnostics": check_diagnostics_and_pass_through,
+    "wrong-use": check_wrong_use,
+    "selection": check_selection,
+    "cmake-ninja": check_cmake_ninja,
+    "javac": check_javac,
+    "ccache": check_ccache,
+    "distcc": check_distcc,
+}
+
+
+def main():
+    global BIN, KEEP
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bin", required=True)
+    parser.add_argument("--only", action="append")
+    parser.add_argument("--keep", action="store_true")
+    args = parser.parse_args()
+    BIN = os.path.abspath(args.bin)
+    KEEP = args.keep
+    for name, check in CHECKS.items():
+        if args.only and name not in args.only:
+            continue
+        work = tempfile.mkdtemp(prefix="vrcc-e2e-%s-" % name)
+        try:
+            check(work)
+            print("ok   %s" % name)
+        except AssertionError as e:
+            FAILURES.append(name)
+            print("FAIL %s (%s)\n%s" % (name, work, e))
+        finally:
+            if not KEEP and name not in FAILURES:
+                shutil.rmtree(work, ignore_errors=True)
+    for name in SKIPPED:
+        print("skipped %s" % name)
+    return 1 if FAILURES else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
