@@ -1,58 +1,315 @@
-# Default instrumentation file of vrinst.
+# Default instrumentation file of vrinst: the coverage kit.
 #
-# Every probe returns text that keeps the instrumented copy compilable and
-# behaving like the original: comments at the file, function and class
-# probes, empty statements at the decision probes, and the condition unchanged.
-# Write your own file (and pass it with -tcl) to insert real probe code.
+# Every copy becomes a counting program.  The probes keep, while the file is
+# instrumented, a map of what each counter means (docs/coverage-files.md);
+# the map is written once, when the file ends.  The code that counts comes
+# from the generator of the file's language, a set of procedures per
+# language:
+#
+#   vrn_<lang>_file_beginning {key mode}
+#   vrn_<lang>_file_end {key identity mapPath mode counters}
+#   vrn_<lang>_hit {key mode counter}
+#   vrn_<lang>_condition {key mode trueCounter falseCounter condition}
+#   vrn_<lang>_uncountable {kind condition}
+#
+# with <lang> = c for C and C++ (vrn_kit_c.tcl) and java for Java
+# (vrn_kit_java.tcl), both beside this file.  A generator may also define
+# vrn_<lang>_entry {key mode counter}, the counting text at a function's
+# entry, where it differs from the hit statement.
+#
+# The environment variable VRN_MODE chooses the probes: count (the
+# default), atomic or flag.  VRN_MAP_DIR, when set, is where the maps go.
 #
 # The variables InstrDate, InstrFile, OrigFile and Language are linked
 # read-only; they can be read inside procedures (not at the top level).
 
-proc vrn_comment {text} {
-    # A comment must not be closed early by the text it carries.
-    return "/* [string map {*/ {* /}} $text] */"
+set vrn_kit_dir [file dirname [file normalize [info script]]]
+source [file join $vrn_kit_dir vrn_kit_c.tcl]
+if {[file exists [file join $vrn_kit_dir vrn_kit_java.tcl]]} {
+    source [file join $vrn_kit_dir vrn_kit_java.tcl]
+}
+
+set vrn_mode count
+if {[info exists env(VRN_MODE)] && $env(VRN_MODE) ne ""} {
+    set vrn_mode $env(VRN_MODE)
+}
+if {$vrn_mode ni {count atomic flag}} {
+    error "VRN_MODE is \"$vrn_mode\": the probe mode must be count, atomic or flag"
+}
+
+# Per-file state (the interpreter lives for one file).
+set vrn_on 0            ;# set once FileBeginning has written the declarations
+set vrn_lang c
+set vrn_key ""
+set vrn_source ""
+set vrn_counters 0      ;# next counter number
+set vrn_decisions 0     ;# last decision number
+set vrn_functions {}    ;# {line name} per function, by index
+set vrn_fstack {}       ;# indexes of the open functions, innermost last
+set vrn_fn -1           ;# the innermost open function, -1 outside
+set vrn_probes {}       ;# {counter function decision line kind text} per probe
+set vrn_retline 0       ;# line of the last return statement
+set vrn_switch [dict create]   ;# switch brace depth -> decision
+set vrn_lastdefault -1  ;# probe index of a default that may be implicit
+set vrn_catch -1        ;# probe index of a catch not yet grouped
+set vrn_catchfirst 0    ;# the pending catch is the first of its try
+set vrn_trys {}         ;# decisions of the open try statements
+
+# A field of the map: no TAB or line break, backslashes doubled.
+proc vrn_escape {text} {
+    return [string map [list "\\" "\\\\" "\t" "\\t" "\n" "\\n" "\r" "\\r"] $text]
+}
+
+# The text as it stood in the source: braced arguments carry a backslash
+# before every brace.
+proc vrn_unbrace {text} {
+    return [string map {"\\\{" "\{" "\\\}" "\}"} $text]
+}
+
+# Adds a probe record; returns its counter, or -1 when reason is not empty
+# (the text is then the reason).
+proc vrn_probe {decision line kind text {reason ""}} {
+    global vrn_counters vrn_probes vrn_fn
+    if {$reason ne ""} {
+        lappend vrn_probes [list -1 $vrn_fn $decision $line $kind $reason]
+        return -1
+    }
+    set c $vrn_counters
+    incr vrn_counters
+    lappend vrn_probes [list $c $vrn_fn $decision $line $kind $text]
+    return $c
+}
+
+proc vrn_hit_text {decision line kind text} {
+    global vrn_lang vrn_key vrn_mode
+    set c [vrn_probe $decision $line $kind $text]
+    return [vrn_${vrn_lang}_hit $vrn_key $vrn_mode $c]
+}
+
+# A C identifier fragment from the base name and the paths.
+proc vrn_make_key {source copy} {
+    set base [regsub -all {[^A-Za-z0-9_]} [file tail $source] _]
+    if {[string length $base] > 24} { set base [string range $base 0 23] }
+    return [format "%s_%08x" $base [zlib crc32 "$source\n$copy"]]
 }
 
 proc FileBeforeOpen {} {}
 proc FileAfterClose {} {}
 
 proc FileBeginning {} {
-    global OrigFile
-    return [vrn_comment "vrinst: instrumented copy of $OrigFile"]
+    global OrigFile InstrFile Language vrn_on vrn_lang vrn_key vrn_source vrn_mode
+    set vrn_lang [expr {$Language == 2 ? "java" : "c"}]
+    if {[info commands vrn_${vrn_lang}_file_beginning] eq ""} {
+        # No generator for this language: the copy only carries comments.
+        return "/* vrinst: no coverage kit for this language */"
+    }
+    set vrn_source $OrigFile
+    if {[file pathtype $vrn_source] ne "absolute" && [file exists $vrn_source]} {
+        set vrn_source [file normalize $vrn_source]
+    }
+    set vrn_key [vrn_make_key $vrn_source [file normalize $InstrFile]]
+    set vrn_on 1
+    return [vrn_${vrn_lang}_file_beginning $vrn_key $vrn_mode]
 }
 
 proc FileEnd {} {
-    global OrigFile
-    return [vrn_comment "vrinst: end of $OrigFile"]
+    global vrn_on vrn_lang vrn_key vrn_mode vrn_counters vrn_functions vrn_probes
+    global vrn_source InstrFile InstrDate Language env
+    if {!$vrn_on || $vrn_counters == 0} { return "" }
+    set copy [file normalize $InstrFile]
+    if {[info exists env(VRN_MAP_DIR)] && $env(VRN_MAP_DIR) ne ""} {
+        file mkdir $env(VRN_MAP_DIR)
+        set map [file normalize [file join $env(VRN_MAP_DIR) "[file tail $copy]-$vrn_key.vrnmap"]]
+    } else {
+        set map "$copy.vrnmap"
+    }
+    set body ""
+    set i 0
+    foreach f $vrn_functions {
+        append body "function\t$i\t[lindex $f 0]\t[vrn_escape [lindex $f 1]]\n"
+        incr i
+    }
+    foreach p $vrn_probes {
+        lassign $p c fn d line kind text
+        append body "probe\t$c\t$fn\t$d\t$line\t$kind\t[vrn_escape $text]\n"
+    }
+    set seed "[vrn_escape $vrn_source]\n$InstrDate\n$body"
+    set identity [format "%08x%08x" [zlib crc32 $seed] [zlib adler32 $seed]]
+    set language [lindex {C C++ Java} $Language]
+    set text "vrcov-map\t1\nidentity\t$identity\nkey\t$vrn_key\n"
+    append text "source\t[vrn_escape $vrn_source]\ncopy\t[vrn_escape $copy]\n"
+    append text "date\t$InstrDate\nlanguage\t$language\nmode\t$vrn_mode\n"
+    append text "counters\t$vrn_counters\n" $body
+    append text "end\t[llength $vrn_functions]\t[llength $vrn_probes]\n"
+    set tmp "$map.tmp[pid]"
+    set f [open $tmp w]
+    fconfigure $f -translation lf -encoding utf-8
+    puts -nonewline $f $text
+    close $f
+    file rename -force $tmp $map
+    return [vrn_${vrn_lang}_file_end $vrn_key $identity $map $vrn_mode $vrn_counters]
 }
 
 proc FunctionBeginning {name line qualifier indent} {
-    if {$qualifier ne ""} { set name "${qualifier}::$name" }
-    return "$indent[vrn_comment "vrinst: function $name, line $line"]"
+    global vrn_on vrn_functions vrn_fstack vrn_fn vrn_lang vrn_key vrn_mode
+    if {!$vrn_on} { return "" }
+    set name [vrn_unbrace $name]
+    if {$qualifier ne ""} { set name "[vrn_unbrace $qualifier]::$name" }
+    set vrn_fn [llength $vrn_functions]
+    lappend vrn_functions [list $line $name]
+    lappend vrn_fstack $vrn_fn
+    # A macro call before a class is taken for a function head; its "body"
+    # is the class's: a statement there would not compile.
+    if {[regexp {^[A-Z0-9_]+$} [lindex [split $name :] end]]} {
+        vrn_probe 0 $line entry "" "the name looks like a macro: the body may not be a function's"
+        return ""
+    }
+    set c [vrn_probe 0 $line entry ""]
+    if {[info commands vrn_${vrn_lang}_entry] ne ""} {
+        return "$indent[vrn_${vrn_lang}_entry $vrn_key $vrn_mode $c]"
+    }
+    return "$indent[vrn_${vrn_lang}_hit $vrn_key $vrn_mode $c]"
 }
-proc FunctionReturn {} { return "" }
-proc FunctionEnd {} { return "" }
 
-proc ClassBeginning {name line qualifier} {
-    if {$qualifier ne ""} { set name "${qualifier}::$name" }
-    return [vrn_comment "vrinst: class $name, line $line"]
+proc FunctionReturn {} {
+    global vrn_on vrn_retline
+    if {!$vrn_on} { return "" }
+    return [vrn_hit_text 0 $vrn_retline return ""]
 }
+
+proc FunctionEnd {} {
+    global vrn_fstack vrn_fn
+    set vrn_fstack [lrange $vrn_fstack 0 end-1]
+    set vrn_fn [expr {[llength $vrn_fstack] ? [lindex $vrn_fstack end] : -1}]
+    return ""
+}
+
+proc ClassBeginning {name line qualifier} { return "" }
 proc ClassEnd {} { return "" }
 
-# The condition arrives with a backslash before every brace; the copy needs
-# the condition as it stood in the source.
+# The condition of an if, while, do-while or classic for: the generator's
+# expression counts its true and false outcomes, or the condition stays as
+# it was when it cannot be counted there.
 proc Condition {line kind endKind trueDdp falseDdp condition} {
-    return [string map {"\\\{" "\{" "\\\}" "\}"} $condition]
+    global vrn_on vrn_lang vrn_key vrn_mode vrn_decisions
+    set condition [vrn_unbrace $condition]
+    if {!$vrn_on} { return $condition }
+    switch -- $kind {
+        If { set k if }
+        While { set k while }
+        Repeat { set k do }
+        default { set k for }
+    }
+    set d [incr vrn_decisions]
+    set reason [vrn_${vrn_lang}_uncountable $kind $condition]
+    if {$reason ne ""} {
+        vrn_probe $d $line $k-true "" $reason
+        vrn_probe $d $line $k-false "" $reason
+        return $condition
+    }
+    set text [string trim $condition]
+    set t [vrn_probe $d $line $k-true $text]
+    set f [vrn_probe $d $line $k-false $text]
+    return [vrn_${vrn_lang}_condition $vrn_key $vrn_mode $t $f $condition]
 }
 
-# A decision stands right after a case or default label (also in front of
-# the switch's closing brace, for the default the copy adds), where a label
-# needs a statement to follow: the empty statement keeps it compilable.
-proc DecisionPath {line kind ddp condition indent depth} { return ";" }
-proc SwitchBeginning {depth} { return "" }
-proc Exception {line kind ddp text} { return ";" }
-proc JavaFor15Ddp {line kind ddp text} { return "" }
+# Case groups and defaults: one decision per switch, known by its depth.
+proc SwitchBeginning {depth} {
+    global vrn_switch vrn_decisions
+    dict set vrn_switch $depth [incr vrn_decisions]
+    return ""
+}
 
-# The static description of every function: not used by this file.
-proc AddStaPseudocode {pseudocode} {}
+# "x == 1 || x == 2" gives "1, 2": the labels without the selector, which
+# stands before the first " ==" and again after every " || ".
+proc vrn_case_labels {condition} {
+    set p [string first " ==" $condition]
+    if {$p < 0} { return $condition }
+    set sep " || [string range $condition 0 [expr {$p + 2}]]"
+    set rest [string range $condition [expr {$p + 3}] end]
+    set parts {}
+    while {[set q [string first $sep $rest]] >= 0} {
+        lappend parts [string trim [string range $rest 0 [expr {$q - 1}]]]
+        set rest [string range $rest [expr {$q + [string length $sep]}] end]
+    }
+    lappend parts [string trim $rest]
+    return [join $parts ", "]
+}
+
+proc DecisionPath {line kind ddp condition indent depth} {
+    global vrn_on vrn_switch vrn_decisions vrn_lastdefault vrn_probes
+    if {!$vrn_on} { return ";" }
+    if {[dict exists $vrn_switch $depth]} {
+        set d [dict get $vrn_switch $depth]
+    } else {
+        set d [incr vrn_decisions]
+    }
+    if {$kind eq "Case"} {
+        return [vrn_hit_text $d $line case [vrn_case_labels [vrn_unbrace $condition]]]
+    }
+    # A default followed by nothing but the end of the switch is the one the
+    # copy adds (AddStaPseudocode tells).
+    set text [vrn_hit_text $d $line default ""]
+    set vrn_lastdefault [expr {[llength $vrn_probes] - 1}]
+    return $text
+}
+
+proc Exception {line kind ddp text} {
+    global vrn_on vrn_decisions vrn_catch vrn_catchfirst vrn_probes
+    if {!$vrn_on} { return ";" }
+    set text [vrn_unbrace $text]
+    if {$kind eq "Synchronized"} {
+        return [vrn_hit_text [incr vrn_decisions] $line synchronized $text]
+    }
+    # The decision is known once the static description says whether this
+    # handler is the first of its try.
+    set hit [vrn_hit_text 0 $line catch $text]
+    set vrn_catch [expr {[llength $vrn_probes] - 1}]
+    set vrn_catchfirst 0
+    return $hit
+}
+
+proc JavaFor15Ddp {line kind ddp text} {
+    global vrn_on vrn_decisions
+    if {!$vrn_on || $kind ne "For-Loop"} { return "" }
+    return [vrn_hit_text [incr vrn_decisions] $line foreach [vrn_unbrace $text]]
+}
+
+# The static description: the lines of the returns, the first handler of a
+# try, the end of a switch.
+proc AddStaPseudocode {pseudocode} {
+    global vrn_lastdefault
+    switch -glob -- $pseudocode {
+        :RIEN* { set vrn_lastdefault -1 }
+        :RETU* {
+            scan $pseudocode ":RETU ;#%d" ::vrn_retline
+            set vrn_lastdefault -1
+        }
+        {!\*SD\*} {}
+        {!\*CD\*} { vrn_group_catch }
+        :EXAD* { set ::vrn_catchfirst 1 }
+        :FXAD* { set ::vrn_trys [lrange $::vrn_trys 0 end-1] }
+        :FISW* {
+            if {$vrn_lastdefault >= 0} {
+                lset ::vrn_probes $vrn_lastdefault 4 default-implicit
+            }
+            set vrn_lastdefault -1
+        }
+        default { set vrn_lastdefault -1 }
+    }
+}
+
+proc vrn_group_catch {} {
+    global vrn_catch vrn_catchfirst vrn_trys vrn_decisions
+    if {$vrn_catch < 0} { return }
+    if {$vrn_catchfirst || ![llength $vrn_trys]} {
+        set d [incr vrn_decisions]
+        lappend vrn_trys $d
+    } else {
+        set d [lindex $vrn_trys end]
+    }
+    lset ::vrn_probes $vrn_catch 2 $d
+    set vrn_catch -1
+}
+
 proc AddStaDDP {ddp label line condition} {}

@@ -5,9 +5,9 @@ loops of every kind, switches with case groups and defaults, goto and labels,
 returns in every position, blocks, comments and directives between tokens;
 in C++ also member functions with initializer lists, function templates in
 namespaces, range-based for, try/catch and lambdas).
-Each program is compiled and run as it is, then instrumented with a probe
-file whose texts count and print every probe, compiled and run again: the
-copy must compile and must print the same result.
+Each program is compiled and run as it is, then instrumented with the
+default instrumentation file (the copy counts every path), compiled and run
+again: the copy must compile and must print the same result.
 
     python3 tests/fuzz/random_programs.py --binary build/bin/vrinst [--count 200] [--seed 1] [--lang C]
 """
@@ -20,30 +20,7 @@ import subprocess
 import sys
 import tempfile
 
-# Probes that keep the copy compilable and leave the program's behaviour alone:
-# conditions come back unchanged (without the braces' escapes), decisions and
-# handlers are empty statements, the rest are comments.
-PROBES = r"""
-proc C {text} { return "/* $text */" }
-proc FileBeforeOpen {} {}
-proc FileAfterClose {} {}
-proc FileBeginning {} { return [C begin] }
-proc FileEnd {} { return [C end] }
-proc FunctionBeginning {name line qualifier indent} { return [C "fn $name"] }
-proc FunctionReturn {} { return [C ret] }
-proc FunctionEnd {} { return [C fend] }
-proc ClassBeginning {name line qualifier} { return [C class] }
-proc ClassEnd {} { return [C eclass] }
-proc Condition {line kind endKind t f condition} {
-    return "([string map {"\\\{" "\{" "\\\}" "\}"} $condition])"
-}
-proc DecisionPath {line kind ddp condition indent depth} { return ";" }
-proc SwitchBeginning {depth} { return [C switch] }
-proc Exception {line kind ddp text} { return ";" }
-proc JavaFor15Ddp {line kind ddp text} { return "" }
-proc AddStaPseudocode {word} {}
-proc AddStaDDP {ddp label line condition} {}
-"""
+UTIL = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "util")
 
 
 class Generator:
@@ -231,9 +208,11 @@ def check_program(binary, work, lang, seed, i):
     except subprocess.TimeoutExpired:
         return None  # a loop the generator made endless
     out = os.path.join(work, "out%d" % i)
-    run = subprocess.run([binary, "-batch", "-lang", lang, "-tcl", "probes.tcl", "-ignore", "none.ign",
+    # The default instrumentation file: the copy counts, into a data file of its own.
+    run = subprocess.run([binary, "-batch", "-lang", lang, "-ignore", "none.ign",
                           "-alias", "none.al", "-o", out, src],
-                         cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                         cwd=work, env=dict(os.environ, VRN_UTIL=UTIL), stdout=subprocess.PIPE,
+                         stderr=subprocess.PIPE, text=True)
     copy = os.path.join(out, "p%d.inst%s" % (i, ext))
     if run.returncode != 0 or "ERROR[" in run.stdout or run.stderr:
         problem = "vrinst: %d\n%s%s" % (run.returncode, run.stdout, run.stderr)
@@ -243,7 +222,8 @@ def check_program(binary, work, lang, seed, i):
             problem = "the copy does not compile:\n" + "\n".join(build.stderr.splitlines()[:10])
         else:
             try:
-                got = subprocess.run([exe + "i"], stdout=subprocess.PIPE, timeout=3).stdout
+                got = subprocess.run([exe + "i"], stdout=subprocess.PIPE, timeout=3,
+                                     env=dict(os.environ, VRN_DATA=os.path.join(out, "vrcov.data"))).stdout
                 problem = "" if got == want else "the copy prints %r, the original %r" % (got, want)
             except subprocess.TimeoutExpired:
                 problem = "the copy does not end, the original does"
@@ -263,8 +243,6 @@ def main():
     opts = parser.parse_args()
     binary = os.path.abspath(opts.binary)
     work = tempfile.mkdtemp(prefix="vrinst-random-")
-    with open(os.path.join(work, "probes.tcl"), "w") as f:
-        f.write(PROBES)
     open(os.path.join(work, "none.ign"), "w").close()
     passed = failed = skipped = 0
     try:

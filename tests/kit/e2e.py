@@ -1,0 +1,153 @@
+#!/usr/bin/env python3
+"""End to end: small C and C++ programs (tests/kit/cases), instrumented with
+the default kit, built with gcc/g++ and clang at -Wall -Wextra -Werror in
+several dialects, run with fixed arguments and input; each copy must print
+what its original prints, and the counts of the data file must be those
+worked out by hand from the program and its input (the table below)."""
+import argparse
+import concurrent.futures
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import kitlib  # noqa: E402
+
+CASES_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cases")
+C_STDS = ["c89", "gnu89", "c99", "c11", "c17"]
+CXX_STDS = ["c++14", "c++17", "c++20"]
+
+# Counts per run, worked out from the program: "3 -2 0 7", then "1".
+C_PATHS_RUNS = [
+    {"fn classify entry": 2, "case0 case": 1, "ret0 return": 1, "case1 case": 1, "retv return": 1,
+     "fn name entry": 1, "other default": 1, "rmany return": 1,
+     "fn main entry": 1, "args for-true": 4, "args for-false": 1, "neg if-true": 1, "neg if-false": 3,
+     "zero if-true": 1, "zero if-false": 2, "halve while-false": 1, "grow do-false": 1, "rmain return": 1},
+    {"fn classify entry": 1, "case1 case": 1, "retv return": 1,
+     "fn name entry": 1, "one case": 1, "rone return": 1,
+     "fn main entry": 1, "args for-true": 1, "args for-false": 1, "neg if-false": 1,
+     "zero if-false": 1, "halve while-false": 1, "grow do-true": 2, "grow do-false": 1, "rmain return": 1},
+]
+C_PATHS_UNCOUNTED = ["ever for-true", "ever for-false"]
+C_PATHS_ARGS = [(["3", "-2", "0", "7"], ""), (["1"], "")]
+
+
+def expect(file_name, runs, uncounted=(), mode="count"):
+    """The expected counts of a data file after the runs: their sum, or in
+    flag mode the number of runs that reached each place."""
+    total = {}
+    for run in runs:
+        for place, count in run.items():
+            if count:
+                total[place] = total.get(place, 0) + (1 if mode == "flag" else count)
+    result = {}
+    for place, count in total.items():
+        where, kind = place.rsplit(" ", 1)
+        result[(file_name, where, kind)] = count
+    for place in uncounted:
+        where, kind = place.rsplit(" ", 1)
+        result[(file_name, where, kind)] = [None]
+    return result
+
+
+# name, folder, language, units, compilers, dialects, mode, runs (arguments, input), expected counts
+CASES = [
+    ("c_paths", "c_paths", "C", ["paths.c"], ["gcc", "clang"], C_STDS, "count", C_PATHS_ARGS,
+     expect("paths.c", C_PATHS_RUNS, C_PATHS_UNCOUNTED)),
+    # The same copy compiles as C++ (a C file instrumented as C++, the default language).
+    ("c_paths_as_cxx", "c_paths", "C++", ["paths.c"], ["g++ -x c++"], ["c++11", "c++20"], "count",
+     C_PATHS_ARGS, expect("paths.c", C_PATHS_RUNS, C_PATHS_UNCOUNTED)),
+    ("c_paths_atomic", "c_paths", "C", ["paths.c"], ["gcc", "clang"], ["c99"], "atomic", C_PATHS_ARGS,
+     expect("paths.c", C_PATHS_RUNS, C_PATHS_UNCOUNTED)),
+    ("c_paths_flag", "c_paths", "C", ["paths.c"], ["gcc", "g++ -x c++"], ["c11", "c++17"], "flag",
+     C_PATHS_ARGS, expect("paths.c", C_PATHS_RUNS, C_PATHS_UNCOUNTED, "flag")),
+]
+
+
+def run_case(vrinst, work, case, compiler, std):
+    name, folder, lang, units, _, _, mode, runs, expected = case
+    src_dir = os.path.join(CASES_DIR, folder)
+    if compiler.startswith("g++") or compiler.startswith("clang++"):
+        if not std.startswith("c++"):
+            return None
+    elif std.startswith("c++"):
+        return None
+    where = os.path.join(work, "%s-%s-%s" % (name, compiler.split()[0], std))
+    os.makedirs(where)
+    sources = {n: os.path.join(src_dir, n) for n in os.listdir(src_dir)}
+    inst = os.path.join(where, "inst")
+    kitlib.instrument(vrinst, sorted(sources.values()), inst, lang, mode)
+    problems = []
+    outputs = {}
+    for variant, base in (("original", src_dir), ("copy", inst)):
+        exe = os.path.join(where, variant)
+        cmd = compiler.split() + ["-std=" + std, "-Wall", "-Wextra", "-Werror", "-o", exe] + \
+            [os.path.join(base, u) for u in units]
+        build = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        if build.returncode != 0:
+            return ["%s does not build: %s\n%s" % (variant, " ".join(cmd), build.stdout[:3000])]
+        data = os.path.join(where, variant + ".data")
+        env = dict(os.environ, VRN_DATA=data)
+        texts = []
+        for args, stdin in runs:
+            r = subprocess.run([exe] + args, input=stdin, env=env, cwd=where, stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT, text=True, timeout=30)
+            texts.append((r.returncode, r.stdout))
+        outputs[variant] = texts
+    if outputs["original"] != outputs["copy"]:
+        problems.append("the copy prints %r, the original %r" % (outputs["copy"], outputs["original"]))
+    if os.path.exists(os.path.join(where, "original.data")):
+        problems.append("the original wrote a data file")
+    data = os.path.join(where, "copy.data")
+    if not os.path.exists(data):
+        return problems + ["the copy wrote no data file"]
+    records = kitlib.read_data(data)
+    if any(r[1] != mode for r in records):
+        problems.append("records of another mode than %s" % mode)
+    got = kitlib.counts_by_place(data, sources)
+    problems += kitlib.compare(got, expected)
+    return problems
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--case", action="append", help="run only these cases")
+    opts = parser.parse_args()
+    vrinst = os.path.abspath(opts.binary)
+    work = tempfile.mkdtemp(prefix="vrinst-kit-e2e-")
+    jobs = []
+    for case in CASES:
+        if opts.case and case[0] not in opts.case:
+            continue
+        for compiler in case[4]:
+            if not shutil.which(compiler.split()[0]):
+                continue
+            for std in case[5]:
+                jobs.append((case, compiler, std))
+    failed = passed = 0
+    try:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 2)) as pool:
+            results = pool.map(lambda j: run_case(vrinst, work, *j), jobs)
+            for (case, compiler, std), problems in zip(jobs, results):
+                if problems is None:
+                    continue
+                label = "%s (%s -std=%s)" % (case[0], compiler, std)
+                if problems:
+                    failed += 1
+                    print("FAIL " + label)
+                    for p in problems:
+                        print("  " + p.replace("\n", "\n  "))
+                else:
+                    passed += 1
+                    print("ok   " + label)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("kit end to end: %d passed, %d failed" % (passed, failed))
+    return 1 if failed or not passed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

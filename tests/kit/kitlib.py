@@ -1,0 +1,115 @@
+"""Helpers of the coverage-kit tests: instrument with the default kit, build,
+run, and read the maps and data files (the formats of docs/coverage-files.md)."""
+import os
+import re
+import subprocess
+
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+UTIL = os.path.join(REPO, "util")
+
+
+def unescape(text):
+    return re.sub(r"\\(.)", lambda m: {"\\": "\\", "t": "\t", "n": "\n", "r": "\r"}[m.group(1)], text)
+
+
+def read_map(path):
+    """The map as a dict: header fields, 'functions' and 'probes' lists."""
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    assert lines[0] == "vrcov-map\t1", path
+    m = {"functions": [], "probes": []}
+    for line in lines[1:]:
+        if not line:
+            continue
+        fields = line.split("\t")
+        if fields[0] == "function":
+            m["functions"].append((int(fields[1]), int(fields[2]), unescape(fields[3])))
+        elif fields[0] == "probe":
+            c, fn, d, ln = (int(x) for x in fields[1:5])
+            m["probes"].append({"counter": c, "function": fn, "decision": d, "line": ln,
+                                "kind": fields[5], "text": unescape(fields[6])})
+        elif fields[0] == "end":
+            assert (int(fields[1]), int(fields[2])) == (len(m["functions"]), len(m["probes"])), path
+            m["complete"] = True
+        else:
+            m[fields[0]] = unescape(fields[1])
+    assert m.get("complete"), path
+    return m
+
+
+def read_data(path):
+    """The records of a data file: a list of (identity, mode, map path, counts);
+    raises ValueError when the file is not a valid data file."""
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    if lines[0] != "vrcov-data\t1" or lines[-1] != "":
+        raise ValueError("bad header or unterminated file")
+    records, i = [], 1
+    while i < len(lines) - 1:
+        head = lines[i].split("\t")
+        if head[0] != "record" or len(head) != 5:
+            raise ValueError("bad record line %r" % lines[i])
+        counts = []
+        i += 1
+        while not lines[i].startswith("end\t"):
+            counts += [int(x) for x in lines[i].split(" ")]
+            i += 1
+        check = sum((k + 1) * c for k, c in enumerate(counts)) % 2 ** 64
+        if len(counts) != int(head[3]) or check != int(lines[i][4:]):
+            raise ValueError("record %s: bad count or check" % head[1])
+        records.append((head[1], head[2], unescape(head[4]), counts))
+        i += 1
+    return records
+
+
+def instrument(vrinst, files, out_dir, lang, mode="count", extra=()):
+    env = dict(os.environ, VRN_UTIL=UTIL, VRN_MODE=mode)
+    env.pop("VRN_MAP_DIR", None)
+    run = subprocess.run([vrinst, "-batch", "-lang", lang, "-suffix", '""', "-o", out_dir] + list(extra) + list(files),
+                         env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if run.returncode != 0 or run.stderr or "ERROR[" in run.stdout:
+        raise AssertionError("vrinst failed: %d\n%s%s" % (run.returncode, run.stdout, run.stderr))
+
+
+def markers(path):
+    """Tags written as /*@tag*/ in a source, by line number."""
+    tags = {}
+    with open(path) as f:
+        for number, line in enumerate(f, 1):
+            for tag in re.findall(r"/\*@(\w+)\*/", line):
+                tags[tag] = number
+    return tags
+
+
+def counts_by_place(data_path, sources):
+    """Joins the data file with its maps: {(file name, place, kind): [counts]},
+    where place is the marker tag of the probe's line, or 'fn NAME' for an
+    entry; uncountable probes give the count None."""
+    result = {}
+    for identity, mode, map_path, counts in read_data(data_path):
+        m = read_map(map_path)
+        assert m["identity"] == identity, map_path
+        name = os.path.basename(m["source"])
+        tags = {line: tag for tag, line in markers(sources[name]).items()}
+        for p in m["probes"]:
+            if p["kind"] == "entry":
+                place = "fn " + m["functions"][p["function"]][2]
+            else:
+                place = tags.get(p["line"], "line %d" % p["line"])
+            count = None if p["counter"] < 0 else counts[p["counter"]]
+            result.setdefault((name, place, p["kind"]), []).append(count)
+    return result
+
+
+def compare(got, expected):
+    """Problems: every expected place must have its counts; every other
+    countable probe must be 0."""
+    problems = []
+    for key, want in sorted(expected.items()):
+        want = want if isinstance(want, list) else [want]
+        if got.get(key) != want:
+            problems.append("%s: expected %s, counted %s" % (" ".join(key), want, got.get(key)))
+    for key, have in sorted(got.items()):
+        if key not in expected and any(have):
+            problems.append("%s: expected 0, counted %s" % (" ".join(key), have))
+    return problems
