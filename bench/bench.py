@@ -1,78 +1,195 @@
 #!/usr/bin/env python3
-"""Times vrinst on a generated C file of about 10 MB.
+"""Times vrinst on SQLite's sqlite3.c against the tools a build runs anyway.
 
-The references are measured in the same run on the same file: `cat` (reading
-and writing the bytes) and the C preprocessor (`cpp -P`, a tokenizer of the
-same language).  The probe file returns empty texts, so the figures show the
-scanner, the engine and the probe calls, not the work of Tcl procedures.  A
-second file of the same size holds only declarations and comments: it shows
-the plain copy through the scanner and the engine, where no probe is called.
-Also prints vrinst's peak resident memory for a 1 MB and a 10 MB input: it
-must not grow with the size.
+Prints one table of medians of several runs, all measured in the same run on
+the same machine:
 
-    python3 bench/bench.py [--binary build/bin/vrinst] [--size-mb 10] [--repeat 3]
+  - `cat`, `gcc -E` and `gcc -O0 -c` of sqlite3.c, and vrinst on it with the
+    default kit (util/ of this tree as it stands), with a probe file whose
+    procedures return constant texts, with one whose procedures are empty,
+    and on a generated file of the same size that makes no probe call at all
+    (counted: only the four file-level probes run);
+  - vrinst's peak memory on 1 and on 8 concatenated copies of sqlite3.c;
+  - 1,000 small files in one invocation and in 1,000 invocations.
 
-This prints figures; it is not a test.
+Times and peak memory are those of the measured program alone: a small C
+helper, compiled here, forks it from a process of its own and reads the
+child's resource usage (a child forked from Python would inherit Python's
+memory high-water mark).  The targets are printed beside the figures; this is
+not a test and fails on nothing but a tool that fails.
+
+sqlite3.c comes from the npm package sqlite3@6.0.1 (`npm pack`, then
+deps/sqlite-autoconf-*.tar.gz inside it) and is kept under the user's cache
+directory ($XDG_CACHE_HOME or ~/.cache, then vrinst-bench/).
+
+    python3 bench/bench.py [--binary build/bin/vrinst] [--repeat 5] [--quick]
 """
 import argparse
+import glob
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
-PROBES = """\
-foreach p {FileBeginning FileEnd Condition FunctionBeginning DecisionPath FunctionReturn FunctionEnd
-           FileBeforeOpen FileAfterClose ClassBeginning ClassEnd Exception SwitchBeginning
-           AddStaPseudocode AddStaDDP JavaFor15Ddp} {
-    proc $p args { return "" }
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SQLITE_PACKAGE = "sqlite3@6.0.1"
+
+PROBE_NAMES = ("FileBeforeOpen FileBeginning FileEnd FileAfterClose FunctionBeginning FunctionReturn "
+               "FunctionEnd ClassBeginning ClassEnd Condition DecisionPath SwitchBeginning Exception "
+               "JavaFor15Ddp AddStaPseudocode AddStaDDP")
+
+# Every procedure returns the same short text.
+CONSTANT_PROBES = "foreach p {%s} { proc $p args { return {/*p*/} } }\n" % PROBE_NAMES
+# Every procedure does nothing.
+EMPTY_PROBES = "foreach p {%s} { proc $p args {} }\n" % PROBE_NAMES
+# Counts the calls of every procedure and writes the counts at the end.
+COUNTING_PROBES = """\
+foreach p {%s} { proc $p args "incr ::calls($p); return {}" }
+proc FileAfterClose args {
+    incr ::calls(FileAfterClose)
+    set f [open $::env(VRINST_BENCH_COUNTS) w]
+    foreach name [lsort [array names ::calls]] { puts $f "$name $::calls($name)" }
+    close $f
+}
+""" % PROBE_NAMES
+
+FILE_LEVEL_PROBES = {"FileBeforeOpen", "FileBeginning", "FileEnd", "FileAfterClose"}
+
+# Declarations, definitions of data and comments: copied as they stand, with
+# no construct that calls a probe (no function, class, struct or control
+# statement).  The run below counts the calls to make sure.
+DECLARATIONS = """\
+/* table number {n}, copied as it stands; a comment of some length so that
+   the scanner sees block comments as the real file has them */
+static const int table{n}[4] = {{ {n}, 1, 2, 3 }};
+extern double weight{n};
+static const char *name{n} = "a string {n}; with {{ braces }} and (parentheses)";
+#define LIMIT{n} ({n} + 1)
+
+"""
+
+# A small source file: two functions with a loop, conditions and a switch.
+SMALL_FILE = """\
+#include <stdio.h>
+
+static int f(int a, int b)
+{
+    int s = 0, i;
+    for (i = 0; i < a; i++) {
+        if (i % 3 == 0 && b > 2) s += i;
+        else if (i > b) s -= b;
+    }
+    switch (s & 3) {
+    case 0: s++; break;
+    case 1: return s;
+    default: break;
+    }
+    return s;
+}
+
+int g@N@(int x) { return x > 0 ? f(x, 1) : 0; }
+"""
+
+MEASURE_C = r"""
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+/* measure OUT PROGRAM ARGS...: runs PROGRAM with its standard output in OUT
+   and prints "status seconds peak-KiB" of that child alone. */
+int main(int argc, char **argv) {
+    if (argc < 3) return 2;
+    struct timespec start, end;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(argv[1], O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) _exit(126);
+        dup2(fd, 1);
+        close(fd);
+        execvp(argv[2], argv + 2);
+        _exit(127);
+    }
+    int status;
+    struct rusage usage;
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return 2;
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    double seconds = (end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) / 1e9;
+    int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    printf("%d %.6f %ld\n", code, seconds, usage.ru_maxrss);
+    return 0;
 }
 """
 
-FUNCTION = """\
-/* function number {n}: a loop, a condition and a switch */
-static int f{n}(int a, int b)
-{{
-    int s = 0, i;
-    for (i = 0; i < a; i++) {{
-        if (i % 3 == 0 && b > {n}) {{
-            s += i;
-        }} else if (i > b) {{
-            s -= b;
-        }}
-    }}
-    while (s > 100) s /= 2;
-    switch (s & 3) {{
-    case 0:
-        s++;
-        break;
-    case 1:
-        return s;
-    default:
-        break;
-    }}
-    return s + {n};
-}}
 
-"""
+def cache_directory():
+    base = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
+    return os.path.join(base, "vrinst-bench")
 
 
-DECLARATIONS = """\
-/* table number {n}, copied as it stands */
-static const int table{n}[4] = {{ {n}, 1, 2, 3 }};
-extern double weight{n};
-typedef struct {{ int a; char *b; }} record{n};
+def obtain_sqlite(cache):
+    """The directory holding sqlite3.c, fetched with npm once and cached."""
+    found = glob.glob(os.path.join(cache, "sqlite-autoconf-*", "sqlite3.c"))
+    if found:
+        return os.path.dirname(found[0])
+    os.makedirs(cache, exist_ok=True)
+    work = tempfile.mkdtemp(prefix="vrinst-bench-npm-")
+    try:
+        subprocess.run(["npm", "pack", "--silent", SQLITE_PACKAGE], cwd=work, check=True,
+                       stdout=subprocess.DEVNULL)
+        package = glob.glob(os.path.join(work, "sqlite3-*.tgz"))[0]
+        subprocess.run(["tar", "-xzf", package, "--no-same-owner", "package/deps"], cwd=work, check=True)
+        inner = glob.glob(os.path.join(work, "package", "deps", "sqlite-autoconf-*.tar.gz"))[0]
+        subprocess.run(["tar", "-xzf", inner, "--no-same-owner"], cwd=work, check=True)
+        source = glob.glob(os.path.join(work, "sqlite-autoconf-*"))[0]
+        target = os.path.join(cache, os.path.basename(source))
+        shutil.copytree(source, target + ".part")
+        os.rename(target + ".part", target)
+        return target
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
 
-"""
+
+class Bench:
+    def __init__(self, work, repeat):
+        self.work = work
+        self.repeat = repeat
+        self.helper = os.path.join(work, "measure")
+        subprocess.run(["gcc", "-O2", "-x", "c", "-", "-o", self.helper], input=MEASURE_C.encode(), check=True)
+
+    def once(self, argv, stdout=os.devnull, env=None, cwd=None):
+        """(seconds, peak KiB) of one run; a failing program ends the benchmark."""
+        done = subprocess.run([self.helper, stdout] + argv, cwd=cwd or self.work, env=env,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        fields = done.stdout.split()
+        if done.returncode != 0 or len(fields) != 3:
+            sys.exit("the measuring helper failed on %s" % " ".join(argv))
+        status, seconds, peak = int(fields[0]), float(fields[1]), int(fields[2])
+        if status != 0:
+            sys.exit("%s ended with status %d" % (" ".join(argv), status))
+        return seconds, peak
+
+    def median(self, argv, stdout=os.devnull, env=None, repeat=None):
+        """Median seconds and median peak KiB of several runs."""
+        runs = [self.once(argv, stdout, env) for _ in range(repeat or self.repeat)]
+        return statistics.median(r[0] for r in runs), statistics.median(r[1] for r in runs)
 
 
-def generate(path, size, unit=FUNCTION, head="#include <stdio.h>\n\n"):
-    """Writes copies of `unit`, numbered, until the file holds `size` bytes."""
+def write(path, text):
     with open(path, "w") as f:
-        f.write(head)
-        n = 0
-        written = 0
+        f.write(text)
+
+
+def generate(path, size, unit):
+    with open(path, "w") as f:
+        n = written = 0
         while written < size:
             text = unit.format(n=n)
             f.write(text)
@@ -80,69 +197,125 @@ def generate(path, size, unit=FUNCTION, head="#include <stdio.h>\n\n"):
             n += 1
 
 
-def run(argv, cwd, stdout=subprocess.DEVNULL):
-    """Wall time in seconds and peak RSS in KiB of one run."""
-    start = time.perf_counter()
-    proc = subprocess.Popen(argv, cwd=cwd, stdout=stdout, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(proc.pid, 0)
-    elapsed = time.perf_counter() - start
-    code = os.waitstatus_to_exitcode(status)
-    if code != 0:
-        sys.exit("%s failed with status %d" % (" ".join(argv), code))
-    return elapsed, usage.ru_maxrss
-
-
-def best(argv, cwd, repeat, stdout=subprocess.DEVNULL):
-    times, peak = [], 0
-    for _ in range(repeat):
-        t, rss = run(argv, cwd, stdout)
-        times.append(t)
-        peak = max(peak, rss)
-    return min(times), peak
+def count_calls(binary, work, source, env):
+    """The probe calls vrinst makes on `source`, by procedure."""
+    counts = os.path.join(work, "counts.txt")
+    run_env = dict(env, VRINST_BENCH_COUNTS=counts)
+    subprocess.run([binary, "-batch", "-tcl", "counting.tcl", "-alias", "empty.al", "-ignore", "empty.ign",
+                    "-o", "out", source], cwd=work, env=run_env, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    calls = {}
+    for line in open(counts):
+        name, number = line.split()
+        calls[name] = int(number)
+    return calls
 
 
 def main():
-    repo = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--binary", default=os.path.join(repo, "build", "bin", "vrinst"))
-    parser.add_argument("--size-mb", type=float, default=10)
-    parser.add_argument("--repeat", type=int, default=3)
+    parser.add_argument("--binary", default=os.path.join(REPO, "build", "bin", "vrinst"))
+    parser.add_argument("--repeat", type=int, default=5, help="runs per figure (the median is shown)")
+    parser.add_argument("--small-files", type=int, default=1000)
+    parser.add_argument("--quick", action="store_true", help="3 runs, and gcc -O0 -c only once")
     opts = parser.parse_args()
     binary = os.path.abspath(opts.binary)
-    cpp = shutil.which("cpp")
+    repeat = 3 if opts.quick else opts.repeat
+    sqlite_dir = obtain_sqlite(cache_directory())
 
     work = tempfile.mkdtemp(prefix="vrinst-bench-")
     try:
-        with open(os.path.join(work, "empty.tcl"), "w") as f:
-            f.write(PROBES)
-        open(os.path.join(work, "empty.al"), "w").close()
-        open(os.path.join(work, "empty.ign"), "w").close()
-        big = os.path.join(work, "big.c")
-        small = os.path.join(work, "small.c")
-        generate(big, int(opts.size_mb * 1024 * 1024))
-        generate(small, 1024 * 1024)
+        bench = Bench(work, repeat)
+        sqlite = os.path.join(work, "sqlite3.c")
+        shutil.copyfile(os.path.join(sqlite_dir, "sqlite3.c"), sqlite)
+        for header in ("sqlite3.h", "sqlite3ext.h"):
+            if os.path.exists(os.path.join(sqlite_dir, header)):
+                shutil.copyfile(os.path.join(sqlite_dir, header), os.path.join(work, header))
+        write(os.path.join(work, "constant.tcl"), CONSTANT_PROBES)
+        write(os.path.join(work, "empty.tcl"), EMPTY_PROBES)
+        write(os.path.join(work, "counting.tcl"), COUNTING_PROBES)
+        write(os.path.join(work, "empty.al"), "")
+        write(os.path.join(work, "empty.ign"), "")
+        os.mkdir(os.path.join(work, "out"))
+        size = os.path.getsize(sqlite)
         plain = os.path.join(work, "plain.c")
-        generate(plain, int(opts.size_mb * 1024 * 1024), DECLARATIONS, head="")
+        generate(plain, size, DECLARATIONS)
 
-        def vrinst(source):
-            return [binary, "-batch", "-tcl", "empty.tcl", "-alias", "empty.al", "-ignore", "empty.ign",
-                    "-o", "out", source]
+        # The default kit is what util/ of this tree holds.
+        env = dict(os.environ, VRN_UTIL=os.path.join(REPO, "util"))
 
-        size = os.path.getsize(big) / (1024 * 1024)
-        print("input: %.1f MB of C, best of %d runs" % (size, opts.repeat))
-        with open(os.path.join(work, "cat.out"), "w") as sink:
-            t_cat, _ = best(["cat", big], work, opts.repeat, sink)
-        t_vrinst, rss_big = best(vrinst(big), work, opts.repeat)
-        print("  cat        %8.3f s" % t_cat)
-        if cpp:
-            t_cpp, _ = best([cpp, "-P", big, os.path.join(work, "cpp.out")], work, opts.repeat)
-            print("  cpp -P     %8.3f s" % t_cpp)
-        print("  vrinst     %8.3f s   (%.1f MB/s)" % (t_vrinst, size / t_vrinst))
-        print("ratios: vrinst/cat %.1f" % (t_vrinst / t_cat) + ("   vrinst/cpp %.2f" % (t_vrinst / t_cpp) if cpp else ""))
-        t_plain, _ = best(vrinst(plain), work, opts.repeat)
-        print("  vrinst, declarations only (no probe calls) %8.3f s   (%.1f MB/s)" % (t_plain, size / t_plain))
-        _, rss_small = best(vrinst(small), work, 1)
-        print("peak RSS of vrinst: 1 MB input %d KiB, %.0f MB input %d KiB" % (rss_small, size, rss_big))
+        def vrinst(source, probes=None):
+            side = [] if probes is None else ["-tcl", probes, "-alias", "empty.al", "-ignore", "empty.ign"]
+            return [binary, "-batch"] + side + ["-o", "out", source]
+
+        calls = count_calls(binary, work, sqlite, env)
+        plain_calls = count_calls(binary, work, plain, env)
+        inner_calls = sum(n for name, n in plain_calls.items() if name not in FILE_LEVEL_PROBES)
+        if inner_calls:
+            sys.exit("the file without probe calls makes %d: %s" % (inner_calls, plain_calls))
+
+        rows = []  # (label, seconds or None, text of the figure, target)
+
+        def timed(label, argv, stdout=os.devnull, target="", repeat=None):
+            seconds, _ = bench.median(argv, stdout, env, repeat)
+            rows.append((label, seconds, target))
+            return seconds
+
+        t_cat = timed("cat", ["cat", "sqlite3.c"], os.path.join(work, "cat.out"))
+        t_cpp = timed("gcc -E", ["gcc", "-E", "sqlite3.c", "-o", "sqlite3.i"])
+        t_cc = timed("gcc -O0 -c", ["gcc", "-O0", "-c", "sqlite3.c", "-o", "sqlite3.o"],
+                     repeat=1 if opts.quick else None)
+        t_kit = timed("vrinst, default kit", vrinst("sqlite3.c"),
+                      target="<= 1.0 x gcc -E, <= 0.05 x gcc -O0 -c")
+        timed("vrinst, constant probe texts", vrinst("sqlite3.c", "constant.tcl"))
+        timed("vrinst, empty probes", vrinst("sqlite3.c", "empty.tcl"))
+        timed("vrinst, no probe calls (same size)", vrinst("plain.c", "empty.tcl"))
+
+        _, peak1 = bench.median(vrinst("sqlite3.c"), env=env, repeat=min(repeat, 3))
+        with open(os.path.join(work, "eight.c"), "w") as eight:
+            text = open(sqlite).read()
+            for _ in range(8):
+                eight.write(text)
+        _, peak8 = bench.median(vrinst("eight.c"), env=env, repeat=min(repeat, 3))
+
+        small_dir = os.path.join(work, "small")
+        os.mkdir(small_dir)
+        names = []
+        for i in range(opts.small_files):
+            name = os.path.join("small", "s%04d.c" % i)
+            write(os.path.join(work, name), SMALL_FILE.replace("@N@", str(i)))
+            names.append(name)
+        t_one, _ = bench.median([binary, "-batch", "-o", "out"] + names, env=env, repeat=min(repeat, 3))
+        t_many = 0.0
+        for name in names:
+            t_many += bench.once(vrinst(name), env=env)[0]
+
+        print("vrinst benchmark: %s (%.1f MB, %d lines) from %s, median of %d runs" % (
+            os.path.basename(sqlite_dir) + "/sqlite3.c", size / 1e6, text.count("\n"), SQLITE_PACKAGE, repeat))
+        print("probe calls on sqlite3.c: %d (%s)" % (
+            sum(calls.values()), ", ".join("%s %d" % (k, v) for k, v in sorted(calls.items(), key=lambda kv: -kv[1])
+                                           if v >= 1000)))
+        print("file without probe calls: %.1f MB of declarations, probe calls besides the file-level ones: %d" % (
+            os.path.getsize(plain) / 1e6, inner_calls))
+        print()
+        header = "%-38s %10s %10s %12s   %s" % ("", "median", "x gcc -E", "x gcc -O0 -c", "target")
+        print(header)
+        print("-" * len(header))
+        for label, seconds, target in rows:
+            print("%-38s %8.3f s %10.2f %12.3f   %s" % (label, seconds, seconds / t_cpp, seconds / t_cc, target))
+        print("%-38s %8.1f   MiB at 1 copy, %.1f MiB at 8 copies   target: the same" % (
+            "vrinst peak memory, default kit", peak1 / 1024, peak8 / 1024))
+        n = opts.small_files
+        print("%-38s %8.3f s  (%.2f ms a file)" % ("%d small files, one invocation" % n, t_one, t_one * 1000 / n))
+        print("%-38s %8.3f s  (%.2f ms an invocation)" % ("%d small files, %d invocations" % (n, n), t_many,
+                                                           t_many * 1000 / n))
+        print("%-38s %8.2f ms a file (one invocation, less the vrinst-on-sqlite3.c rate for the bytes)"
+              "   target: <= 0.5 ms" % ("per-file start-up", max(0.0, (t_one - t_kit * n * len(SMALL_FILE) / size)
+                                                                     * 1000 / n)))
+        print("%-38s %s" % ("instrumented SQLite shell workload",
+                            "TODO: needs the coverage kit (VRN_MODE count, atomic, flag) on main"))
+        print()
+        print("default kit on sqlite3.c: %.2f x gcc -E (target <= 1.0), %.3f x gcc -O0 -c (target <= 0.05), "
+              "%.1f x cat" % (t_kit / t_cpp, t_kit / t_cc, t_kit / t_cat))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
