@@ -53,16 +53,12 @@ std::string LineElement(int line, const LineInfo& info, const std::string& inden
          indent + "</line>\n";
 }
 
-// The lines of one function: those of its probes.
-std::map<int, LineInfo> FunctionLines(const std::map<int, LineInfo>& lines, int function) {
-  std::map<int, LineInfo> own;
+// The lines of each function: those of its probes.
+std::map<int, std::map<int, LineInfo>> FunctionLines(const std::map<int, LineInfo>& lines) {
+  std::map<int, std::map<int, LineInfo>> byFunction;
   for (const auto& [line, info] : lines)
-    for (const Probe* probe : info.probes)
-      if (probe->function == function) {
-        own[line] = info;
-        break;
-      }
-  return own;
+    for (const Probe* probe : info.probes) byFunction[probe->function].emplace(line, info);
+  return byFunction;
 }
 
 std::string PackageName(const std::string& displayPath) {
@@ -107,12 +103,13 @@ std::string CoberturaReport(const Coverage& coverage, std::int64_t timestamp, co
       std::map<int, LineInfo> lines = FileLines(*file, false);
       Counts ofFile = CountLines(lines);
       ofPackage.Add(ofFile);
+      std::map<int, std::map<int, LineInfo>> byFunction = FunctionLines(lines);
       std::string name = std::filesystem::path(file->displayPath).filename().string();
       classes += "        <class name=\"" + XmlEscape(name) + "\" filename=\"" + XmlEscape(file->displayPath) +
                  "\" " + Rates(ofFile) + " complexity=\"0\">\n          <methods>\n";
       for (const Function& function : file->map.functions) {
         if (FunctionExcluded(*file, function.index)) continue;
-        std::map<int, LineInfo> own = FunctionLines(lines, function.index);
+        const std::map<int, LineInfo>& own = byFunction[function.index];
         classes += "            <method name=\"" + XmlEscape(function.name) + "\" signature=\"\" " +
                    Rates(CountLines(own)) + " complexity=\"0\">\n              <lines>\n";
         for (const auto& [line, info] : own) classes += LineElement(line, info, "                ");

@@ -207,8 +207,8 @@ std::string FilePage(const Coverage& coverage, const FileCoverage& file, std::in
   for (const Function& function : file.map.functions) {
     Figures of = FunctionFigures(file, function.index);
     std::uint64_t entries = 0;
-    for (const Probe& probe : file.map.probes)
-      if (probe.function == function.index && probe.kind == Kind::kEntry) entries = file.Count(probe);
+    for (int index : file.ProbesOf(function.index))
+      if (file.map.probes[index].kind == Kind::kEntry) entries = file.Count(file.map.probes[index]);
     bool excluded = FunctionExcluded(file, function.index);
     std::string entered = excluded ? "excluded" : of.functionsEntered != 0 ? std::to_string(entries) : "not entered";
     page += "<tr><td class=\"name\" data-sort=\"" + Html(function.name) + "\"><a href=\"#L" +

@@ -31,8 +31,8 @@ std::string LcovReport(const Coverage& coverage) {
       std::string name = LcovName(function.name, &used);
       std::uint64_t count = 0;
       bool hasEntry = false;
-      for (const Probe& probe : file.map.probes)
-        if (probe.function == function.index && probe.kind == Kind::kEntry && probe.counter >= 0) {
+      for (int index : file.ProbesOf(function.index))
+        if (const Probe& probe = file.map.probes[index]; probe.kind == Kind::kEntry && probe.counter >= 0) {
           count = file.Count(probe);
           hasEntry = true;
         }

@@ -203,6 +203,9 @@ bool LoadCoverage(const LoadRequest& request, Coverage* coverage, std::vector<st
     if (kept == nullptr) kept = group.front();
     for (FileCoverage* file : group)
       if (file != kept) notes->push_back(file->map.path + ": skipped: the map " + kept->map.path + " of the same source is used");
+    kept->probesOf.assign(kept->map.functions.size() + 1, {});
+    for (std::size_t i = 0; i < kept->map.probes.size(); ++i)
+      kept->probesOf[kept->map.probes[i].function + 1].push_back(static_cast<int>(i));
     kept->displayPath = DisplayPath(kept->map.source, coverage->root);
     ReadSource(kept, notes);
     coverage->files.push_back(std::move(*kept));
@@ -223,8 +226,9 @@ void Figures::Add(const Figures& other) {
 
 bool FunctionEntered(const FileCoverage& file, int function) {
   bool hasEntry = false, anyPath = false;
-  for (const Probe& probe : file.map.probes) {
-    if (probe.function != function || probe.counter < 0) continue;
+  for (int index : file.ProbesOf(function)) {
+    const Probe& probe = file.map.probes[index];
+    if (probe.counter < 0) continue;
     if (probe.kind == Kind::kEntry) {
       hasEntry = true;
       if (file.Count(probe) > 0) return true;
@@ -244,8 +248,8 @@ Figures FunctionFigures(const FileCoverage& file, int function) {
     figures.functions = 1;
     figures.functionsEntered = FunctionEntered(file, function) ? 1 : 0;
   }
-  for (const Probe& probe : file.map.probes) {
-    if (probe.function != function) continue;
+  for (int index : file.ProbesOf(function)) {
+    const Probe& probe = file.map.probes[index];
     if (probe.counter < 0) {
       ++figures.notCounted;
     } else if (file.Excluded(probe.line)) {

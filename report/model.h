@@ -22,6 +22,10 @@ struct FileCoverage {
   std::vector<std::string> sourceLines;
   std::set<int> excludedLines;
 
+  /// The indexes into map.probes of a function's probes (-1: outside every function).
+  const std::vector<int>& ProbesOf(int function) const { return probesOf[function + 1]; }
+  std::vector<std::vector<int>> probesOf;  // [function + 1]
+
   std::uint64_t Count(const Probe& probe) const { return probe.counter < 0 ? 0 : counts[probe.counter]; }
   bool Excluded(int line) const { return excludedLines.count(line) != 0; }
 };
