@@ -1,20 +1,30 @@
-// Instruments calls of alias macros like the constructs they stand for.
+// Recognises calls of alias macros: each is read with its argument list and
+// handed to the engine as one typed token (lexer/alias_call.h) that names
+// the construct the macro hides; the engine instruments it.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "alias/alias_table.h"
+#include "base/diagnostics.h"
+#include "lexer/alias_call.h"
 #include "lexer/identifier_hook.h"
 #include "lexer/scanner.h"
+#include "lexer/token_reader.h"
 
 namespace vrinst {
 
-class Engine;
-
 class AliasExpander : public IdentifierHook {
  public:
-  AliasExpander(const CTableOfCorrespondence& table, Engine& engine) : table_(table), engine_(engine) {}
+  AliasExpander(const CTableOfCorrespondence& table, TokenReader& reader, AliasCallClient& client,
+                Diagnostics& diagnostics, const std::string& inputPath)
+      : table_(table),
+        reader_(reader),
+        scan_(reader.scanner().state),
+        client_(client),
+        diagnostics_(diagnostics),
+        inputPath_(inputPath) {}
 
   /// aliasExpansionEnabled: cleared while a macro's arguments are read.
   bool Enabled() const { return aliasExpansionEnabled_; }
@@ -33,46 +43,40 @@ class AliasExpander : public IdentifierHook {
   }
 
  private:
-  /// What one expansion has read and built so far.
-  struct Call {
-    Call(const AliasEntry& entry, const std::string& name, ScanSnapshot snapshot, const std::string& indent)
-        : entry(entry), name(name), snapshot(snapshot), indent(indent) {}
+  /// What one expansion has read so far.
+  struct Read {
+    Read(const AliasEntry& entry, ScanSnapshot snapshot) : entry(entry), snapshot(snapshot) {}
     const AliasEntry& entry;
-    std::string name;
     ScanSnapshot snapshot;
-    std::string indent;                  // lineIndent when the macro name had been read
+    AliasCall call;                      // callText grows as the call is read
     bool hasArguments = false;
-    std::string whiteSpace;              // between the name and "("
     std::vector<std::string> tokens;     // inside the parentheses
-    std::vector<std::string> arguments;  // tokens cut at top-level commas
-    std::string callText;                // text after the name in the returned token
   };
 
-  int Expand(Call& call, std::string& text);
-  int ReadArguments(Call& call);
-  int ExpandBraceOrSemicolon(Call& call, std::string& text);
-  int ExpandFunction(Call& call, std::string& text);
-  int ExpandCondition(Call& call, std::string& text);
-  int ExpandSwitch(Call& call, std::string& text);
-  int ExpandLabel(Call& call, std::string& text);
-  int ExpandCatch(Call& call, std::string& text);
+  int Expand(Read& read, std::string& text);
+  int ReadArguments(Read& read);
+  int ExpandBraceOrSemicolon(Read& read, std::string& text);
+  /// "function": reads on to the body's brace.  False, with the code of the
+  /// token to return in `code`, when the call is a declaration or was given
+  /// back.
+  bool ReadHeadTail(Read& read, std::string& text, int& code);
 
   /// Reads the blanks and the token that must end the call (a brace or a
   /// colon).  False, after the call has been given back, when it is missing.
-  bool ReadClosingMark(Call& call, int mark);
+  bool ReadClosingMark(Read& read, int mark);
   /// The call was not what its alias needs: counters back, message, the text
   /// read since the name given back; the name goes on as an identifier.
-  int GiveBack(Call& call, int message, const std::string& messageText, const std::string& readText);
+  int GiveBack(Read& read, int message, const std::string& messageText, const std::string& readText);
 
-  void RestoreSnapshot(const Call& call);
-  void ReportError(const Call& call, int number, const std::string& text);
-  /// The argument at the last "$$" parameter, or empty.
-  static std::string MarkedArgument(const Call& call);
-  /// "(" + arguments joined with "," + ")": the list as written.
-  static std::string ArgumentList(const Call& call);
+  void RestoreSnapshot(const Read& read);
+  void ReportError(const Read& read, int number, const std::string& text);
 
   const CTableOfCorrespondence& table_;
-  Engine& engine_;
+  TokenReader& reader_;
+  ScannerState& scan_;
+  AliasCallClient& client_;
+  Diagnostics& diagnostics_;
+  const std::string& inputPath_;
   bool aliasExpansionEnabled_ = true;
   bool readingHeadTail_ = false;  // a function form reads up to its body's brace
 };

@@ -6,7 +6,9 @@ FilePipeline::FilePipeline(Scanner& scanner, OutputSink& out, Probes& probes, Di
                            FileState& file, const SideTables& tables)
     : scanner_(scanner), reader_(scanner), engine_(reader_, out, probes, diagnostics, file, scanner.Language()) {
   if (tables.ignoreCode != nullptr) matcher_.emplace(*tables.ignoreCode, scanner, out, diagnostics, file.inputPath);
-  if (tables.aliasTable != nullptr) expander_.emplace(*tables.aliasTable, engine_);
+  if (tables.aliasTable != nullptr) {
+    expander_.emplace(*tables.aliasTable, reader_, engine_, diagnostics, file.inputPath);
+  }
   reader_.SetHooks(matcher_ ? &*matcher_ : nullptr, expander_ ? &*expander_ : nullptr);
 }
 

@@ -60,7 +60,7 @@ void Engine::HandleIfWhile(const DispatchedToken& token) {
   if (!ReadStatementHead(token, head, condition)) return;
   head.Keep();
 
-  int n = ++state.ddpCounter;
+  int n = TakeConditionDdps();
   int depth = token.braceDepth;
   if (token.code == TOKEN_IF) {
     Write("if" + head.text);
@@ -86,7 +86,54 @@ void Engine::HandleIfWhile(const DispatchedToken& token) {
     }
     Write(")");
   }
+}
+
+int Engine::TakeConditionDdps() {
+  int n = ++state.ddpCounter;
   ++state.ddpCounter;
+  return n;
+}
+
+// IF_OK(cond)     LOOP_WHILE(cond)     FOR_EACH(init, $$, step)     (alias calls)
+// Each "$$" argument is a condition of its own, replaced by the Condition
+// text; the blanks before the list are dropped.  Nothing is pushed, so the
+// branches and the end of the statement get nothing further: no pseudocode
+// line, no DDP record.
+int Engine::InstrumentAliasCondition(const AliasCall& call, std::string& text) {
+  text += "(";
+  for (std::size_t i = 0; i < call.arguments.size(); ++i) {
+    const std::string& argument = call.arguments[i];
+    if (!call.marked[i]) {
+      text += argument + ",";
+      continue;
+    }
+    std::string kind;
+    std::string endKind;
+    switch (call.construct) {
+      case AliasConstruct::kFor:
+        kind = "For-Loop";
+        endKind = "End-For-Loop";
+        break;
+      case AliasConstruct::kWhile:
+        if (WhileClosesDo()) {
+          kind = "Repeat";
+          endKind = "End-Repeat";
+          state.doStack.pop_back();
+        } else {
+          kind = "While";
+          endKind = "End-While";
+        }
+        break;
+      default:
+        kind = "If";
+        endKind = "Else";
+        break;
+    }
+    int n = TakeConditionDdps();
+    text += ProbeText(probes.Condition(call.line, kind, endKind, n, n + 1, argument)) + ",";
+  }
+  text.back() = ')';
+  return TOKEN_VERBATIM;
 }
 
 // do

@@ -1,5 +1,5 @@
-// Engine state, the main loop, the dispatch table and the actions for ':',
-// ';', '?' and '}'.
+// Engine state, the main loop, the dispatch table, the dispatch of alias
+// calls and the actions for ':', ';', '?' and '}'.
 #include "engine/engine.h"
 
 #include "base/text_utils.h"
@@ -109,6 +109,32 @@ void Engine::Dispatch(const DispatchedToken& token) {
       Write(token.text);
       return;
   }
+}
+
+// A call of an alias macro, recognised by the alias expander while the token
+// was read, goes to the handler of the construct it stands for.
+int Engine::InstrumentAliasCall(const AliasCall& call, std::string& text) {
+  switch (call.construct) {
+    case AliasConstruct::kFunctionWithBrace:
+    case AliasConstruct::kFunction:
+      return InstrumentAliasFunction(call, text);
+    case AliasConstruct::kFor:
+    case AliasConstruct::kWhile:
+    case AliasConstruct::kIf:
+      return InstrumentAliasCondition(call, text);
+    case AliasConstruct::kSwitchWithBrace:
+    case AliasConstruct::kSwitch:
+      return InstrumentAliasSwitch(call, text);
+    case AliasConstruct::kCaseWithColon:
+    case AliasConstruct::kCase:
+    case AliasConstruct::kDefaultWithColon:
+    case AliasConstruct::kDefault:
+      return InstrumentAliasLabel(call, text);
+    case AliasConstruct::kCatchWithBrace:
+    case AliasConstruct::kCatch:
+      return InstrumentAliasCatch(call, text);
+  }
+  return TOKEN_VERBATIM;
 }
 
 // label :      (inside a function)   and the ':' of  a ? b : c

@@ -5,7 +5,8 @@
 // given back.
 //
 // The class is split over several units, one per group of handlers:
-//   engine.cc             state, main loop, dispatch, ':' ';' '?' '}' actions
+//   engine.cc             state, main loop, dispatch (of tokens and of alias calls),
+//                         ':' ';' '?' '}' actions
 //   lookahead.cc          the look-ahead scope
 //   readers.cc            the shared look-ahead readers
 //   functions.cc          function heads, return, function end, Java static blocks
@@ -34,6 +35,7 @@
 #include "base/output_sink.h"
 #include "base/probes.h"
 #include "engine/records.h"
+#include "lexer/alias_call.h"
 #include "lexer/scanner.h"
 #include "lexer/token_codes.h"
 #include "lexer/token_reader.h"
@@ -69,6 +71,9 @@ class Engine;
 class Lookahead {
  public:
   Lookahead(Engine& engine, const DispatchedToken& token);
+  /// A look-ahead without a dispatched token (inside an alias call): it
+  /// checks nothing.
+  explicit Lookahead(Engine& engine);
   /// A read outside capture mode, so that conditional directive lines reach
   /// the block logic as they are read; the other directive lines, which the
   /// scanner echoes then, are appended to `held` instead of being written.
@@ -101,6 +106,8 @@ class Lookahead {
     int code;
     int line;
   };
+
+  Lookahead(Engine& engine, const DispatchedToken* token, std::string* held);
 
   Engine& engine_;
   const DispatchedToken* token_;
@@ -147,7 +154,7 @@ struct EngineRunState {
   std::string* heldDirectives = nullptr;
 };
 
-class Engine : public ScannerClient {
+class Engine : public ScannerClient, public AliasCallClient {
  public:
   /// Made for one file: becomes the scanner's client for as long as it lives
   /// and starts the file's counters afresh (`ResetEngineState`).
@@ -166,6 +173,10 @@ class Engine : public ScannerClient {
   void EnsureFileBeginning() override;
   void TrackPreprocessorDirective(int code) override;
   void NoteCapturedDirective(int code) override;
+
+  // AliasCallClient: the calls the alias expander has recognised go to the
+  // handlers of their constructs.
+  int InstrumentAliasCall(const AliasCall& call, std::string& text) override;
 
   // ---- Output and shared operations (engine.cc)
   void Write(std::string_view text) { out_.Write(text); }
@@ -205,7 +216,11 @@ class Engine : public ScannerClient {
   void HandleFunctionHead(const DispatchedToken& token);
   int ReadQualifiedName(std::string& out, std::string& tokenBuffer, bool isOperator, bool nameComplete);
   int ReadOperatorSymbol(std::string& out, std::string& tokenBuffer);
-  int ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer);
+  int ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer) override;
+  /// Enters the body of a function: the state, FunctionBeginning, and the
+  /// text that follows the body's brace on lines of its own.
+  std::string BeginFunction(const std::string& name, int line, const std::string& indent);
+  int InstrumentAliasFunction(const AliasCall& call, std::string& text);
   void HandleStatic(const DispatchedToken& token);
   void HandleReturn(const DispatchedToken& token);
   /// True when the ';' just read ends the statement of the innermost return block.
@@ -235,6 +250,9 @@ class Engine : public ScannerClient {
   /// A ';' or '}' at the innermost do's depth has ended that do's body.
   void NoteDoBodyEnd();
   void HandleElse(const DispatchedToken& token);
+  /// The two DDP numbers of a condition, n (true branch, returned) and n + 1.
+  int TakeConditionDdps();
+  int InstrumentAliasCondition(const AliasCall& call, std::string& text);
   void CloseFinishedStatements(int line, int depth, bool noElseFollows, bool noCatchFollows, bool atBlockEnd);
   /// Error 1013 with the interpreter's result when a DDP record sent at the
   /// closing of a statement failed (`status` not 0).
@@ -254,6 +272,13 @@ class Engine : public ScannerClient {
   /// Steps of the closing-brace action.
   void WriteImplicitDefault(const DispatchedToken& token);
   void CloseSwitch(const DispatchedToken& token);
+  void OpenSwitch(int depth, const std::string& selector, bool instrumented);
+  /// Adds a case label to the pending condition of `top`'s label group.
+  void AddCaseLabel(SwitchRecord& top, const std::string& comparison);
+  /// The "Else-Case" decision of a written or added default label.
+  ProbeResult DefaultDecision(int line, const std::string& indent, int switchDepth);
+  int InstrumentAliasSwitch(const AliasCall& call, std::string& text);
+  int InstrumentAliasLabel(const AliasCall& call, std::string& text);
   /// Warning 1024 for a case or default label with no open switch.
   void ReportCaseWithoutSwitch(int line);
   /// Java: reads a case label up to its ':' or its "->"; returns ':', or
@@ -271,6 +296,9 @@ class Engine : public ScannerClient {
   void HandleCatchSynchronized(const DispatchedToken& token);
   void HandleFinally(const DispatchedToken& token);
   void CloseCatch(int line, int depth, bool noCatchFollows);
+  /// The Exception text at the start of a handler's block; takes a DDP number.
+  ProbeResult ExceptionProbe(int line, const std::string& kind, const std::string& declaration);
+  int InstrumentAliasCatch(const AliasCall& call, std::string& text);
 
   // ---- Classes, namespaces and packages (scopes.cc)
   void HandleScopeHead(const DispatchedToken& token);

@@ -97,7 +97,7 @@ void Engine::HandleFor(const DispatchedToken& token) {
                               "'for' statement not matched well in file.\n Bad number of semicolons!");
   }
 
-  int n = ++state.ddpCounter;
+  int n = TakeConditionDdps();
   if (!wrapped) {
     Write("for" + head.text + initText);
     const std::string& condition = HasNonBlank(conditionText) ? conditionText : std::string("1 == 1");
@@ -112,7 +112,6 @@ void Engine::HandleFor(const DispatchedToken& token) {
   }
   EmitPseudocodeLine(":POUR", token.line);
   state.forStack.push_back(ForRecord{token.braceDepth, n, conditionText, token.indent, wrapped});
-  ++state.ddpCounter;
 }
 
 // The ';' or '}' that ends the loop's body.

@@ -100,13 +100,36 @@ void Engine::HandleFunctionHead(const DispatchedToken& token) {
     if (reader.ReadConstructorCall(ctorCall)) Write(ctorCall);
   }
   Write("\n");
-  state.inFunction = true;
-  state.functionDepth = scan.braceDepth - 1;
-
   // Trimmed again once the comments are gone: "f /* c */ (" names f, not "f ".
   std::string name = RemoveNewlines(Trim(StripComments(Trim(token.text + nameRest, "\n\t ")), "\n\t "));
-  ProbeResult result = probes.FunctionBeginning(name, bodyLine, Qualifier(), scan.lineIndent);
-  Write(scan.lineIndent + "/* function begin */\n" + ProbeText(result) + "\n");
+  Write(BeginFunction(name, bodyLine, scan.lineIndent));
+}
+
+std::string Engine::BeginFunction(const std::string& name, int line, const std::string& indent) {
+  state.inFunction = true;
+  state.functionDepth = scan.braceDepth - 1;
+  ProbeResult result = probes.FunctionBeginning(name, line, Qualifier(), indent);
+  return indent + "/* function begin */\n" + ProbeText(result) + "\n";
+}
+
+// FUNCTION_HEAD(type, $$, args)            (alias call; the body's brace is in the macro)
+// FUNCTION(type, $$, args) tail {          (alias call)
+// Named by the "$$" argument as written, but for its line breaks; the lines
+// of the function's beginning are indented like the call.
+int Engine::InstrumentAliasFunction(const AliasCall& call, std::string& text) {
+  int line = scan.lineNumber;
+  std::string callText = call.callText;
+  if (language == LANGUAGE_JAVA) {
+    // The reader gives back what it peeked at; macros met in it are left for
+    // the main loop.
+    Lookahead peek(*this);
+    peek.Keep();
+    std::string constructorCall;
+    if (reader.ReadConstructorCall(constructorCall)) callText += constructorCall;
+  }
+  callText += "\n" + BeginFunction(RemoveNewlines(call.MarkedArgument()), line, call.indent);
+  text += callText;
+  return TOKEN_VERBATIM;
 }
 
 // The rest of a name after its first token: blanks, '::' pieces,
@@ -253,11 +276,7 @@ void Engine::HandleStatic(const DispatchedToken& token) {
 
   int bodyLine = scan.lineNumber;
   Write(token.text + head.text);
-  state.inFunction = true;
-  state.functionDepth = scan.braceDepth - 1;
-  std::string name = RemoveNewlines(Trim(token.text, "\n\t "));
-  ProbeResult result = probes.FunctionBeginning(name, bodyLine, Qualifier(), scan.lineIndent);
-  Write(scan.lineIndent + "/* function begin */\n" + ProbeText(result) + "\n");
+  Write(BeginFunction(RemoveNewlines(Trim(token.text, "\n\t ")), bodyLine, scan.lineIndent));
 }
 
 // return ... ;     becomes  {\n<indent>FunctionReturn\n<indent>return ... ;\n<indent>}

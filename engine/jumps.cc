@@ -68,8 +68,8 @@ void Engine::HandleCatchSynchronized(const DispatchedToken& token) {
   head.Keep();
 
   Write(token.text + head.text + "\n" + token.indent + "\t");
-  int n = ++state.ddpCounter;
-  WriteProbeResult(probes.Exception(token.line, isCatch ? "Exception" : "Synchronized", n, declaration));
+  WriteProbeResult(ExceptionProbe(token.line, isCatch ? "Exception" : "Synchronized", declaration));
+  const int n = state.ddpCounter;
   if (isCatch) {
     if (!state.tryStack.empty() && state.tryStack.back().braceDepth == keywordDepth &&
         !state.tryStack.back().catchSeen) {
@@ -80,6 +80,20 @@ void Engine::HandleCatchSynchronized(const DispatchedToken& token) {
     state.catchStack.push_back(CatchRecord{keywordDepth, n});
     EmitPseudocodeRaw("!*CD*");
   }
+}
+
+ProbeResult Engine::ExceptionProbe(int line, const std::string& kind, const std::string& declaration) {
+  ++state.ddpCounter;
+  return probes.Exception(line, kind, state.ddpCounter, declaration);
+}
+
+// ON_ERROR(declaration) {      ON_ERROR_BLOCK(declaration)      (alias calls)
+// No catch record is pushed: the handler's end sends nothing.
+int Engine::InstrumentAliasCatch(const AliasCall& call, std::string& text) {
+  int line = call.construct == AliasConstruct::kCatch ? scan.lineNumber : call.line;
+  ProbeResult result = ExceptionProbe(line, "Exception", call.MarkedArgument());
+  text += call.callText + "\n" + call.indent + "\t" + ProbeText(result);
+  return TOKEN_VERBATIM;
 }
 
 // finally {

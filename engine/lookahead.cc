@@ -4,28 +4,23 @@
 
 namespace vrinst {
 
-Lookahead::Lookahead(Engine& engine, const DispatchedToken& token)
+Lookahead::Lookahead(Engine& engine, const DispatchedToken* token, std::string* held)
     : engine_(engine),
-      token_(&token),
+      token_(token),
       start_(engine.scanner.TakeSnapshot()),
       savedCapture_(engine.scan.captureMode),
       savedHeld_(engine.run.heldDirectives),
       outer_(engine.run.lookahead) {
-  engine.scan.captureMode = true;
+  engine.scan.captureMode = held == nullptr;
+  if (held != nullptr) engine.run.heldDirectives = held;
   engine.run.lookahead = this;
 }
 
-Lookahead::Lookahead(Engine& engine, std::string& held)
-    : engine_(engine),
-      token_(nullptr),
-      start_(engine.scanner.TakeSnapshot()),
-      savedCapture_(engine.scan.captureMode),
-      savedHeld_(engine.run.heldDirectives),
-      outer_(engine.run.lookahead) {
-  engine.scan.captureMode = false;
-  engine.run.heldDirectives = &held;
-  engine.run.lookahead = this;
-}
+Lookahead::Lookahead(Engine& engine, const DispatchedToken& token) : Lookahead(engine, &token, nullptr) {}
+
+Lookahead::Lookahead(Engine& engine) : Lookahead(engine, nullptr, nullptr) {}
+
+Lookahead::Lookahead(Engine& engine, std::string& held) : Lookahead(engine, nullptr, &held) {}
 
 Lookahead::~Lookahead() {
   if (!kept_) {

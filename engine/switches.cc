@@ -30,10 +30,7 @@ void Engine::HandleSwitch(const DispatchedToken& token) {
     // switch (x) { case A -> ...; default -> ...; }   also as an expression,
     // where no block may stand in front of it, and where the arms are
     // expressions that no decision text may precede.
-    if (!state.preprocessorStack.empty()) CountSwitchOpened();
-    SwitchRecord record{false, false, token.braceDepth, selector, std::string(), 0};
-    record.instrumented = false;
-    state.switchStack.push_back(record);
+    OpenSwitch(token.braceDepth, selector, false);
     Write(header);
     diagnostics.ReportMessage(SEVERITY_WARNING, 1015, file.inputPath, token.line,
                               "'" + token.text +
@@ -51,13 +48,35 @@ void Engine::HandleSwitch(const DispatchedToken& token) {
     return;
   }
 
-  if (!state.preprocessorStack.empty()) CountSwitchOpened();
   int depth = token.braceDepth;
-  state.switchStack.push_back(SwitchRecord{false, false, depth, selector, std::string(), 0});
+  OpenSwitch(depth, selector, true);
   Write("{\n" + token.indent);
   WriteProbeResult(probes.SwitchBeginning(depth));
   Write("\n" + token.indent + header);
   EmitPseudocodeLine(":SWCH", token.line);
+}
+
+// A switch opened inside a conditional-compilation block counts for the
+// block's checks.
+void Engine::OpenSwitch(int depth, const std::string& selector, bool instrumented) {
+  if (!state.preprocessorStack.empty()) CountSwitchOpened();
+  SwitchRecord record{false, false, depth, selector, std::string(), 0};
+  record.instrumented = instrumented;
+  state.switchStack.push_back(record);
+}
+
+// SELECT(selector) {       SELECT_BLOCK(selector)      (alias calls)
+// The block in front of the switch is part of the returned token; no ":SWCH"
+// pseudocode line is sent (the switch's end sends ":FISW" as for the keyword).
+int Engine::InstrumentAliasSwitch(const AliasCall& call, std::string& text) {
+  // An indented switch inside a case group of an enclosing switch: that
+  // group's decision comes before the block opened in front of this switch.
+  if (!call.indent.empty()) EmitPendingCaseDecision(TOKEN_VERBATIM);
+  int depth = scan.braceDepth - 1;
+  OpenSwitch(depth, call.MarkedArgument(), true);
+  ProbeResult result = probes.SwitchBeginning(depth);
+  text = "{\n" + call.indent + ProbeText(result) + "\n" + call.indent + text + call.callText;
+  return TOKEN_VERBATIM;
 }
 
 // case label :
@@ -89,21 +108,61 @@ void Engine::HandleCaseDefault(const DispatchedToken& token) {
     return;
   }
   SwitchRecord& top = state.switchStack.back();
-  if (stop != ':' || !top.instrumented) return;  // an arrow label, or a label of a switch with arrow labels: copied
-  if (top.caseCondition.empty()) top.caseLine = scan.lineNumber;
+  // An arrow label, or a label of a switch with arrow labels: copied.
+  if (stop != ':' || !top.instrumented) return;
   if (token.code == TOKEN_CASE) {
-    top.casePending = true;
-    if (!top.caseCondition.empty()) top.caseCondition += " || ";
-    top.caseCondition += top.selector + " ==" + label.text;
+    AddCaseLabel(top, " ==" + label.text);
   } else {
+    if (top.caseCondition.empty()) top.caseLine = scan.lineNumber;
     top.defaultSeen = true;
     top.casePending = false;
     Write("\n" + token.indent + "\t");
-    ++state.ddpCounter;
-    WriteProbeResult(probes.DecisionPath(scan.lineNumber, "Else-Case", state.ddpCounter, "otherwise",
-                                         DefaultDecisionIndentation(scan.lineIndent), top.braceDepth));
+    WriteProbeResult(DefaultDecision(scan.lineNumber, scan.lineIndent, top.braceDepth));
     EmitPseudocodeRaw("!*SD*");
   }
+}
+
+// The group's decision is written before the first statement after it
+// (EmitPendingCaseDecision).
+void Engine::AddCaseLabel(SwitchRecord& top, const std::string& comparison) {
+  if (top.caseCondition.empty()) top.caseLine = scan.lineNumber;
+  top.casePending = true;
+  if (!top.caseCondition.empty()) top.caseCondition += " || ";
+  top.caseCondition += top.selector + comparison;
+}
+
+ProbeResult Engine::DefaultDecision(int line, const std::string& indent, int switchDepth) {
+  ++state.ddpCounter;
+  return probes.DecisionPath(line, "Else-Case", state.ddpCounter, "otherwise", DefaultDecisionIndentation(indent),
+                             switchDepth);
+}
+
+// WHEN(value)     WHEN_LABEL(value) :     OTHERWISE     OTHERWISE_LABEL :      (alias calls)
+// The case condition reads "selector == value", with a blank on both sides;
+// a default sends no "!*SD*" pseudocode line.
+int Engine::InstrumentAliasLabel(const AliasCall& call, std::string& text) {
+  if (state.switchStack.empty()) {
+    ReportCaseWithoutSwitch(call.line);
+    text += call.callText;
+    return TOKEN_VERBATIM;
+  }
+  SwitchRecord& top = state.switchStack.back();
+  if (!top.instrumented) {
+    // A label of a Java switch with arrow labels: copied.
+    text += call.callText;
+    return TOKEN_VERBATIM;
+  }
+  if (call.construct == AliasConstruct::kCaseWithColon || call.construct == AliasConstruct::kCase) {
+    AddCaseLabel(top, " == " + call.MarkedArgument());
+    text += call.callText;
+    return TOKEN_ALIAS_CASE;
+  }
+  top.defaultSeen = true;
+  top.casePending = false;
+  int line = call.construct == AliasConstruct::kDefaultWithColon ? call.line : scan.lineNumber;
+  ProbeResult result = DefaultDecision(line, call.indent, top.braceDepth);
+  text += call.callText + "\n" + call.indent + "\t" + ProbeText(result);
+  return TOKEN_VERBATIM;
 }
 
 // case A, B ->      case A :      (Java)
@@ -161,9 +220,7 @@ void Engine::WriteImplicitDefault(const DispatchedToken& token) {
   SwitchRecord& top = state.switchStack.back();
   if (top.braceDepth != scan.braceDepth || top.defaultSeen || !top.instrumented) return;
   Write("default:\n" + token.indent + "\t");
-  ++state.ddpCounter;
-  WriteProbeResult(probes.DecisionPath(scan.lineNumber, "Else-Case", state.ddpCounter, "otherwise",
-                                       DefaultDecisionIndentation(scan.lineIndent), top.braceDepth));
+  WriteProbeResult(DefaultDecision(scan.lineNumber, scan.lineIndent, top.braceDepth));
   Write("\n" + token.indent);
   EmitPseudocodeRaw("!*SD*");
 }
