@@ -37,11 +37,15 @@ class EngineTest : public ::testing::Test {
     };
     SideTables tables;
     if (!ignoreLine.empty()) {
-      ignoreCode_ = std::make_unique<CIgnoreCode>(WriteSideFile("ign", ignoreLine), *diagnostics_);
+      std::string path = WriteSideFile("ign", ignoreLine);
+      ignoreCode_ = std::make_unique<CIgnoreCode>(path, *diagnostics_);
+      std::remove(path.c_str());  // read whole when loaded
       tables.ignoreCode = ignoreCode_.get();
     }
     if (!aliasLine.empty()) {
-      aliasTable_ = std::make_unique<CTableOfCorrespondence>(WriteSideFile("al", aliasLine));
+      std::string path = WriteSideFile("al", aliasLine);
+      aliasTable_ = std::make_unique<CTableOfCorrespondence>(path);
+      std::remove(path.c_str());
       tables.aliasTable = aliasTable_.get();
     }
     pipeline_ = std::make_unique<FilePipeline>(*scanner_, out_, probes_, *diagnostics_, file_, tables);
