@@ -52,19 +52,6 @@ bool Strict() {
   std::exit(127);
 }
 
-// ccache in front of vrcc would hash the original source and serve objects
-// without running vrcc again: a change of kit or mode would go unseen, and a
-// hit writes no map.
-bool RunByCompilerCache() {
-  std::string link = "/proc/" + std::to_string(::getppid()) + "/exe";
-  std::string target(4096, '\0');
-  ssize_t n = ::readlink(link.c_str(), target.data(), target.size());
-  if (n <= 0) return false;
-  target.resize(static_cast<size_t>(n));
-  std::string name = BaseNameOf(target);
-  return name == "ccache" || name == "sccache";
-}
-
 std::string CurrentDirectory() {
   std::string buffer(4096, '\0');
   while (!::getcwd(buffer.data(), buffer.size())) {
@@ -122,12 +109,6 @@ int Main(int argc, char** argv) {
   if (active && *active) RunUnchanged(unchanged);
   CompilerPlan plan = ClassifyCompilerArguments(arguments);
   if (plan.pass != PassReason::None) RunUnchanged(unchanged);
-  if (RunByCompilerCache()) {
-    std::fputs("vrcc: error: a compiler cache runs vrcc; put vrcc first (vrcc ccache gcc, or the launcher list"
-               " \"vrcc;ccache\") so that the cache sees the instrumented copies\n",
-               stderr);
-    return 1;
-  }
 
   std::string cwd = CurrentDirectory();
   CSelection selection;

@@ -77,6 +77,42 @@ def check_maps_whole(env):
                 expect(any(l.startswith("end\t") for l in lines[-3:]), "map without its end: " + name)
 
 
+def check_counts(env, cwd, expected):
+    """The counts vrcov reports (through its LCOV file) for each source, by
+    base name: {"fn": {function: entries}, "br": {line: [taken, ...]}}."""
+    maps = [n for _, _, names in os.walk(env["VRN_CC_DIR"]) for n in names if n.endswith(".vrnmap")]
+    vrcov = os.path.join(BIN, "vrcov")
+    if not maps or not os.path.exists(vrcov):
+        SKIPPED.append("counts (the default kit writes no maps, or no vrcov)")
+        return
+    info = os.path.join(cwd, "coverage.info")
+    run([vrcov, "--quiet", "--lcov", info, env["VRN_DATA"]], cwd, env)
+    got, current = {}, None
+    with open(info) as f:
+        for line in f:
+            key, _, value = line.strip().partition(":")
+            if key == "SF":
+                current = got.setdefault(os.path.basename(value), {"fn": {}, "br": {}})
+            elif key == "FNDA":
+                count, name = value.split(",", 1)
+                current["fn"][name] = int(count)
+            elif key == "BRDA":
+                number, _, _, taken = value.split(",")
+                current["br"].setdefault(int(number), []).append(0 if taken == "-" else int(taken))
+    for name, want in expected.items():
+        expect(got.get(name) == want, "counts of %s: %s, derived by hand: %s" % (name, got.get(name), want))
+
+
+# The counts of C_PROJECT's run, by hand: calc(10) runs the for 10 times,
+# i % 3 is 0 four times, 1 three times, 2 three times, and the sum (9) is not
+# above 10; "instrumentation" has 15 letters, 6 of them vowels; argc is 1.
+C_COUNTS = {
+    "calc.c": {"fn": {"calc": 1}, "br": {7: [10, 1], 9: [4], 10: [3], 11: [3], 14: [0, 1]}},
+    "strs.c": {"fn": {"count_vowels": 1}, "br": {7: [15, 1], 8: [6, 9]}},
+    "main.c": {"fn": {"main": 1}, "br": {8: [0, 1]}},
+}
+
+
 # A C program in three directories: headers found by -I, by the source's own
 # directory (through -iquote) and through the copy. It prints __FILE__ and
 # __LINE__, which must be those of the original.
@@ -155,10 +191,11 @@ def check_make_c(work):
 
     env = launcher_env(work)
     run(["make", "-s", "-j8", "CC=vrcc gcc"], src, env)
-    got = run(["./prog"], src).stdout
+    got = run(["./prog"], src, env).stdout
     expect(got == expected, "instrumented build prints %r, the plain one %r" % (got, expected))
     expect(copies(env) == {"main.c", "strs.c", "calc.c"}, "copies made: %s" % sorted(copies(env)))
     check_maps_whole(env)
+    check_counts(env, src, C_COUNTS)
 
     # Dependency files name the sources and headers, never the copies.
     with open(os.path.join(src, "util", "strs.d")) as f:
@@ -315,9 +352,15 @@ def check_cmake_ninja(work):
     env = launcher_env(work)
     run(["cmake", "-S", src, "-B", build, "-G", "Ninja", "-DCMAKE_CXX_COMPILER_LAUNCHER=vrcc"], work, env)
     run(["cmake", "--build", build, "-j", "8"], work, env)
-    got = run([os.path.join(build, "app")], work).stdout
+    got = run([os.path.join(build, "app")], work, env).stdout
     expect(got == "13\nunknown shape circle at 10\n", "app prints " + repr(got))
     expect(copies(env) == {"shapes.cpp", "main.cpp"}, "copies: %s" % sorted(copies(env)))
+    # total_area runs twice: the range-for body 3 + 1 times; two squares, a
+    # line and a circle; the circle throws, caught once in main.
+    check_counts(env, work, {
+        "shapes.cpp": {"fn": {"total_area": 2}, "br": {7: [4], 8: [2, 2], 10: [1, 1]}},
+        "main.cpp": {"fn": {"main": 1}, "br": {9: [1]}},
+    })
     deps = run(["ninja", "-C", build, "-t", "deps"], work).stdout
     expect(os.path.join(src, "src", "shapes.cpp") in deps and "detail.h" in deps, "ninja deps:\n" + deps)
     expect(env["VRN_CC_DIR"] not in deps, "ninja deps name the copies:\n" + deps)
@@ -398,9 +441,14 @@ def check_javac(work):
     with open(os.path.join(work, "sources.txt"), "w") as f:
         f.write('src/p/Main.java\n"src/p/Util.java"\n')
     run(["vrjavac", "-d", "out", "-Xlint:all", "@sources.txt"], work, env)
-    got = run(["java", "-cp", "out", "p.Main"], work).stdout
+    got = run(["java", "-cp", "out", "p.Main"], work, env).stdout
     expect(got == "odd 3 two\n", "p.Main prints " + repr(got))
     expect(copies(env) == {"Main.java", "Util.java"}, "copies: %s" % sorted(copies(env)))
+    # i runs 0..6: 7 loop turns, 3 odd numbers; name(2) takes case 2 once.
+    check_counts(env, work, {
+        "Main.java": {"fn": {"Main::main": 1}, "br": {6: [7, 1], 7: [3, 4]}},
+        "Util.java": {"fn": {"Util::isOdd": 7, "Util::name": 1}, "br": {10: [0], 11: [1], 12: [0]}},
+    })
 
     proc = run(["vrjavac", "-d", "out", "src/q/Bad.java"], work, env, check=False)
     expect(proc.returncode != 0, "Bad.java compiled")
@@ -456,9 +504,12 @@ def check_ccache(work):
     for name in ("p2", "i2"):
         with open(os.path.join(work, name + ".log")) as f:
             expect(re.search(r"Result: (direct|preprocessed)_cache_hit", f.read()), name + " was not served by the cache")
-    # ccache in front of vrcc would cache the original source: refused.
-    proc = run(["ccache", "vrcc", "gcc", "-c", "a.c", "-o", "w.o"], work, env, check=False)
-    expect(proc.returncode != 0 and "put vrcc first" in proc.stderr, proc.stderr)
+    # ccache in front of vrcc (as some configure scripts put it) takes vrcc
+    # for the compiler: its objects are kept apart from those of gcc.
+    for name, command in (("c1", ["ccache", "vrcc", "gcc"]), ("c2", ["ccache", "gcc"]),
+                          ("c3", ["ccache", "vrcc", "gcc"])):
+        run(command + ["-c", "a.c", "-o", "a.o"], work, env)
+        expect(marked(os.path.join(work, "a.o")) == (name != "c2"), "%s: %s" % (name, " ".join(command)))
 
 
 def check_distcc(work):
@@ -483,9 +534,10 @@ def check_distcc(work):
         env = launcher_env(work, DISTCC_HOSTS="127.0.0.1:%d/4" % port, DISTCC_FALLBACK="0",
                            DISTCC_DIR=os.path.join(work, "distcc-home"))
         run(["make", "-s", "-j8", "CC=vrcc distcc gcc"], work, env)
-        got = run(["./prog"], work).stdout
+        got = run(["./prog"], work, env).stdout
         expect(got == "-9 6\nmain.c:12\n", "prog built with distcc prints " + repr(got))
         expect(copies(env) == {"main.c", "strs.c", "calc.c"}, "copies: %s" % sorted(copies(env)))
+        check_counts(env, work, C_COUNTS)
         with open(log) as f:
             served = f.read()
         expect(served.count("COMPILE_OK") >= 3, "the daemon compiled nothing:\n" + served)
