@@ -91,13 +91,17 @@ proc vrn_c_condition {key mode trueCounter falseCounter condition} {
         set condition [string range $condition $e end]
     }
     set c "vrn_${key}_c"
-    return "${init}(($condition) ? vrn_${mode}_true_1($c, $trueCounter) : vrn_${mode}_false_1($c, $falseCounter))"
+    return "${init}vrn_${mode}_if_1($c) ($condition) vrn_${mode}_then_1($c, $trueCounter, $falseCounter)"
 }
 
-# The probe macros, once per translation unit.  In C++ they call a helper
-# that counts only when the program runs: constexpr and consteval functions
-# still evaluate at compile time (the helper is constexpr from C++14 on,
-# where such a body may hold statements).
+# The probe macros, once per translation unit.  A condition becomes
+# vrn_M_if_1(c) (condition) vrn_M_then_1(c, t, f): in C a conditional
+# expression; in C++ a call of a helper that receives the condition
+# converted to bool (as the statement converts it) and counts only when the
+# program runs, so that constexpr and consteval functions still evaluate at
+# compile time (the helper is constexpr from C++14 on, where such a body may
+# hold statements).  The condition itself is never a macro argument: its
+# commas and directive lines stay as they are.
 set vrn_c_macros {
 #ifndef vrn_probes_1
 #define vrn_probes_1
@@ -110,42 +114,47 @@ extern "C++" {
 #define vrn_guard_1
 #define vrn_constexpr_1
 #endif
-__extension__ inline vrn_constexpr_1 bool vrn_count_1(unsigned long long *c, unsigned long i, bool b) {
-  return (void)(vrn_guard_1 c[i]++), b;
+__extension__ inline vrn_constexpr_1 bool vrn_count_1(unsigned long long *c, bool v, unsigned long t,
+                                                      unsigned long f) {
+  return (void)(vrn_guard_1 c[v ? t : f]++), v;
 }
-__extension__ inline vrn_constexpr_1 bool vrn_atomic_1(unsigned long long *c, unsigned long i, bool b) {
-  return (void)(vrn_guard_1 __atomic_fetch_add(&c[i], 1, __ATOMIC_RELAXED)), b;
+__extension__ inline vrn_constexpr_1 bool vrn_atomic_1(unsigned long long *c, bool v, unsigned long t,
+                                                       unsigned long f) {
+  return (void)(vrn_guard_1 __atomic_fetch_add(&c[v ? t : f], 1, __ATOMIC_RELAXED)), v;
 }
-inline vrn_constexpr_1 bool vrn_flag_1(unsigned char *c, unsigned long i, bool b) {
-  return (void)(vrn_guard_1 c[i] || (c[i] = 1)), b;
+inline vrn_constexpr_1 bool vrn_flag_1(unsigned char *c, bool v, unsigned long t, unsigned long f) {
+  return (void)(vrn_guard_1 c[v ? t : f] || (c[v ? t : f] = 1)), v;
 }
 }
-#define vrn_count_true_1(c, i) vrn_count_1(c, i, true)
-#define vrn_count_false_1(c, i) vrn_count_1(c, i, false)
-#define vrn_atomic_true_1(c, i) vrn_atomic_1(c, i, true)
-#define vrn_atomic_false_1(c, i) vrn_atomic_1(c, i, false)
-#define vrn_flag_true_1(c, i) vrn_flag_1(c, i, true)
-#define vrn_flag_false_1(c, i) vrn_flag_1(c, i, false)
-#define vrn_count_entry_1(e, c, i) (void)vrn_count_1(c, i, true)
-#define vrn_atomic_entry_1(e, c, i) (void)vrn_atomic_1(c, i, true)
-#define vrn_flag_entry_1(e, c, i) (void)vrn_flag_1(c, i, true)
+#define vrn_count_if_1(c) vrn_count_1(c, static_cast<bool>(
+#define vrn_atomic_if_1(c) vrn_atomic_1(c, static_cast<bool>(
+#define vrn_flag_if_1(c) vrn_flag_1(c, static_cast<bool>(
+#define vrn_count_then_1(c, t, f) ), t, f)
+#define vrn_atomic_then_1(c, t, f) ), t, f)
+#define vrn_flag_then_1(c, t, f) ), t, f)
+#define vrn_count_hit_1(c, i) (void)vrn_count_1(c, true, i, i)
+#define vrn_atomic_hit_1(c, i) (void)vrn_atomic_1(c, true, i, i)
+#define vrn_flag_hit_1(c, i) (void)vrn_flag_1(c, true, i, i)
+#define vrn_count_entry_1(e, c, i) vrn_count_hit_1(c, i)
+#define vrn_atomic_entry_1(e, c, i) vrn_atomic_hit_1(c, i)
+#define vrn_flag_entry_1(e, c, i) vrn_flag_hit_1(c, i)
 #else
 #define vrn_count_op_1(c, i) (c)[i]++
 #define vrn_atomic_op_1(c, i) __atomic_fetch_add(&(c)[i], 1, __ATOMIC_RELAXED)
 #define vrn_flag_op_1(c, i) ((c)[i] || ((c)[i] = 1))
-#define vrn_count_true_1(c, i) ((void)vrn_count_op_1(c, i), 1)
-#define vrn_count_false_1(c, i) ((void)vrn_count_op_1(c, i), 0)
-#define vrn_atomic_true_1(c, i) ((void)vrn_atomic_op_1(c, i), 1)
-#define vrn_atomic_false_1(c, i) ((void)vrn_atomic_op_1(c, i), 0)
-#define vrn_flag_true_1(c, i) ((void)vrn_flag_op_1(c, i), 1)
-#define vrn_flag_false_1(c, i) ((void)vrn_flag_op_1(c, i), 0)
-#define vrn_count_entry_1(e, c, i) char e __attribute__((unused)) = (char)vrn_count_false_1(c, i)
-#define vrn_atomic_entry_1(e, c, i) char e __attribute__((unused)) = (char)vrn_atomic_false_1(c, i)
-#define vrn_flag_entry_1(e, c, i) char e __attribute__((unused)) = (char)vrn_flag_false_1(c, i)
+#define vrn_count_if_1(c) (
+#define vrn_atomic_if_1(c) (
+#define vrn_flag_if_1(c) (
+#define vrn_count_then_1(c, t, f) ? ((void)vrn_count_op_1(c, t), 1) : ((void)vrn_count_op_1(c, f), 0))
+#define vrn_atomic_then_1(c, t, f) ? ((void)vrn_atomic_op_1(c, t), 1) : ((void)vrn_atomic_op_1(c, f), 0))
+#define vrn_flag_then_1(c, t, f) ? ((void)vrn_flag_op_1(c, t), 1) : ((void)vrn_flag_op_1(c, f), 0))
+#define vrn_count_hit_1(c, i) (void)vrn_count_op_1(c, i)
+#define vrn_atomic_hit_1(c, i) (void)vrn_atomic_op_1(c, i)
+#define vrn_flag_hit_1(c, i) (void)vrn_flag_op_1(c, i)
+#define vrn_count_entry_1(e, c, i) char e __attribute__((unused)) = (char)((void)vrn_count_op_1(c, i), 0)
+#define vrn_atomic_entry_1(e, c, i) char e __attribute__((unused)) = (char)((void)vrn_atomic_op_1(c, i), 0)
+#define vrn_flag_entry_1(e, c, i) char e __attribute__((unused)) = (char)((void)vrn_flag_op_1(c, i), 0)
 #endif
-#define vrn_count_hit_1(c, i) (void)vrn_count_true_1(c, i)
-#define vrn_atomic_hit_1(c, i) (void)vrn_atomic_true_1(c, i)
-#define vrn_flag_hit_1(c, i) (void)vrn_flag_true_1(c, i)
 #endif}
 
 proc vrn_c_file_beginning {key mode} {

@@ -34,6 +34,36 @@ C_PATHS_UNCOUNTED = ["ever for-true", "ever for-false"]
 C_PATHS_ARGS = [(["3", "-2", "0", "7"], ""), (["1"], "")]
 
 
+# Input "4 -1 2000 7 1": parse throws for -1 (invalid_argument) and 2000
+# (out_of_range, caught as std::exception); seen = 4 7 1 0; total 12, twice
+# 24, + biggest 7 = 31, + seen[0] = 35, + the clamps 4 5 1 0 = 45; 45 % 4 is
+# 1, bad is 11: the nested default, 44.  helper(11): biggest of 1.5 11 0.5,
+# clamp(11), square(11) at run time: 132.  square(3) and cube(2) are
+# evaluated by the compiler only.  The header's counts add both units'.
+CXX_HARD_MAIN = {
+    "fn parse entry": 5, "neg if-true": 1, "neg if-false": 4, "huge if-true": 1, "huge if-false": 3,
+    "r_parse return": 3,
+    "fn main entry": 1, "read while-true": 5, "read while-false": 1, "keep if-true": 3,
+    "c_inv catch": 1, "c_exc catch": 1, "r_twice return": 1, "flag if-true": 1,
+    "init if-true": 1, "range foreach": 4, "m1 case": 1, "nested_d default": 1, "r_main return": 1,
+}
+CXX_HARD_HEADER = {
+    "fn clamp entry": 5, "clamp_lo if-false": 5, "clamp_hi if-true": 1, "clamp_hi if-false": 4,
+    "r_hi return": 1, "r_v return": 4,
+    "fn biggest entry": 2, "big_loop for-true": 4, "big_loop for-false": 2, "big_if if-true": 2,
+    "big_if if-false": 2, "r_big return": 2,
+    "fn Flag::operator bool entry": 1, "r_flag return": 1, "fn square entry": 1, "r_square return": 1,
+}
+CXX_HARD_HELPER = {"fn helper entry": 1, "r_helper return": 1}
+
+
+def cxx_hard(mode="count"):
+    result = expect("main.cpp", [CXX_HARD_MAIN], ["decl if-true", "decl if-false"], mode)
+    result.update(expect("shape.h", [CXX_HARD_HEADER], (), mode))
+    result.update(expect("helper.cpp", [CXX_HARD_HELPER], (), mode))
+    return result
+
+
 def expect(file_name, runs, uncounted=(), mode="count"):
     """The expected counts of a data file after the runs: their sum, or in
     flag mode the number of runs that reached each place."""
@@ -56,13 +86,24 @@ def expect(file_name, runs, uncounted=(), mode="count"):
 CASES = [
     ("c_paths", "c_paths", "C", ["paths.c"], ["gcc", "clang"], C_STDS, "count", C_PATHS_ARGS,
      expect("paths.c", C_PATHS_RUNS, C_PATHS_UNCOUNTED)),
-    # The same copy compiles as C++ (a C file instrumented as C++, the default language).
-    ("c_paths_as_cxx", "c_paths", "C++", ["paths.c"], ["g++ -x c++"], ["c++11", "c++20"], "count",
-     C_PATHS_ARGS, expect("paths.c", C_PATHS_RUNS, C_PATHS_UNCOUNTED)),
+    # A C file instrumented as C++ (the default language): its copy compiles
+    # and counts as C and as C++.
+    ("c_paths_as_cxx", "c_paths", "C++", ["paths.c"], ["gcc", "g++ -x c++"], ["c89", "c11", "c++11", "c++20"],
+     "count", C_PATHS_ARGS, expect("paths.c", C_PATHS_RUNS, C_PATHS_UNCOUNTED)),
     ("c_paths_atomic", "c_paths", "C", ["paths.c"], ["gcc", "clang"], ["c99"], "atomic", C_PATHS_ARGS,
      expect("paths.c", C_PATHS_RUNS, C_PATHS_UNCOUNTED)),
     ("c_paths_flag", "c_paths", "C", ["paths.c"], ["gcc", "g++ -x c++"], ["c11", "c++17"], "flag",
      C_PATHS_ARGS, expect("paths.c", C_PATHS_RUNS, C_PATHS_UNCOUNTED, "flag")),
+    # A header of two units, templates, inline and constexpr functions, a
+    # consteval function, a lambda, an explicit operator bool, while
+    # (std::cin >> x), conditions with an init-statement and a declaration,
+    # range for, two handlers of one try, nested switches.
+    ("cxx_hard", "cxx_hard", "C++", ["main.cpp", "helper.cpp"], ["g++", "clang++"], ["c++17", "c++20"], "count",
+     [([], "4 -1 2000 7 1\n")], cxx_hard()),
+    ("cxx_hard_flag", "cxx_hard", "C++", ["main.cpp", "helper.cpp"], ["g++"], ["c++20"], "flag",
+     [([], "4 -1 2000 7 1\n")], cxx_hard("flag")),
+    ("cxx_hard_atomic", "cxx_hard", "C++", ["main.cpp", "helper.cpp"], ["clang++"], ["c++17"], "atomic",
+     [([], "4 -1 2000 7 1\n")], cxx_hard()),
 ]
 
 
