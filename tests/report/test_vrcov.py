@@ -2,7 +2,7 @@
 """vrcov end to end: hand-made maps and data files, the reports checked
 against figures derived by hand from the fixture below.
 
-Run one group:  test_vrcov.py --vrcov build/bin/vrcov Text
+Run one group:  test_vrcov.py --vrcov build/bin/vrcov --vrinst build/bin/vrinst Text
 Exit status 77 (CTest's skip) when a group needs genhtml or chromium and the
 machine lacks it."""
 
@@ -16,6 +16,7 @@ import unittest
 import xml.etree.ElementTree as ET
 
 VRCOV = None
+VRINST = None
 
 # The original source of the fixture; the map below describes it.
 SOURCE = """\
@@ -581,19 +582,108 @@ class Chromium(unittest.TestCase):
         self.assertIn("unused 17 not entered 0.0% 0/1", page)
 
 
+# A small C program for the whole chain: instrumented with the default kit,
+# built with the original flags, run, reported.
+PROGRAM = """\
+#include <stdio.h>
+#include <stdlib.h>
+
+static int classify(int v) {
+  switch (v) {
+  case 0:
+    return 0;
+  case 1:
+  case 2:
+    return 1;
+  default:
+    return 2;
+  }
+}
+
+int main(int argc, char **argv) {
+  int i, total = 0;
+  for (i = 1; i < argc; i++) {
+    int v = atoi(argv[i]);
+    if (v < 0)
+      continue;
+    total += classify(v);
+  }
+  while (total > 10)
+    total -= 10;
+  printf("%d\\n", total);
+  return 0;
+}
+"""
+
+
+def brda_by_line(lcov):
+    """{line: [taken, ...]} in branch order, block numbers left aside."""
+    lines = {}
+    for line, _block, _branch, taken in re.findall(r"^BRDA:(\d+),(\d+),(\d+),(\S+)$", lcov, re.M):
+        lines.setdefault(int(line), []).append(taken)
+    return lines
+
+
+class EndToEnd(unittest.TestCase):
+    def test_c_program_instrumented_built_run_and_reported(self):
+        d = tempfile.mkdtemp(prefix="vrcov-e2e-")
+        self.addCleanup(shutil.rmtree, d, True)
+        with open(os.path.join(d, "prog.c"), "w") as f:
+            f.write(PROGRAM)
+        run = lambda *cmd, **kw: subprocess.run(cmd, cwd=d, capture_output=True, text=True, **kw)
+        result = run(VRINST, "prog.c", "-lang", "C", "-o", "out", "-batch")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        result = run("gcc", "-std=c99", "-Wall", "-Wextra", "-Werror", "out/prog.inst.c", "-o", "prog")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        env = dict(os.environ, VRN_DATA=os.path.join(d, "run.data"))
+        # 0, 2 and 5 are classified (case 0, case 1, 2, default), -1 is
+        # skipped; the total 3 never enters the while loop.
+        result = run("./prog", "0", "2", "5", "-1", env=env)
+        self.assertEqual((result.returncode, result.stdout), (0, "3\n"), result.stderr)
+
+        result = run(VRCOV, "--root", d, "--lcov", "first.info", "run.data")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # classify: entry, three case groups, three returns; main: entry,
+        # for true/false, if true/false, while false and its return.
+        self.assertEqual(columns(result.stdout, "classify"), ["entered", "7/7", "100.0%"])
+        self.assertEqual(columns(result.stdout, "main"), ["entered", "7/8", "87.5%"])
+        self.assertEqual(columns(result.stdout, "TOTAL"), ["2/2", "14/15", "93.3%", "0"])
+        _, items = section(result.stdout, "Uncovered paths:")
+        self.assertEqual(items, ["prog.c:24: while true: total > 10"])
+        lcov = read_file(os.path.join(d, "first.info"))
+        self.assertIn("SF:prog.c\n", lcov)
+        self.assertIn("FNDA:3,classify\nFNDA:1,main\n", lcov)
+        # The loop condition is evaluated five times: four true, one false.
+        self.assertEqual(brda_by_line(lcov), {6: ["1"], 8: ["1"], 11: ["1"], 18: ["4", "1"],
+                                              20: ["1", "3"], 24: ["0", "1"]})
+
+        # A second run adds up: six fives give a total of 12.
+        result = run("./prog", "5", "5", "5", "5", "5", "5", env=env)
+        self.assertEqual(result.stdout, "2\n", result.stderr)
+        result = run(VRCOV, "--root", d, "--lcov", "both.info", "--fail-under", "100", "run.data")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual(columns(result.stdout, "TOTAL"), ["2/2", "15/15", "100.0%", "0"])
+        self.assertIn("Uncovered paths: none", result.stdout)
+        lcov = read_file(os.path.join(d, "both.info"))
+        self.assertIn("FNDA:9,classify\nFNDA:2,main\n", lcov)
+        self.assertEqual(brda_by_line(lcov), {6: ["1"], 8: ["1"], 11: ["7"], 18: ["10", "2"],
+                                              20: ["1", "9"], 24: ["1", "2"]})
+
+
 # The tool each group needs; a group whose tool is absent is skipped.
 NEEDS = {"Genhtml": "genhtml", "Chromium": "chromium"}
 
 
 def main():
-    global VRCOV
+    global VRCOV, VRINST
     args = sys.argv[1:]
-    if "--vrcov" in args:
-        i = args.index("--vrcov")
-        VRCOV = os.path.abspath(args[i + 1])
-        del args[i:i + 2]
-    if VRCOV is None:
-        sys.exit("usage: test_vrcov.py --vrcov PATH [TestGroup...]")
+    for option in ("--vrcov", "--vrinst"):
+        if option in args:
+            i = args.index(option)
+            globals()[option[2:].upper()] = os.path.abspath(args[i + 1])
+            del args[i:i + 2]
+    if VRCOV is None or VRINST is None:
+        sys.exit("usage: test_vrcov.py --vrcov PATH --vrinst PATH [TestGroup...]")
     for group in args:
         tool = NEEDS.get(group.split(".")[0])
         if tool and shutil.which(tool) is None:
