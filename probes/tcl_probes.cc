@@ -1,24 +1,56 @@
 #include "probes/tcl_probes.h"
 
+#include <stdio_ext.h>
 #include <tcl.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string_view>
 
 namespace vrinst {
 
 namespace {
 
-// The procedures a Tcl file must define, in the order they are checked.
-constexpr const char* kRequiredProcedures[] = {
-    "FileBeginning",  "FileEnd",        "Condition", "FunctionBeginning", "DecisionPath",
-    "FunctionReturn", "FunctionEnd",    "FileBeforeOpen", "FileAfterClose", "ClassBeginning",
-    "ClassEnd",       "Exception",      "SwitchBeginning", "AddStaPseudocode", "AddStaDDP",
+// Indexed by TclProbes::ProbeId: the procedure's name and the exact text that
+// begins its command (some forms end in a blank, some do not).
+struct ProbeForm {
+  const char* name;
+  const char* commandStart;
 };
+constexpr ProbeForm kForms[] = {
+    {"FileBeginning", "FileBeginning "},
+    {"FileEnd", "FileEnd "},
+    {"Condition", "Condition "},
+    {"FunctionBeginning", "FunctionBeginning "},
+    {"DecisionPath", "DecisionPath "},
+    {"FunctionReturn", "FunctionReturn "},
+    {"FunctionEnd", "FunctionEnd"},
+    {"FileBeforeOpen", "FileBeforeOpen"},
+    {"FileAfterClose", "FileAfterClose "},
+    {"ClassBeginning", "ClassBeginning "},
+    {"ClassEnd", "ClassEnd"},
+    {"Exception", "Exception "},
+    {"SwitchBeginning", "SwitchBeginning "},
+    {"AddStaPseudocode", "AddStaPseudocode "},
+    {"AddStaDDP", "AddStaDDP "},
+    {"JavaFor15Ddp", "JavaFor15Ddp "},
+};
+// Every procedure but the last, JavaFor15Ddp, must be defined by the Tcl file.
+constexpr int kRequiredCount = static_cast<int>(std::size(kForms)) - 1;
 
 void PrintError(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
-std::string Braced(const std::string& text) { return "{" + text + "}"; }
+// Procedures may print with puts; Tcl's stdout channel and C's stdout buffer
+// separately, so whatever either holds is flushed at the hand-over to keep the
+// order.
+void FlushSystemOutput() {
+  if (__fpending(stdout) != 0) std::fflush(stdout);
+}
+void FlushTclOutput() {
+  Tcl_Channel out = Tcl_GetStdChannel(TCL_STDOUT);
+  if (out && Tcl_OutputBuffered(out) > 0) Tcl_Flush(out);
+}
 
 // The pseudocode as one double-quoted word: a backslash before each character
 // that Tcl would substitute, so that the procedure receives the text itself.
@@ -33,14 +65,96 @@ std::string DoubleQuoted(const std::string& text) {
   return word;
 }
 
-// Procedures may print with puts; Tcl's stdout channel and C's stdout buffer
-// separately, so each is flushed at the hand-over to keep the order.
-template <typename Evaluation>
-int EvaluateInOrder(Evaluation evaluation) {
-  std::fflush(stdout);
-  int status = evaluation();
-  if (Tcl_Channel out = Tcl_GetStdChannel(TCL_STDOUT)) Tcl_Flush(out);
-  return status;
+// A word of the system's own (a kind or a label) stands for itself.
+bool IsPlainName(const std::string& text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// What a text holds that matters inside braces: kHasBrace for "{" or "}",
+// kHasEscape for a backslash or a NUL byte (a text with a NUL byte is left
+// to Tcl's parser).
+constexpr unsigned kHasBrace = 1;
+constexpr unsigned kHasEscape = 2;
+unsigned BraceContent(const std::string& text) {
+  unsigned found = 0;
+  for (char c : text) {
+    if (c == '{' || c == '}') {
+      found |= kHasBrace;
+    } else if (c == '\\' || c == '\0') {
+      found |= kHasEscape;
+    }
+  }
+  return found;
+}
+
+void SetText(Tcl_Obj* object, std::string_view text) {
+  Tcl_SetStringObj(object, text.data(), static_cast<int>(text.size()));
+}
+
+// The result of a procedure body that returns a constant and does nothing
+// else: an empty body, "return", or "return" with one word that no
+// substitution touches.
+std::optional<std::string> ConstantResult(std::string_view body) {
+  constexpr std::string_view kBlank = " \t\r\n";
+  std::size_t first = body.find_first_not_of(kBlank);
+  if (first == std::string_view::npos) return std::string();
+  body = body.substr(first, body.find_last_not_of(kBlank) - first + 1);
+  if (body == "return") return std::string();
+  if (!body.starts_with("return ") && !body.starts_with("return\t")) return std::nullopt;
+  std::string_view word = body.substr(6);
+  word = word.substr(word.find_first_not_of(" \t"));
+  if (word.size() >= 2 && word.front() == '{' && word.back() == '}') {
+    std::string_view inner = word.substr(1, word.size() - 2);
+    if (inner.find_first_of("{}\\") != std::string_view::npos) return std::nullopt;
+    return std::string(inner);
+  }
+  if (word.size() >= 2 && word.front() == '"' && word.back() == '"') {
+    std::string_view inner = word.substr(1, word.size() - 2);
+    if (inner.find_first_of("\"\\$[") != std::string_view::npos) return std::nullopt;
+    return std::string(inner);
+  }
+  if (word.find_first_of(" \t\r\n;$[]{}\\\"") != std::string_view::npos) return std::nullopt;
+  return std::string(word);
+}
+
+// The line on which the body of the last top-level "proc <name> <args> {body}"
+// of `script` begins, when that body is `body`.
+std::optional<int> DefinitionLine(const std::string& script, const std::string& name, const std::string& body) {
+  std::optional<int> found;
+  const char* start = script.data();
+  const char* end = start + script.size();
+  const char* p = start;
+  while (p < end) {
+    Tcl_Parse parse;
+    if (Tcl_ParseCommand(nullptr, p, static_cast<int>(end - p), 0, &parse) != TCL_OK) break;
+    if (parse.numWords == 4) {
+      std::string_view words[4];
+      const char* bodyStart = nullptr;
+      bool simple = true;
+      for (int w = 0, i = 0; w < 4; ++w) {
+        const Tcl_Token& token = parse.tokenPtr[i];
+        if (token.type != TCL_TOKEN_SIMPLE_WORD) simple = false;
+        const Tcl_Token& text = parse.tokenPtr[i + 1];
+        words[w] = std::string_view(text.start, text.size);
+        if (w == 3) bodyStart = token.start;
+        i += token.numComponents + 1;
+      }
+      if (simple && words[0] == "proc" && (words[1] == name || words[1] == "::" + name) && *bodyStart == '{' &&
+          words[3] == body) {
+        int line = 1;
+        for (const char* c = start; c < bodyStart; ++c) line += *c == '\n';
+        found = line;
+      }
+    }
+    p = parse.commandStart + parse.commandSize;
+    Tcl_FreeParse(&parse);
+  }
+  return found;
 }
 
 }  // namespace
@@ -54,6 +168,39 @@ std::string QuoteWord(const std::string& text) {
   }
   word += '}';
   return word;
+}
+
+std::optional<std::string> BracedWordValue(std::string_view content) {
+  std::string value;
+  value.reserve(content.size());
+  int level = 1;
+  std::size_t i = 0;
+  while (i < content.size()) {
+    char c = content[i];
+    if (c == '\0') return std::nullopt;
+    if (c == '{') {
+      ++level;
+    } else if (c == '}') {
+      if (--level == 0) return std::nullopt;  // the word would end early
+    } else if (c == '\\') {
+      if (i + 1 == content.size()) return std::nullopt;  // escapes the closing brace
+      if (content[i + 1] == '\n') {
+        // A backslash-newline and the blanks after it become one blank.
+        value += ' ';
+        i += 2;
+        while (i < content.size() && (content[i] == ' ' || content[i] == '\t')) ++i;
+        continue;
+      }
+      // Any other backslash stays, with the character it protects.
+      value += c;
+      ++i;
+      c = content[i];
+    }
+    value += c;
+    ++i;
+  }
+  if (level != 1) return std::nullopt;  // the closing brace would close an inner one
+  return value;
 }
 
 void SplitQualifiedName(const std::string& name, const std::string& qualifier, std::string& nameOut,
@@ -80,15 +227,19 @@ std::unique_ptr<TclProbes> TclProbes::Create(const char* programPath, const std:
   Tcl_Init(interp);
   std::unique_ptr<TclProbes> probes(new TclProbes(interp, tclFile, variables));
 
-  if (!probes->tclFile_.empty() &&
-      EvaluateInOrder([&] { return Tcl_EvalFile(interp, probes->tclFile_.c_str()); }) != TCL_OK) {
-    probes->ReportTclError(probes->tclFile_);
-    return nullptr;
+  if (!probes->tclFile_.empty()) {
+    FlushSystemOutput();
+    int status = Tcl_EvalFile(interp, probes->tclFile_.c_str());
+    FlushTclOutput();
+    if (status != TCL_OK) {
+      probes->ReportTclError(probes->tclFile_, Tcl_GetErrorLine(interp));
+      return nullptr;
+    }
   }
-  for (const char* procedure : kRequiredProcedures) {
+  for (int id = 0; id < kRequiredCount; ++id) {
     Tcl_CmdInfo info;
-    if (!Tcl_GetCommandInfo(interp, procedure, &info)) {
-      PrintError(std::string("No TCL command \"") + procedure + "\" available for instrumentation\n");
+    if (!Tcl_GetCommandInfo(interp, kForms[id].name, &info)) {
+      PrintError(std::string("No TCL command \"") + kForms[id].name + "\" available for instrumentation\n");
       return nullptr;
     }
   }
@@ -107,17 +258,38 @@ std::unique_ptr<TclProbes> TclProbes::Create(const char* programPath, const std:
 }
 
 TclProbes::TclProbes(Tcl_Interp* interp, std::string tclFile, ProbeVariables& variables)
-    : interp_(interp), tclFile_(std::move(tclFile)), variables_(variables) {}
+    : interp_(interp), tclFile_(std::move(tclFile)), variables_(variables) {
+  static_assert(std::size(kForms) == kProbeCount);
+  for (int id = 0; id < kProbeCount; ++id) {
+    Procedure& procedure = procedures_[id];
+    procedure.owner = this;
+    procedure.nameObject = Tcl_NewStringObj(kForms[id].name, -1);
+    Tcl_IncrRefCount(procedure.nameObject);
+  }
+  // A constant body's "return" must stay Tcl's own.
+  Tcl_CmdInfo info;
+  if (Tcl_GetCommandInfo(interp_, "::return", &info)) {
+    builtinReturn_ = reinterpret_cast<void*>(info.objProc);
+    Tcl_TraceCommand(interp_, "::return", TCL_TRACE_RENAME | TCL_TRACE_DELETE, ReturnChanged, this);
+  }
+}
 
 TclProbes::~TclProbes() {
-  if (!interp_) return;
   if (linked_) {
     Tcl_UnlinkVar(interp_, "InstrDate");
     Tcl_UnlinkVar(interp_, "InstrFile");
     Tcl_UnlinkVar(interp_, "OrigFile");
     Tcl_UnlinkVar(interp_, "Language");
   }
+  // Deleting the commands fires the traces, which still find this object.
   Tcl_DeleteInterp(interp_);
+  for (Procedure& procedure : procedures_) {
+    Forget(procedure);
+    Tcl_DecrRefCount(procedure.nameObject);
+    for (Tcl_Obj* argument : procedure.arguments) {
+      if (argument) Tcl_DecrRefCount(argument);
+    }
+  }
 }
 
 void TclProbes::RefreshLinkedCells() {
@@ -130,80 +302,342 @@ void TclProbes::RefreshLinkedCells() {
   languageCell_ = variables_.language;
 }
 
-int TclProbes::CallStatus(const std::string& command) {
-  RefreshLinkedCells();
-  return EvaluateInOrder([&] { return Tcl_EvalEx(interp_, command.data(), static_cast<int>(command.size()), 0); });
+std::string TclProbes::CommandText(ProbeId id, std::initializer_list<Word> words) {
+  std::string text = kForms[id].commandStart;
+  bool first = true;
+  for (const Word& word : words) {
+    if (!first) text += ' ';
+    first = false;
+    switch (word.kind) {
+      case Word::kNumber:
+        text += std::to_string(word.number);
+        break;
+      case Word::kName:
+        text += *word.text;
+        break;
+      case Word::kQuoted:
+        text += QuoteWord(*word.text);
+        break;
+      case Word::kBraced:
+        text += "{" + *word.text + "}";
+        break;
+      case Word::kDoubleQuoted:
+        text += DoubleQuoted(*word.text);
+        break;
+    }
+  }
+  return text;
 }
 
-ProbeResult TclProbes::Call(const std::string& command) {
-  if (CallStatus(command) != TCL_OK) {
-    ReportTclError(tclFile_);
+bool TclProbes::SetArguments(Procedure& procedure, std::initializer_list<Word> words) {
+  std::size_t i = 0;
+  for (const Word& word : words) {
+    // An argument object is reused unless a procedure kept a reference to it.
+    Tcl_Obj*& object = procedure.arguments[i++];
+    if (object == nullptr || Tcl_IsShared(object)) {
+      if (object) Tcl_DecrRefCount(object);
+      object = Tcl_NewObj();
+      Tcl_IncrRefCount(object);
+    }
+    const std::string* text = word.text;
+    switch (word.kind) {
+      case Word::kNumber:
+        Tcl_SetIntObj(object, word.number);
+        break;
+      case Word::kName:
+        if (!IsPlainName(*text)) return false;
+        SetText(object, *text);
+        break;
+      case Word::kDoubleQuoted:
+        // Every character Tcl would substitute is escaped: the text arrives whole.
+        if (text->find('\0') != std::string::npos) return false;
+        SetText(object, *text);
+        break;
+      case Word::kQuoted: {
+        unsigned content = BraceContent(*text);
+        if (content == 0) {
+          SetText(object, *text);
+        } else if (content == kHasBrace) {
+          // Tcl keeps the backslash before each brace.
+          std::string quoted = QuoteWord(*text);
+          SetText(object, std::string_view(quoted).substr(1, quoted.size() - 2));
+        } else {
+          std::string quoted = QuoteWord(*text);
+          std::optional<std::string> value = BracedWordValue(std::string_view(quoted).substr(1, quoted.size() - 2));
+          if (!value) return false;
+          SetText(object, *value);
+        }
+        break;
+      }
+      case Word::kBraced:
+        if (BraceContent(*text) == 0) {
+          SetText(object, *text);
+        } else {
+          std::optional<std::string> value = BracedWordValue(*text);
+          if (!value) return false;
+          SetText(object, *value);
+        }
+        break;
+    }
+  }
+  return true;
+}
+
+std::optional<std::string> TclProbes::Query(const std::string& script) {
+  std::optional<std::string> result;
+  if (Tcl_EvalEx(interp_, script.data(), static_cast<int>(script.size()), TCL_EVAL_GLOBAL) == TCL_OK) {
+    result = Tcl_GetStringResult(interp_);
+  }
+  Tcl_ResetResult(interp_);
+  return result;
+}
+
+void TclProbes::Forget(Procedure& procedure) {
+  procedure.state = Procedure::kUnknown;
+  if (procedure.constant) Tcl_DecrRefCount(procedure.constant);
+  procedure.constant = nullptr;
+}
+
+void TclProbes::CommandChanged(void* clientData, Tcl_Interp*, const char*, const char*, int) {
+  Procedure& procedure = *static_cast<Procedure*>(clientData);
+  procedure.owner->Forget(procedure);
+}
+
+void TclProbes::ReturnChanged(void* clientData, Tcl_Interp*, const char*, const char*, int) {
+  TclProbes& probes = *static_cast<TclProbes*>(clientData);
+  for (Procedure& procedure : probes.procedures_) probes.Forget(procedure);
+  probes.builtinReturn_ = nullptr;
+}
+
+void TclProbes::Classify(ProbeId id, int argumentCount) {
+  Procedure& procedure = procedures_[id];
+  procedure.state = Procedure::kEvaluate;
+  const std::string name = kForms[id].name;
+  Tcl_CmdInfo info;
+  // Only a plain procedure, called without execution traces, is looked into.
+  if (!builtinReturn_ || !Tcl_GetCommandInfo(interp_, "::return", &info) ||
+      reinterpret_cast<void*>(info.objProc) != builtinReturn_) {
+    return;
+  }
+  std::optional<std::string> procs = Query("info procs " + name);
+  if (!procs || *procs != name) return;
+  std::optional<std::string> traces = Query("trace info execution " + name);
+  if (!traces || !traces->empty()) return;
+  std::optional<std::string> formals = Query("info args " + name);
+  std::optional<std::string> body = Query("info body " + name);
+  if (!formals || !body) return;
+
+  // The call must fit the procedure's arguments exactly, or it fails.
+  int count = 0;
+  const char** elements = nullptr;
+  if (Tcl_SplitList(nullptr, formals->c_str(), &count, &elements) != TCL_OK) return;
+  bool variadic = count > 0 && std::string_view(elements[count - 1]) == "args";
+  Tcl_Free(reinterpret_cast<char*>(elements));
+  bool fits = variadic ? argumentCount >= count - 1 : argumentCount == count;
+  if (!fits) return;
+
+  std::optional<std::string> constant = ConstantResult(*body);
+  if (!constant) return;
+  procedure.constant = Tcl_NewStringObj(constant->data(), static_cast<int>(constant->size()));
+  Tcl_IncrRefCount(procedure.constant);
+  procedure.state = Procedure::kConstant;
+  // Redefining, renaming or deleting the procedure makes it unknown again.
+  Tcl_TraceCommand(interp_, name.c_str(), TCL_TRACE_RENAME | TCL_TRACE_DELETE, CommandChanged, &procedure);
+}
+
+int TclProbes::CallStatus(ProbeId id, std::initializer_list<Word> words) {
+  Procedure& procedure = procedures_[id];
+  if (procedure.state == Procedure::kUnknown) Classify(id, static_cast<int>(words.size()));
+  if (procedure.state == Procedure::kConstant) {
+    constantResult_ = procedure.constant;
+    return TCL_OK;
+  }
+  constantResult_ = nullptr;
+
+  RefreshLinkedCells();
+  FlushSystemOutput();
+  int status;
+  if (SetArguments(procedure, words)) {
+    Tcl_Obj* objv[7] = {procedure.nameObject};
+    for (std::size_t i = 0; i < words.size(); ++i) objv[i + 1] = procedure.arguments[i];
+    // The outcome is made what the evaluation of the command text at the top
+    // level makes of it, and an error is logged with that text.
+    status = Tcl_EvalObjv(interp_, static_cast<int>(words.size()) + 1, objv, TCL_EVAL_NOERR);
+    if (status != TCL_OK && status != TCL_ERROR) status = TopLevelOutcome(status);
+    if (status == TCL_ERROR) {
+      std::string text = CommandText(id, words);
+      Tcl_LogCommandInfo(interp_, text.c_str(), text.c_str(), static_cast<int>(text.size()));
+    }
+  } else {
+    std::string text = CommandText(id, words);
+    status = Tcl_EvalEx(interp_, text.data(), static_cast<int>(text.size()), 0);
+  }
+  FlushTclOutput();
+  return status;
+}
+
+int TclProbes::TopLevelOutcome(int status) {
+  if (status == TCL_RETURN) {
+    // One level of the return is used up here, as a procedure would use it.
+    Tcl_Obj* options = Tcl_GetReturnOptions(interp_, status);
+    Tcl_IncrRefCount(options);
+    Tcl_Obj* key = Tcl_NewStringObj("-level", -1);
+    Tcl_IncrRefCount(key);
+    Tcl_Obj* levelObject = nullptr;
+    int level = 1;
+    if (Tcl_DictObjGet(nullptr, options, key, &levelObject) == TCL_OK && levelObject) {
+      Tcl_GetIntFromObj(nullptr, levelObject, &level);
+    }
+    if (Tcl_IsShared(options)) {
+      Tcl_Obj* copy = Tcl_DuplicateObj(options);
+      Tcl_IncrRefCount(copy);
+      Tcl_DecrRefCount(options);
+      options = copy;
+    }
+    Tcl_DictObjPut(nullptr, options, key, Tcl_NewIntObj(level - 1));
+    Tcl_Obj* result = Tcl_GetObjResult(interp_);
+    Tcl_IncrRefCount(result);
+    status = Tcl_SetReturnOptions(interp_, options);
+    Tcl_SetObjResult(interp_, result);
+    Tcl_DecrRefCount(result);
+    Tcl_DecrRefCount(key);
+    Tcl_DecrRefCount(options);
+    if (status == TCL_OK || status == TCL_ERROR) return status;
+  }
+  // No loop or procedure encloses the top level.
+  Tcl_ResetResult(interp_);
+  if (status == TCL_BREAK) {
+    Tcl_SetObjResult(interp_, Tcl_NewStringObj("invoked \"break\" outside of a loop", -1));
+  } else if (status == TCL_CONTINUE) {
+    Tcl_SetObjResult(interp_, Tcl_NewStringObj("invoked \"continue\" outside of a loop", -1));
+  } else {
+    Tcl_SetObjResult(interp_, Tcl_ObjPrintf("command returned bad code: %d", status));
+  }
+  std::string code = std::to_string(status);
+  Tcl_SetErrorCode(interp_, "TCL", "UNEXPECTED_RESULT_CODE", code.c_str(), static_cast<char*>(nullptr));
+  return TCL_ERROR;
+}
+
+ProbeResult TclProbes::Call(ProbeId id, std::initializer_list<Word> words) {
+  if (CallStatus(id, words) != TCL_OK) {
+    ReportTclError(tclFile_, Tcl_GetErrorLine(interp_));
     return std::nullopt;
   }
-  return std::string(Tcl_GetStringResult(interp_));
+  int length = 0;
+  const char* text = Tcl_GetStringFromObj(constantResult_ ? constantResult_ : Tcl_GetObjResult(interp_), &length);
+  return std::string(text, static_cast<std::size_t>(length));
 }
 
-void TclProbes::FileBeforeOpen() { Call("FileBeforeOpen"); }
-ProbeResult TclProbes::FileBeginning() { return Call("FileBeginning "); }
-ProbeResult TclProbes::FileEnd() { return Call("FileEnd "); }
-void TclProbes::FileAfterClose() { Call("FileAfterClose "); }
+int TclProbes::ErrorLine(ProbeId id) {
+  int line = Tcl_GetErrorLine(interp_);
+  // The error report of a failing procedure ends with
+  //   (procedure "<name>" line <n>)
+  //   invoked from within
+  //   "<command>"
+  const char* errorInfo = Tcl_GetVar(interp_, "errorInfo", TCL_GLOBAL_ONLY);
+  if (!errorInfo || tclFile_.empty()) return line;
+  std::string_view info(errorInfo);
+  std::string marker = std::string("\n    (procedure \"") + kForms[id].name + "\" line ";
+  std::string tail = std::string(")\n    invoked from within\n\"") + kForms[id].commandStart;
+  std::size_t at = info.rfind(marker);
+  if (at == std::string_view::npos) return line;
+  std::size_t digits = at + marker.size();
+  std::size_t close = info.find(')', digits);
+  if (close == std::string_view::npos || info.compare(close, tail.size(), tail) != 0) return line;
+  int bodyLine = 0;
+  for (std::size_t i = digits; i < close; ++i) {
+    if (info[i] < '0' || info[i] > '9') return line;
+    bodyLine = bodyLine * 10 + (info[i] - '0');
+  }
+
+  // Where the body stands in the Tcl file, found without disturbing the
+  // interpreter's error state.
+  Tcl_InterpState saved = Tcl_SaveInterpState(interp_, TCL_ERROR);
+  std::optional<std::string> procs = Query(std::string("info procs ") + kForms[id].name);
+  std::optional<std::string> body;
+  if (procs && *procs == kForms[id].name) body = Query(std::string("info body ") + kForms[id].name);
+  Tcl_RestoreInterpState(interp_, saved);
+  if (!body) return line;
+  std::ifstream file(tclFile_, std::ios::binary);
+  std::stringstream script;
+  script << file.rdbuf();
+  std::optional<int> definition = DefinitionLine(script.str(), kForms[id].name, *body);
+  return definition ? *definition + bodyLine - 1 : line;
+}
+
+void TclProbes::FileBeforeOpen() { Call(kFileBeforeOpen, {}); }
+ProbeResult TclProbes::FileBeginning() { return Call(kFileBeginning, {}); }
+ProbeResult TclProbes::FileEnd() { return Call(kFileEnd, {}); }
+void TclProbes::FileAfterClose() { Call(kFileAfterClose, {}); }
 
 ProbeResult TclProbes::FunctionBeginning(const std::string& name, int line, const std::string& qualifier,
                                          const std::string& indentation) {
   std::string sentName, sentQualifier;
   SplitQualifiedName(name, qualifier, sentName, sentQualifier);
-  return Call("FunctionBeginning " + QuoteWord(sentName) + " " + std::to_string(line) + " " +
-              QuoteWord(sentQualifier) + " " + Braced(indentation));
+  return Call(kFunctionBeginning, {{Word::kQuoted, 0, &sentName},
+                                   {Word::kNumber, line},
+                                   {Word::kQuoted, 0, &sentQualifier},
+                                   {Word::kBraced, 0, &indentation}});
 }
 
-ProbeResult TclProbes::FunctionReturn() { return Call("FunctionReturn "); }
-ProbeResult TclProbes::FunctionEnd() { return Call("FunctionEnd"); }
+ProbeResult TclProbes::FunctionReturn() { return Call(kFunctionReturn, {}); }
+ProbeResult TclProbes::FunctionEnd() { return Call(kFunctionEnd, {}); }
 
 ProbeResult TclProbes::ClassBeginning(const std::string& name, int line, const std::string& qualifier) {
   std::string sentName, sentQualifier;
   SplitQualifiedName(name, qualifier, sentName, sentQualifier);
-  return Call("ClassBeginning " + Braced(sentName) + " " + std::to_string(line) + " " + Braced(sentQualifier));
+  return Call(kClassBeginning,
+              {{Word::kBraced, 0, &sentName}, {Word::kNumber, line}, {Word::kBraced, 0, &sentQualifier}});
 }
 
-ProbeResult TclProbes::ClassEnd() { return Call("ClassEnd"); }
+ProbeResult TclProbes::ClassEnd() { return Call(kClassEnd, {}); }
 
 ProbeResult TclProbes::Condition(int line, const std::string& kind, const std::string& endKind, int trueDdp,
                                  int falseDdp, const std::string& condition) {
-  return Call("Condition " + std::to_string(line) + " " + kind + " " + endKind + " " + std::to_string(trueDdp) +
-              " " + std::to_string(falseDdp) + " " + QuoteWord(condition));
+  return Call(kCondition, {{Word::kNumber, line},
+                           {Word::kName, 0, &kind},
+                           {Word::kName, 0, &endKind},
+                           {Word::kNumber, trueDdp},
+                           {Word::kNumber, falseDdp},
+                           {Word::kQuoted, 0, &condition}});
 }
 
 ProbeResult TclProbes::JavaFor15Ddp(int line, const std::string& kind, int ddp, const std::string& text) {
-  return Call("JavaFor15Ddp " + std::to_string(line) + " " + kind + " " + std::to_string(ddp) + " " +
-              QuoteWord(text));
+  return Call(kJavaFor15Ddp,
+              {{Word::kNumber, line}, {Word::kName, 0, &kind}, {Word::kNumber, ddp}, {Word::kQuoted, 0, &text}});
 }
 
 ProbeResult TclProbes::DecisionPath(int line, const std::string& kind, int ddp, const std::string& condition,
                                     const std::string& indentation, int braceDepth) {
-  return Call("DecisionPath " + std::to_string(line) + " " + kind + " " + std::to_string(ddp) + " " +
-              QuoteWord(condition) + " " + Braced(indentation) + " " + std::to_string(braceDepth));
+  return Call(kDecisionPath, {{Word::kNumber, line},
+                              {Word::kName, 0, &kind},
+                              {Word::kNumber, ddp},
+                              {Word::kQuoted, 0, &condition},
+                              {Word::kBraced, 0, &indentation},
+                              {Word::kNumber, braceDepth}});
 }
 
-ProbeResult TclProbes::SwitchBeginning(int braceDepth) { return Call("SwitchBeginning " + std::to_string(braceDepth)); }
+ProbeResult TclProbes::SwitchBeginning(int braceDepth) { return Call(kSwitchBeginning, {{Word::kNumber, braceDepth}}); }
 
 ProbeResult TclProbes::Exception(int line, const std::string& kind, int ddp, const std::string& text) {
-  return Call("Exception " + std::to_string(line) + " " + kind + " " + std::to_string(ddp) + " " + QuoteWord(text));
+  return Call(kException,
+              {{Word::kNumber, line}, {Word::kName, 0, &kind}, {Word::kNumber, ddp}, {Word::kQuoted, 0, &text}});
 }
 
 int TclProbes::AddStaDDP(int ddp, const std::string& label, int line, const std::string& condition) {
-  return CallStatus("AddStaDDP " + std::to_string(ddp) + " " + label + " " + std::to_string(line) + " " +
-                    QuoteWord(condition));
+  return CallStatus(kAddStaDDP,
+                    {{Word::kNumber, ddp}, {Word::kName, 0, &label}, {Word::kNumber, line}, {Word::kQuoted, 0, &condition}});
 }
 
 int TclProbes::AddStaPseudocode(const std::string& pseudocode) {
-  return CallStatus("AddStaPseudocode " + DoubleQuoted(pseudocode));
+  return CallStatus(kAddStaPseudocode, {{Word::kDoubleQuoted, 0, &pseudocode}});
 }
 
 std::string TclProbes::ResultString() const { return Tcl_GetStringResult(interp_); }
 
-void TclProbes::ReportTclError(const std::string& fileName) {
+void TclProbes::ReportTclError(const std::string& fileName, int line) {
   std::string report = "Error during tcl evaluation\n";
-  report += "\"" + fileName + "\", line " + std::to_string(Tcl_GetErrorLine(interp_)) + ": ";
+  report += "\"" + fileName + "\", line " + std::to_string(line) + ": ";
   const char* result = Tcl_GetStringResult(interp_);
   if (!result || !*result) report += "(no tcl error message available)\n";
   const char* errorInfo = Tcl_GetVar(interp_, "errorInfo", TCL_GLOBAL_ONLY);

@@ -1,12 +1,16 @@
 // The embedded Tcl interpreter: one per input file.
 #pragma once
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/probes.h"
 
 struct Tcl_Interp;
+struct Tcl_Obj;
 
 namespace vrinst {
 
@@ -22,6 +26,12 @@ struct ProbeVariables {
 
 /// Puts a backslash before every brace and encloses the text in braces.
 std::string QuoteWord(const std::string& text);
+
+/// What Tcl's parser makes of the braced word "{" + `content` + "}" standing
+/// last in a command: the content, with each backslash-newline (and the
+/// blanks after it) turned into one blank.  Nothing when the braces do not
+/// enclose exactly `content` (an unbalanced or escaped brace).
+std::optional<std::string> BracedWordValue(std::string_view content);
 
 /// The qualified-name split of FunctionBeginning and ClassBeginning: with an
 /// empty qualifier and a ':' in the name, "A::B::f" is sent as name "f" and
@@ -59,22 +69,108 @@ class TclProbes : public Probes {
   int AddStaPseudocode(const std::string& pseudocode) override;
   std::string ResultString() const override;
 
-  /// Writes the error report of the interpreter to standard error.
-  void ReportTclError(const std::string& fileName);
+  /// Writes the error report of the interpreter to standard error, naming
+  /// `line` of `fileName`.
+  void ReportTclError(const std::string& fileName, int line);
 
  private:
+  /// One word of a probe command.  The texts are the caller's: they must
+  /// outlive the call.
+  struct Word {
+    enum Kind {
+      kNumber,        // written with "%d"
+      kName,          // a word of the system's own, such as If or Else-Case
+      kQuoted,        // the text through QuoteWord
+      kBraced,        // the text between "{" and "}", unescaped
+      kDoubleQuoted,  // between double quotes, every character Tcl would substitute escaped
+    };
+    Kind kind;
+    int number = 0;
+    const std::string* text = nullptr;
+  };
+
+  /// The probe procedures, in the order of the required-procedure check
+  /// (JavaFor15Ddp, which is not required, last).
+  enum ProbeId {
+    kFileBeginning,
+    kFileEnd,
+    kCondition,
+    kFunctionBeginning,
+    kDecisionPath,
+    kFunctionReturn,
+    kFunctionEnd,
+    kFileBeforeOpen,
+    kFileAfterClose,
+    kClassBeginning,
+    kClassEnd,
+    kException,
+    kSwitchBeginning,
+    kAddStaPseudocode,
+    kAddStaDDP,
+    kJavaFor15Ddp,
+    kProbeCount
+  };
+
+  /// What is known of a probe procedure: whether calling it can be skipped.
+  struct Procedure {
+    enum State {
+      kUnknown,   // not looked at since loading or since it last changed
+      kEvaluate,  // must be called
+      kConstant,  // returns `constant` and does nothing else: need not be called
+    };
+    State state = kUnknown;
+    Tcl_Obj* constant = nullptr;
+    Tcl_Obj* nameObject = nullptr;
+    std::array<Tcl_Obj*, 6> arguments{};
+    TclProbes* owner = nullptr;
+    bool traced = false;
+  };
+
   TclProbes(Tcl_Interp* interp, std::string tclFile, ProbeVariables& variables);
 
   /// Points the linked cells at the current values of `variables_`.
   void RefreshLinkedCells();
-  /// Evaluates `command`; on failure reports the error and returns nothing.
-  ProbeResult Call(const std::string& command);
-  /// Evaluates `command` and returns the Tcl status without a report.
-  int CallStatus(const std::string& command);
+  /// Calls probe `id` with `words`; on failure reports the error and
+  /// returns nothing.
+  ProbeResult Call(ProbeId id, std::initializer_list<Word> words);
+  /// Calls probe `id` and returns the Tcl status without a report.
+  int CallStatus(ProbeId id, std::initializer_list<Word> words);
+  /// The command text of the call: the form the procedures are written for,
+  /// evaluated as it stands when its words cannot be handed over directly,
+  /// and the text an error report shows.
+  static std::string CommandText(ProbeId id, std::initializer_list<Word> words);
+  /// Sets the words of the call as argument objects; false when a word's
+  /// value cannot be had without Tcl's parser.
+  bool SetArguments(Procedure& procedure, std::initializer_list<Word> words);
+  /// What the top level makes of a call that ended with `status`, neither
+  /// TCL_OK nor TCL_ERROR: TCL_OK, or TCL_ERROR with the message set.
+  int TopLevelOutcome(int status);
+  /// Looks at the procedure behind `id` once after it (re)appears.
+  void Classify(ProbeId id, int argumentCount);
+  /// The line to report for the error of a call of `id`: the line of the
+  /// Tcl file where the failing command stands, when the error came from the
+  /// procedure's body and its definition is found in the Tcl file; otherwise
+  /// the line Tcl gives.
+  int ErrorLine(ProbeId id);
+  /// Runs a query script at the top level; nothing when it fails.
+  std::optional<std::string> Query(const std::string& script);
+  /// Drops what is known of `procedure`.
+  void Forget(Procedure& procedure);
+  // Command traces: a probe procedure, or Tcl's return, changed.
+  static void CommandChanged(void* clientData, Tcl_Interp* interp, const char* oldName, const char* newName,
+                             int flags);
+  static void ReturnChanged(void* clientData, Tcl_Interp* interp, const char* oldName, const char* newName,
+                            int flags);
 
   Tcl_Interp* interp_;
   std::string tclFile_;
   ProbeVariables& variables_;
+  std::array<Procedure, kProbeCount> procedures_;
+  // The result of the last call when it was not evaluated.
+  Tcl_Obj* constantResult_ = nullptr;
+  // The implementation of Tcl's return while it is the one the interpreter
+  // was created with.
+  void* builtinReturn_ = nullptr;
   // What the linked Tcl variables read: read-only links to these cells.
   char* instrDateCell_ = nullptr;
   char* instrFileCell_ = nullptr;

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <tcl.h>
+
+#include <functional>
+
 #include "probes/tcl_probes.h"
 #include "tests/unit/temp_path.h"
 
@@ -57,12 +61,12 @@ class TclProbesTest : public ::testing::Test {
     for (const std::string& path : paths_) std::remove(path.c_str());
   }
 
-  // Every required procedure returns the command text exactly as evaluated.
+  // Every procedure returns the words it received, as a list.
   static constexpr const char* kEchoProcedures =
       "foreach p {FileBeginning FileEnd Condition FunctionBeginning DecisionPath FunctionReturn FunctionEnd\n"
       "           FileBeforeOpen FileAfterClose ClassBeginning ClassEnd Exception SwitchBeginning\n"
       "           AddStaPseudocode AddStaDDP JavaFor15Ddp} {\n"
-      "  proc $p args { return \"<[dict get [info frame -1] cmd]>\" }\n"
+      "  proc $p args { return \"<[info level 0]>\" }\n"
       "}\n";
 
   ProbeVariables variables;
@@ -71,38 +75,218 @@ class TclProbesTest : public ::testing::Test {
   std::vector<std::string> paths_;
 };
 
-TEST_F(TclProbesTest, CommandFormsAreExact) {
-  std::unique_ptr<TclProbes> probes =
-      TclProbes::Create("vrinst", WriteTclFile("echo", kEchoProcedures), variables);
-  ASSERT_TRUE(probes);
-  struct Case {
-    ProbeResult result;
-    std::string command;
-  } cases[] = {
-      {probes->FileBeginning(), "FileBeginning "},
-      {probes->FileEnd(), "FileEnd "},
-      {probes->FunctionReturn(), "FunctionReturn "},
-      {probes->FunctionEnd(), "FunctionEnd"},
-      {probes->ClassEnd(), "ClassEnd"},
-      {probes->FunctionBeginning("A::f", 7, "", "    "), "FunctionBeginning {f} 7 {A} {    }"},
-      {probes->FunctionBeginning("op{", 7, "N", ""), "FunctionBeginning {op\\{} 7 {N} {}"},
-      {probes->ClassBeginning("Outer::Inner", 3, ""), "ClassBeginning {Inner} 3 {Outer}"},
-      {probes->ClassBeginning("C", 3, "N"), "ClassBeginning {C} 3 {N}"},
-      {probes->Condition(12, "If", "Else", 3, 4, "a > 0"), "Condition 12 If Else 3 4 {a > 0}"},
-      {probes->Condition(1, "While", "End-While", 2, 3, "c == '{'"), "Condition 1 While End-While 2 3 {c == '\\{'}"},
-      {probes->JavaFor15Ddp(5, "For-Loop", 2, "String s : l"), "JavaFor15Ddp 5 For-Loop 2 {String s : l}"},
-      {probes->DecisionPath(9, "Case", 4, "x == 1", "  ", 2), "DecisionPath 9 Case 4 {x == 1} {  } 2"},
-      {probes->SwitchBeginning(-1), "SwitchBeginning -1"},
-      {probes->Exception(8, "Exception", 6, "E e"), "Exception 8 Exception 6 {E e}"},
-  };
-  for (const Case& c : cases) {
-    ASSERT_TRUE(c.result) << c.command;
-    EXPECT_EQ(*c.result, "<" + c.command + ">");
+// A plain interpreter with the same procedures, which evaluates the command
+// text of a call: what the probe layer hands over must match it word for word.
+class Reference {
+ public:
+  explicit Reference(const std::string& script) : interp_(Tcl_CreateInterp()) {
+    EXPECT_EQ(Tcl_EvalEx(interp_, script.data(), static_cast<int>(script.size()), 0), TCL_OK);
   }
-  EXPECT_EQ(probes->AddStaDDP(3, "Else", 1, "not(a > 0)"), 0);
-  EXPECT_EQ(probes->ResultString(), "<AddStaDDP 3 Else 1 {not(a > 0)}>");
-  EXPECT_EQ(probes->AddStaPseudocode(":SI /1"), 0);
-  EXPECT_EQ(probes->ResultString(), "<AddStaPseudocode \":SI /1\">");
+  ~Reference() { Tcl_DeleteInterp(interp_); }
+  int Evaluate(const std::string& command) {
+    return Tcl_EvalEx(interp_, command.data(), static_cast<int>(command.size()), 0);
+  }
+  std::string Result() const { return Tcl_GetStringResult(interp_); }
+  std::string ErrorInfo() const {
+    const char* info = Tcl_GetVar(interp_, "errorInfo", TCL_GLOBAL_ONLY);
+    return info ? info : "";
+  }
+  int ErrorLine() const { return Tcl_GetErrorLine(interp_); }
+  std::string List(const std::vector<std::string>& words) {
+    Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
+    for (const std::string& word : words) {
+      Tcl_ListObjAppendElement(nullptr, list, Tcl_NewStringObj(word.data(), static_cast<int>(word.size())));
+    }
+    std::string text = Tcl_GetString(list);
+    Tcl_DecrRefCount(list);
+    return text;
+  }
+
+ private:
+  Tcl_Interp* interp_;
+};
+
+// Every procedure notes the words it was called with; FileEnd returns the
+// notes and clears them.
+const char* const kRecordingProcedures =
+    "set ::calls {}\n"
+    "foreach p {FileBeginning FileEnd Condition FunctionBeginning DecisionPath FunctionReturn FunctionEnd\n"
+    "           FileBeforeOpen FileAfterClose ClassBeginning ClassEnd Exception SwitchBeginning\n"
+    "           AddStaPseudocode AddStaDDP JavaFor15Ddp} {\n"
+    "  proc $p args { lappend ::calls [info level 0]; return {} }\n"
+    "}\n"
+    "proc FileEnd {} { set r $::calls; set ::calls {}; return $r }\n";
+
+TEST_F(TclProbesTest, ProceduresReceiveTheWordsOfTheCommandText) {
+  std::string file = WriteTclFile("words", kRecordingProcedures);
+  std::unique_ptr<TclProbes> probes = TclProbes::Create("vrinst", file, variables);
+  ASSERT_TRUE(probes);
+  Reference reference(kRecordingProcedures);
+
+  using Probe = std::function<ProbeResult(TclProbes&)>;
+  struct Case {
+    std::string command;
+    Probe probe;
+  };
+  std::vector<Case> cases = {
+      {"FileBeginning ", [](TclProbes& p) { return p.FileBeginning(); }},
+      {"FunctionReturn ", [](TclProbes& p) { return p.FunctionReturn(); }},
+      {"FunctionEnd", [](TclProbes& p) { return p.FunctionEnd(); }},
+      {"ClassEnd", [](TclProbes& p) { return p.ClassEnd(); }},
+      {"SwitchBeginning -1", [](TclProbes& p) { return p.SwitchBeginning(-1); }},
+      {"FunctionBeginning {f} 7 {A} {    }", [](TclProbes& p) { return p.FunctionBeginning("A::f", 7, "", "    "); }},
+      {"ClassBeginning {Inner} 3 {Outer}", [](TclProbes& p) { return p.ClassBeginning("Outer::Inner", 3, ""); }},
+  };
+  const std::string texts[] = {
+      "",          "a > 0",          "c == '{'",        "{x}",          "}{",         "a{",
+      "x\\",       "x\\\\",          "\\{",             "\\}",          "s == \"\\\\{\"", "a \\\n    b",
+      "a\\\r\nb",  "$v [cmd] \"q\" ;# c", "one\ntwo", "tab\tend",  "\\n\\t\\x41\\u00e9", "\xc3\xa9t\xc3\xa9",
+  };
+  for (const std::string& t : texts) {
+    cases.push_back({"Condition 12 If Else 3 4 " + QuoteWord(t),
+                     [t](TclProbes& p) { return p.Condition(12, "If", "Else", 3, 4, t); }});
+    cases.push_back({"JavaFor15Ddp 5 For-Loop 2 " + QuoteWord(t),
+                     [t](TclProbes& p) { return p.JavaFor15Ddp(5, "For-Loop", 2, t); }});
+    cases.push_back({"Exception 8 Synchronized 6 " + QuoteWord(t),
+                     [t](TclProbes& p) { return p.Exception(8, "Synchronized", 6, t); }});
+    cases.push_back({"DecisionPath 9 Else-Case 4 " + QuoteWord(t) + " {" + t + "} 2",
+                     [t](TclProbes& p) { return p.DecisionPath(9, "Else-Case", 4, t, t, 2); }});
+    cases.push_back({"FunctionBeginning " + QuoteWord(t) + " 7 {N} {" + t + "}",
+                     [t](TclProbes& p) { return p.FunctionBeginning(t, 7, "N", t); }});
+    cases.push_back({"ClassBeginning {" + t + "} 3 {N}", [t](TclProbes& p) { return p.ClassBeginning(t, 3, "N"); }});
+    cases.push_back({"AddStaDDP 3 End-Repeat 1 " + QuoteWord(t), [t](TclProbes& p) -> ProbeResult {
+                       if (p.AddStaDDP(3, "End-Repeat", 1, t) != 0) return std::nullopt;
+                       return p.ResultString();
+                     }});
+  }
+
+  for (const Case& c : cases) {
+    int status = reference.Evaluate(c.command);
+    ::testing::internal::CaptureStderr();
+    ProbeResult result = c.probe(*probes);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    if (status == TCL_OK) {
+      ASSERT_TRUE(result) << c.command << "\n" << err;
+      reference.Evaluate("FileEnd");
+      EXPECT_EQ(probes->FileEnd().value_or("failed"), reference.Result()) << c.command;
+    } else {
+      // A text the command cannot carry fails as the command text fails.
+      EXPECT_FALSE(result) << c.command;
+      EXPECT_EQ(probes->ResultString(), reference.Result()) << c.command;
+      if (!c.command.starts_with("AddStaDDP")) {
+        EXPECT_EQ(err, "Error during tcl evaluation\n\"" + file + "\", line " +
+                           std::to_string(reference.ErrorLine()) + ": " + reference.ErrorInfo() + "\n")
+            << c.command;
+      }
+    }
+  }
+
+  // The pseudocode arrives as it was given: no character of it is substituted.
+  for (const std::string& t : texts) {
+    EXPECT_EQ(probes->AddStaPseudocode(t), 0) << t;
+    EXPECT_EQ(probes->FileEnd().value_or("failed"), reference.List({reference.List({"AddStaPseudocode", t})})) << t;
+  }
+}
+
+TEST_F(TclProbesTest, MisbehavingProceduresFailAsTheirCommandTextFails) {
+  const std::string bodies[] = {
+      "proc Condition {line kind endKind t f c} { return -code break }",
+      "proc Condition {line kind endKind t f c} { return -code continue }",
+      "proc Condition {line kind endKind t f c} { return -code 7 seven }",
+      "proc Condition {line kind endKind t f c} { return -level 2 up }",
+      "proc Condition {line kind endKind t f c} { return -level 2 -code error -errorcode {A B} down }",
+      "proc Condition {line kind endKind t f c} { return -level 3 deep }",
+      "proc Condition {line kind endKind t f c} { return -level 2 -code break }",
+      "proc Condition {line kind endKind t f c} { error msg {given info} }",
+      "proc Condition {line kind endKind t f c} { return -code error -errorinfo {from return} x }",
+      "proc Condition {line kind} { }",
+      "proc Condition {line kind endKind t f c} { helper }\nproc helper {} { error [string repeat x 200] }",
+      "proc Condition {line kind endKind t f c} { rename Condition {}; error gone }",
+  };
+  const std::string command = "Condition 4 If Else 2 3 {a > 0}";
+  for (const std::string& body : bodies) {
+    std::string script = std::string(kRecordingProcedures) + body + "\n";
+    std::unique_ptr<TclProbes> probes = TclProbes::Create("vrinst", WriteTclFile("misbehaving", script), variables);
+    ASSERT_TRUE(probes);
+    Reference reference(script);
+    int status = reference.Evaluate(command);
+    ::testing::internal::CaptureStderr();
+    ProbeResult result = probes->Condition(4, "If", "Else", 2, 3, "a > 0");
+    std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(result.has_value(), status == TCL_OK) << body;
+    if (result) {
+      EXPECT_EQ(*result, reference.Result()) << body;
+      continue;
+    }
+    EXPECT_EQ(probes->ResultString(), reference.Result()) << body;
+    EXPECT_NE(err.find(": " + reference.ErrorInfo() + "\n"), std::string::npos) << body << "\n" << err;
+  }
+}
+
+TEST_F(TclProbesTest, ConstantProceduresAreNotEvaluatedAndFollowRedefinition) {
+  std::string file = WriteTclFile(
+      "constant", std::string(kEchoProcedures) +
+                      "proc SwitchBeginning {depth} { return \"k\" }\n"
+                      "proc FunctionReturn {} {}\n"
+                      "proc FileEnd {} { info cmdcount }\n"
+                      // Each FileBeginning changes the procedures a little more.
+                      "set ::step 0\n"
+                      "proc FileBeginning {} {\n"
+                      "  switch [incr ::step] {\n"
+                      "    1 { proc SwitchBeginning {depth} { return {k2} } }\n"
+                      "    2 { rename SwitchBeginning {}; proc other {d} { return k3 }; rename other SwitchBeginning }\n"
+                      "    3 { rename SwitchBeginning {} }\n"
+                      "    4 { proc SwitchBeginning {depth} { return k4 }\n"
+                      "        rename return ::tcl_return; proc return {args} { ::tcl_return -level 2 R } }\n"
+                      "  }\n"
+                      "}\n");
+  std::unique_ptr<TclProbes> probes = TclProbes::Create("vrinst", file, variables);
+  ASSERT_TRUE(probes);
+  EXPECT_EQ(probes->SwitchBeginning(1).value_or("failed"), "k");
+  EXPECT_EQ(probes->FunctionReturn().value_or("failed"), "");
+  // Calls of procedures that only return a constant evaluate no command.
+  int before = std::stoi(probes->FileEnd().value_or("0"));
+  for (int i = 0; i < 10; ++i) {
+    probes->SwitchBeginning(i);
+    probes->FunctionReturn();
+  }
+  int after = std::stoi(probes->FileEnd().value_or("0"));
+  int nothing = std::stoi(probes->FileEnd().value_or("0"));
+  EXPECT_EQ(after - before, nothing - after);
+
+  const char* expected[] = {"k2", "k3"};
+  for (const char* text : expected) {
+    probes->FileBeginning();
+    EXPECT_EQ(probes->SwitchBeginning(1).value_or("failed"), text);
+  }
+  probes->FileBeginning();
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(probes->SwitchBeginning(1));
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("invalid command name \"SwitchBeginning\""), std::string::npos) << err;
+  // A body's "return" is Tcl's own only while nobody replaces it.
+  probes->FileBeginning();
+  EXPECT_EQ(probes->SwitchBeginning(1).value_or("failed"), "R");
+}
+
+TEST_F(TclProbesTest, ConstantProceduresThatCannotBeSkipped) {
+  // Each still behaves as a call: a wrong number of arguments fails, and an
+  // execution trace runs.
+  std::string file = WriteTclFile("unskippable", std::string(kEchoProcedures) +
+                                                     "proc SwitchBeginning {} { return k }\n"
+                                                     "proc FunctionEnd {} { return k }\n"
+                                                     "trace add execution FunctionEnd enter {apply {args {incr ::seen}}}\n"
+                                                     "set ::seen 0\n"
+                                                     "proc FileEnd {} { return $::seen }\n");
+  std::unique_ptr<TclProbes> probes = TclProbes::Create("vrinst", file, variables);
+  ASSERT_TRUE(probes);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(probes->SwitchBeginning(1));
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("wrong # args: should be \"SwitchBeginning\""), std::string::npos) << err;
+  EXPECT_EQ(probes->FunctionEnd().value_or("failed"), "k");
+  EXPECT_EQ(probes->FunctionEnd().value_or("failed"), "k");
+  EXPECT_EQ(probes->FileEnd().value_or("failed"), "2");
 }
 
 TEST_F(TclProbesTest, FileProbesWithoutResultStillRun) {
