@@ -149,6 +149,7 @@ int AliasExpander::Expand(Read& read, std::string& text) {
       break;
     default:
       // IF_OK(cond)     LOOP_WHILE(cond)     FOR_EACH(init, $$, step)
+      call.callText += argumentList;
       break;
   }
   return client_.InstrumentAliasCall(call, text);

@@ -4,17 +4,21 @@
 // by brace depth and a bounded look-ahead that is either consumed (written) or
 // given back.
 //
-// The class is split over several units, one per group of handlers:
-//   engine.cc             state, main loop, dispatch (of tokens and of alias calls),
-//                         ':' ';' '?' '}' actions
+// The class is split over several units, one per group of handlers; the
+// calls of alias macros go to the handlers of the constructs they stand for:
+//   engine.cc             state, main loop, dispatch (of tokens and of alias
+//                         calls), ':' ';' '?' '}' actions
 //   lookahead.cc          the look-ahead scope
 //   readers.cc            the shared look-ahead readers
-//   functions.cc          function heads, return, function end, Java static blocks
+//   functions.cc          function heads, return, function end, Java static
+//                         blocks, function alias calls
 //   static_description.cc pseudocode lines and DDP records
-//   conditions.cc         if, else, while, do, CloseFinishedStatements
+//   conditions.cc         if, else, while, do, CloseFinishedStatements, the
+//                         if, while and for alias calls
 //   for_loops.cc          for
-//   switches.cc           switch, case, default
-//   jumps.cc              goto, break, continue, throw, try, catch, synchronized, finally
+//   switches.cc           switch, case, default, and their alias calls
+//   jumps.cc              goto, break, continue, throw, try, catch, synchronized,
+//                         finally, catch alias calls
 //   scopes.cc             namespace, class, struct, union, template, package, Java anonymous classes
 //   preprocessor.cc       conditional-compilation blocks
 //
@@ -22,7 +26,8 @@
 // reads in locals; a `Lookahead` sets capture mode and gives back what the
 // handler does not keep.  The end of input inside a look-ahead is reported by
 // `CheckLookahead` (error 1014) and ends the file at once: it throws
-// `LookaheadEnded`, which the per-file pipeline catches (driver/file_pipeline.h).  Handlers return nothing.
+// `LookaheadEnded`, which the per-file pipeline catches
+// (driver/file_pipeline.h).  Handlers return nothing.
 #pragma once
 
 #include <exception>
@@ -322,7 +327,7 @@ class Engine : public ScannerClient, public AliasCallClient {
   static bool DdpConsistent(const PreprocessorRecord& record);
   static bool SwitchCountsConsistent(const PreprocessorRecord& record);
 
-  // ---- Collaborators and state, open to the handlers and the alias expander.
+  // ---- Collaborators and state, open to the handlers.
   TokenReader& reader;
   Scanner& scanner;
   ScannerState& scan;       // the scanner's counters, lineIndent and captureMode

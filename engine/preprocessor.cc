@@ -39,8 +39,7 @@ void Engine::TrackPreprocessorDirective(int code) {
 }
 
 // The same directives met during a look-ahead: tracked if the handler keeps
-// the text and asks for it.  Outside any look-ahead (the alias expander's
-// peek for a constructor call) nothing tracks them.
+// the text and asks for it, else read again.
 void Engine::NoteCapturedDirective(int code) {
   if (run.lookahead != nullptr) run.lookahead->NoteDirective(code, DirectiveLine(code));
 }
