@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "tests/unit/temp_path.h"
 
 namespace vrinst {
 namespace {
@@ -155,9 +158,11 @@ TEST_F(ParseTest, Refusals) {
 }
 
 TEST(ResolveSideFilesTest, DefaultsFromTheUtilityDirectory) {
-  std::string util = ::testing::TempDir() + "vrinst_util_" + std::to_string(getpid());
-  ASSERT_EQ(system(("mkdir -p " + util + " && touch " + util + "/vrn_inst.tcl " + util + "/vrn_inst.ign").c_str()),
-            0);
+  vrinst::testing::TempDirectory directory("command_line_test-util");
+  std::string util = directory.path();
+  util.pop_back();  // the directory as VRN_UTIL names it, without a final "/"
+  std::ofstream(util + "/vrn_inst.tcl") << "";
+  std::ofstream(util + "/vrn_inst.ign") << "";
   setenv("VRN_UTIL", util.c_str(), 1);
   std::FILE* out = std::tmpfile();
   Diagnostics diagnostics(out);

@@ -54,12 +54,8 @@ TEST(PathsTest, SplitPathAndExtension) {
 
 class BuildOutputPathTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root = ::testing::TempDir() + "vrinst_paths_" + std::to_string(getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-    ASSERT_TRUE(MakeDirectories(root));
-  }
-  std::string root;
+  vrinst::testing::TempDirectory directory{"paths_test"};
+  std::string root = directory.path();
   std::FILE* sink = std::tmpfile();
   Diagnostics diagnostics{sink};
 };
