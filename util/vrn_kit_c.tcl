@@ -206,6 +206,8 @@ __attribute__((weak)) struct vrn_file_1 vrn_@K@_file = {
 };
 static void vrn_@K@_init(void) __attribute__((constructor(101)));
 static void vrn_@K@_init(void) { vrn_register_1(&vrn_@K@_file); }
+static void vrn_@K@_fini(void) __attribute__((destructor(101)));
+static void vrn_@K@_fini(void) { vrn_unregister_1(&vrn_@K@_file); }
 #ifdef __cplusplus
 }
 #endif
@@ -240,6 +242,7 @@ struct vrn_file_1 {
 };
 struct vrn_buf_1 { char *p; size_t len, cap; int failed; };
 __attribute__((weak)) void vrn_register_1(struct vrn_file_1 *f);
+__attribute__((weak)) void vrn_unregister_1(struct vrn_file_1 *f);
 __attribute__((weak)) void vrn_write_counts(void);
 __attribute__((weak)) void vrn_at_exit_1(void);
 __attribute__((weak)) struct vrn_file_1 *vrn_files_1;
@@ -511,6 +514,26 @@ done:
 }
 
 void vrn_at_exit_1(void) { vrn_write_counts(); }
+
+/* A file leaves the registry when its code is unloaded (a shared library
+   closed before the program ends, or the program's end, after the write):
+   counts it still holds are written first. */
+void vrn_unregister_1(struct vrn_file_1 *f) {
+  struct vrn_file_1 **p;
+  unsigned long i;
+  if (!f->registered) return;
+  for (i = 0; i < f->n; i++)
+    if (f->flags ? ((unsigned char *)f->counts)[i] != 0 : ((vrn_u64_1 *)f->counts)[i] != 0) {
+      vrn_write_counts();
+      break;
+    }
+  for (p = &vrn_files_1; *p; p = &(*p)->next)
+    if (*p == f) {
+      *p = f->next;
+      break;
+    }
+  f->registered = 0;
+}
 
 /* VRN_DATA is read once, at start-up; a relative path is taken from the
    directory the program started in. */
