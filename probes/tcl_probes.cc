@@ -520,7 +520,7 @@ int TclProbes::TopLevelOutcome(int status) {
 
 ProbeResult TclProbes::Call(ProbeId id, std::initializer_list<Word> words) {
   if (CallStatus(id, words) != TCL_OK) {
-    ReportTclError(tclFile_, Tcl_GetErrorLine(interp_));
+    ReportTclError(tclFile_, ErrorLine(id));
     return std::nullopt;
   }
   int length = 0;

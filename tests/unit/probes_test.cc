@@ -299,9 +299,40 @@ TEST_F(TclProbesTest, FileProbesWithoutResultStillRun) {
   probes->FileBeforeOpen();
   probes->FileAfterClose();
   std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("line 1: before\n"), std::string::npos) << err;
+  // The line is the Tcl file's: each procedure stands on a line of its own.
+  EXPECT_NE(err.find("line 6: before\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("line 7: after\n"), std::string::npos) << err;
   EXPECT_NE(err.find("invoked from within\n\"FileBeforeOpen\"\n"), std::string::npos) << err;
   EXPECT_NE(err.find("invoked from within\n\"FileAfterClose \"\n"), std::string::npos) << err;
+}
+
+TEST_F(TclProbesTest, ErrorLineIsTheLineOfTheFailingCommandInTheTclFile) {
+  std::string helpers = WriteTclFile("helpers", "proc ClassEnd {} {\n  error elsewhere\n}\n");
+  std::string file = WriteTclFile("lines", std::string(kEchoProcedures) +    // lines 1-5
+                                               "proc Condition {line kind endKind t f c} {\n"  // 6
+                                               "  set x 1\n"
+                                               "  helper\n"                                   // 8
+                                               "}\n"
+                                               "proc helper {} {\n"
+                                               "  error deep\n"
+                                               "}\n"
+                                               "source " + helpers + "\n");
+  std::unique_ptr<TclProbes> probes = TclProbes::Create("vrinst", file, variables);
+  ASSERT_TRUE(probes);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(probes->Condition(4, "If", "Else", 2, 3, "a"));
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.rfind("Error during tcl evaluation\n\"" + file + "\", line 8: deep\n", 0), 0u) << err;
+  EXPECT_NE(err.find("(procedure \"helper\" line 2)\n    invoked from within\n\"helper\"\n"
+                     "    (procedure \"Condition\" line 3)\n"),
+            std::string::npos)
+      << err;
+
+  // A procedure defined in another file keeps the line Tcl gives.
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(probes->ClassEnd());
+  err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.rfind("Error during tcl evaluation\n\"" + file + "\", line 1: elsewhere\n", 0), 0u) << err;
 }
 
 TEST_F(TclProbesTest, LinkedVariablesFollowTheDriverAndAreReadOnly) {
@@ -346,7 +377,7 @@ TEST_F(TclProbesTest, ProbeErrorIsReportedAndReturnsNothing) {
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(probes->Condition(4, "If", "Else", 2, 3, "a"));
   std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err.rfind("Error during tcl evaluation\n\"" + file + "\", line 1: bad a\n    while executing\n", 0), 0u)
+  EXPECT_EQ(err.rfind("Error during tcl evaluation\n\"" + file + "\", line 8: bad a\n    while executing\n", 0), 0u)
       << err;
   EXPECT_NE(err.find("\"Condition 4 If Else 2 3 {a}\"\n"), std::string::npos) << err;
 
