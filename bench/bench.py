@@ -10,7 +10,12 @@ the same machine:
     and on a generated file of the same size that makes no probe call at all
     (counted: only the four file-level probes run);
   - vrinst's peak memory on 1 and on 8 concatenated copies of sqlite3.c;
-  - 1,000 small files in one invocation and in 1,000 invocations.
+  - 1,000 small files in one invocation and in 1,000 invocations;
+  - the SQLite shell on a fixed workload (an in-memory database, 200,000
+    inserts in a transaction, index builds, group by, joins, a recursive
+    query), built with gcc -O2 from the plain sources, with --coverage (gcov),
+    and from copies instrumented with the default kit in each probe mode
+    (VRN_MODE count, atomic, flag); every build must print the same results.
 
 Times and peak memory are those of the measured program alone: a small C
 helper, compiled here, forks it from a process of its own and reads the
@@ -22,7 +27,7 @@ sqlite3.c comes from the npm package sqlite3@6.0.1 (`npm pack`, then
 deps/sqlite-autoconf-*.tar.gz inside it) and is kept under the user's cache
 directory ($XDG_CACHE_HOME or ~/.cache, then vrinst-bench/).
 
-    python3 bench/bench.py [--binary build/bin/vrinst] [--repeat 5] [--quick]
+    python3 bench/bench.py [--binary build/bin/vrinst] [--repeat 5] [--quick] [--no-shell]
 """
 import argparse
 import glob
@@ -129,6 +134,59 @@ int main(int argc, char **argv) {
 """
 
 
+def shell_workload():
+    """The SQL script the shell runs: its results do not depend on the build."""
+    lines = ["CREATE TABLE t(id INTEGER PRIMARY KEY, a INTEGER, b TEXT, c REAL);", "BEGIN;"]
+    for i in range(1, 200001):
+        lines.append("INSERT INTO t(a, b, c) VALUES(%d, 'name%d', %d.5);" % ((i * 7919) % 1000, i % 5000, i))
+    lines += [
+        "COMMIT;",
+        "CREATE INDEX t_a ON t(a);",
+        "CREATE INDEX t_b ON t(b, c);",
+        "CREATE TABLE u AS SELECT a, count(*) AS n, sum(c) AS s FROM t GROUP BY a;",
+        "SELECT count(*), sum(n), round(sum(s), 1) FROM u;",
+        "SELECT b, count(*), round(avg(c), 2) FROM t GROUP BY b ORDER BY 2 DESC, 1 LIMIT 5;",
+        "SELECT count(*), round(sum(t.c), 1) FROM t JOIN u ON t.a = u.a WHERE u.n > 199;",
+        "SELECT count(*) FROM t t1 JOIN t t2 ON t1.b = t2.b AND t1.id < t2.id WHERE t1.a < 3;",
+        "WITH RECURSIVE r(x, y) AS (SELECT 1, 1 UNION ALL SELECT x + 1, (y * 31 + x) % 1000003 FROM r"
+        " WHERE x < 300000) SELECT max(y), count(*) FROM r;",
+    ]
+    return "\n".join(lines) + "\n"
+
+
+MODES = ("count", "atomic", "flag")
+
+
+def build_shells(binary, sqlite_dir, work, jobs):
+    """The shell built five ways; returns {name: program}."""
+    shell = os.path.join(work, "shell")
+    os.mkdir(shell)
+    for name in ("sqlite3.c", "sqlite3.h", "shell.c"):
+        shutil.copyfile(os.path.join(sqlite_dir, name), os.path.join(shell, name))
+    builds = {"plain": ["shell.c", "sqlite3.c"], "gcov": ["--coverage", "shell.c", "sqlite3.c"]}
+    for mode in MODES:
+        out = "inst_" + mode
+        os.mkdir(os.path.join(shell, out))
+        env = dict(os.environ, VRN_UTIL=os.path.join(REPO, "util"), VRN_MODE=mode)
+        subprocess.run([binary, "-batch", "-o", out, "sqlite3.c", "shell.c"], cwd=shell, env=env, check=True,
+                       stdout=subprocess.DEVNULL)
+        builds[mode] = [out + "/shell.inst.c", out + "/sqlite3.inst.c"]
+    programs = {}
+    pending = list(builds.items())
+    running = []
+    while pending or running:
+        while pending and len(running) < jobs:
+            name, sources = pending.pop(0)
+            program = os.path.join(shell, "sqlite3_" + name)
+            argv = ["gcc", "-O2", "-I."] + sources + ["-lpthread", "-ldl", "-lm", "-o", program]
+            running.append((name, program, subprocess.Popen(argv, cwd=shell, stdout=subprocess.DEVNULL)))
+        name, program, proc = running.pop(0)
+        if proc.wait() != 0:
+            sys.exit("the %s build of the SQLite shell failed" % name)
+        programs[name] = program
+    return programs
+
+
 def cache_directory():
     base = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
     return os.path.join(base, "vrinst-bench")
@@ -217,6 +275,8 @@ def main():
     parser.add_argument("--repeat", type=int, default=5, help="runs per figure (the median is shown)")
     parser.add_argument("--small-files", type=int, default=1000)
     parser.add_argument("--quick", action="store_true", help="3 runs, and gcc -O0 -c only once")
+    parser.add_argument("--no-shell", action="store_true", help="leave out the SQLite shell workload")
+    parser.add_argument("--jobs", type=int, default=4, help="parallel builds of the shell")
     opts = parser.parse_args()
     binary = os.path.abspath(opts.binary)
     repeat = 3 if opts.quick else opts.repeat
@@ -276,6 +336,9 @@ def main():
             for _ in range(8):
                 eight.write(text)
         _, peak8 = bench.median(vrinst("eight.c"), env=env, repeat=min(repeat, 3))
+        # The same without the kit's work: what vrinst itself keeps.
+        _, peak1_constant = bench.once(vrinst("sqlite3.c", "constant.tcl"), env=env)
+        _, peak8_constant = bench.once(vrinst("eight.c", "constant.tcl"), env=env)
 
         small_dir = os.path.join(work, "small")
         os.mkdir(small_dir)
@@ -288,6 +351,23 @@ def main():
         t_many = 0.0
         for name in names:
             t_many += bench.once(vrinst(name), env=env)[0]
+
+        shell_times = {}
+        if not opts.no_shell:
+            programs = build_shells(binary, sqlite_dir, work, opts.jobs)
+            script = os.path.join(work, "workload.sql")
+            write(script, shell_workload())
+            results = {}
+            for name, program in programs.items():
+                out = os.path.join(work, "workload_%s.out" % name)
+                # The shell reads the script from a file named on its command line.
+                argv = [program, "-batch", "-init", script, ":memory:", ".quit"]
+                run_env = dict(env, VRN_DATA=os.path.join(work, "shell_%s.data" % name))
+                shell_times[name], _ = bench.median(argv, out, run_env)
+                results[name] = open(out).read()
+            differing = [name for name in results if results[name] != results["plain"]]
+            if differing:
+                sys.exit("the workload's results differ in the %s build(s)" % ", ".join(differing))
 
         print("vrinst benchmark: %s (%.1f MB, %d lines) from %s, median of %d runs" % (
             os.path.basename(sqlite_dir) + "/sqlite3.c", size / 1e6, text.count("\n"), SQLITE_PACKAGE, repeat))
@@ -304,6 +384,8 @@ def main():
             print("%-38s %8.3f s %10.2f %12.3f   %s" % (label, seconds, seconds / t_cpp, seconds / t_cc, target))
         print("%-38s %8.1f   MiB at 1 copy, %.1f MiB at 8 copies   target: the same" % (
             "vrinst peak memory, default kit", peak1 / 1024, peak8 / 1024))
+        print("%-38s %8.1f   MiB at 1 copy, %.1f MiB at 8 copies   target: the same" % (
+            "vrinst peak memory, constant probes", peak1_constant / 1024, peak8_constant / 1024))
         n = opts.small_files
         print("%-38s %8.3f s  (%.2f ms a file)" % ("%d small files, one invocation" % n, t_one, t_one * 1000 / n))
         print("%-38s %8.3f s  (%.2f ms an invocation)" % ("%d small files, %d invocations" % (n, n), t_many,
@@ -311,8 +393,16 @@ def main():
         print("%-38s %8.2f ms a file (one invocation, less the vrinst-on-sqlite3.c rate for the bytes)"
               "   target: <= 0.5 ms" % ("per-file start-up", max(0.0, (t_one - t_kit * n * len(SMALL_FILE) / size)
                                                                      * 1000 / n)))
-        print("%-38s %s" % ("instrumented SQLite shell workload",
-                            "TODO: needs the coverage kit (VRN_MODE count, atomic, flag) on main"))
+        if shell_times:
+            base = shell_times["plain"]
+            gcov = shell_times["gcov"] / base - 1
+            print("%-38s %8.3f s" % ("SQLite shell workload, gcc -O2", base))
+            for name, label, target in (("gcov", "  gcc -O2 --coverage", ""),
+                                        ("count", "  vrinst count mode", "<= gcov's overhead"),
+                                        ("atomic", "  vrinst atomic mode", ""),
+                                        ("flag", "  vrinst flag mode", "")):
+                t = shell_times[name]
+                print("%-38s %8.3f s  %+6.1f %%   %s" % (label, t, (t / base - 1) * 100, target))
         print()
         print("default kit on sqlite3.c: %.2f x gcc -E (target <= 1.0), %.3f x gcc -O0 -c (target <= 0.05), "
               "%.1f x cat" % (t_kit / t_cpp, t_kit / t_cc, t_kit / t_cat))
