@@ -282,6 +282,8 @@ class Engine : public ScannerClient, public AliasCallClient {
   void AddCaseLabel(SwitchRecord& top, const std::string& comparison);
   /// The "Else-Case" decision of a written or added default label.
   ProbeResult DefaultDecision(int line, const std::string& indent, int switchDepth);
+  /// A default label of `top`: marked seen, and its decision.
+  ProbeResult DefaultLabel(SwitchRecord& top, int line, const std::string& indent);
   int InstrumentAliasSwitch(const AliasCall& call, std::string& text);
   int InstrumentAliasLabel(const AliasCall& call, std::string& text);
   /// Warning 1024 for a case or default label with no open switch.

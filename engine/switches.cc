@@ -114,10 +114,8 @@ void Engine::HandleCaseDefault(const DispatchedToken& token) {
     AddCaseLabel(top, " ==" + label.text);
   } else {
     if (top.caseCondition.empty()) top.caseLine = scan.lineNumber;
-    top.defaultSeen = true;
-    top.casePending = false;
     Write("\n" + token.indent + "\t");
-    WriteProbeResult(DefaultDecision(scan.lineNumber, scan.lineIndent, top.braceDepth));
+    WriteProbeResult(DefaultLabel(top, scan.lineNumber, scan.lineIndent));
     EmitPseudocodeRaw("!*SD*");
   }
 }
@@ -129,6 +127,13 @@ void Engine::AddCaseLabel(SwitchRecord& top, const std::string& comparison) {
   top.casePending = true;
   if (!top.caseCondition.empty()) top.caseCondition += " || ";
   top.caseCondition += top.selector + comparison;
+}
+
+// A default label ends the pending case group without its decision.
+ProbeResult Engine::DefaultLabel(SwitchRecord& top, int line, const std::string& indent) {
+  top.defaultSeen = true;
+  top.casePending = false;
+  return DefaultDecision(line, indent, top.braceDepth);
 }
 
 ProbeResult Engine::DefaultDecision(int line, const std::string& indent, int switchDepth) {
@@ -157,10 +162,8 @@ int Engine::InstrumentAliasLabel(const AliasCall& call, std::string& text) {
     text += call.callText;
     return TOKEN_ALIAS_CASE;
   }
-  top.defaultSeen = true;
-  top.casePending = false;
   int line = call.construct == AliasConstruct::kDefaultWithColon ? call.line : scan.lineNumber;
-  ProbeResult result = DefaultDecision(line, call.indent, top.braceDepth);
+  ProbeResult result = DefaultLabel(top, line, call.indent);
   text += call.callText + "\n" + call.indent + "\t" + ProbeText(result);
   return TOKEN_VERBATIM;
 }
