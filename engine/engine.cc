@@ -41,8 +41,8 @@ void Engine::InstrumentFile() {
                                 scan.lineIndent};
     Dispatch(token);
 
-    run.afterNonJump = !IsJumpKeyword(code);
-    if (code == TOKEN_IDENTIFIER) run.lastIdentifier = token.text;
+    state.afterNonJump = !IsJumpKeyword(code);
+    if (code == TOKEN_IDENTIFIER) state.lastIdentifier = token.text;
   }
 }
 
@@ -53,7 +53,7 @@ void Engine::Dispatch(const DispatchedToken& token) {
     case ';':
       return SemicolonAction(token);
     case '?':
-      ++run.openQuestionMarks;
+      ++state.openQuestionMarks;
       Write(token.text);
       return;
     case '}':
@@ -139,10 +139,10 @@ int Engine::InstrumentAliasCall(const AliasCall& call, std::string& text) {
 
 // label :      (inside a function)   and the ':' of  a ? b : c
 void Engine::ColonAction(const DispatchedToken& token) {
-  if (run.openQuestionMarks > 0) {
-    --run.openQuestionMarks;
-  } else if (!run.lastIdentifier.empty() && state.inFunction) {
-    EmitPseudocodeRaw("!" + run.lastIdentifier);
+  if (state.openQuestionMarks > 0) {
+    --state.openQuestionMarks;
+  } else if (!state.lastIdentifier.empty() && state.inFunction) {
+    EmitPseudocodeRaw("!" + state.lastIdentifier);
   }
   Write(token.text);
 }
@@ -155,7 +155,7 @@ void Engine::SemicolonAction(const DispatchedToken& token) {
   if (!state.inFunction) {
     Write(token.text);
   } else {
-    if (run.afterNonJump && !closesReturn) EmitPseudocodeLine(":RIEN /1", token.line);
+    if (state.afterNonJump && !closesReturn) EmitPseudocodeLine(":RIEN /1", token.line);
     if (!state.ifStack.empty() && state.ifStack.back().braceDepth == scan.braceDepth) {
       noElseFollows = NoElseFollows(token);
     }
@@ -193,19 +193,19 @@ void Engine::ClosingBraceAction(const DispatchedToken& token) {
 }
 
 bool Engine::SemicolonClosesReturn() const {
-  return !run.returnBlockStack.empty() && run.returnBlockStack.back().braceDepth == scan.braceDepth &&
-         run.returnBlockStack.back().parenDepth == scan.parenDepth;
+  return !state.returnBlockStack.empty() && state.returnBlockStack.back().braceDepth == scan.braceDepth &&
+         state.returnBlockStack.back().parenDepth == scan.parenDepth;
 }
 
 void Engine::CloseReturnBlock() {
-  Write("\n" + run.returnBlockStack.back().indent + "}");
-  run.returnBlockStack.pop_back();
+  Write("\n" + state.returnBlockStack.back().indent + "}");
+  state.returnBlockStack.pop_back();
 }
 
 void Engine::EchoDirective(std::string_view text, bool textFirst) {
-  if (run.heldDirectives != nullptr) {
+  if (state.heldDirectives != nullptr) {
     EnsureFileBeginning();
-    run.heldDirectives->append(text);
+    state.heldDirectives->append(text);
     return;
   }
   if (textFirst) {

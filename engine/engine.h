@@ -125,11 +125,11 @@ class Lookahead {
   std::vector<NotedDirective> directives_;
 };
 
-// An engine is made for one file (see driver/file_pipeline.h): both records
-// below are born with it, and its constructor resets what lives outside it.
-
-/// The open constructs and counters of the file.
+/// The engine's state for one file.  An engine is made per file (see
+/// driver/file_pipeline.h), and this record is born with it; the engine's
+/// constructor resets what lives outside it (`ResetEngineState`).
 struct EngineState {
+  // The open constructs and the counters of the current function.
   bool inFunction = false;
   int functionDepth = -1;   // braceDepth outside the current function body
   int ddpCounter = 1;       // last DDP number given out in the current function
@@ -142,10 +142,8 @@ struct EngineState {
   std::vector<CatchRecord> catchStack;
   std::vector<PreprocessorRecord> preprocessorStack;
   std::vector<std::string> scopeNames;    // outermost first
-};
 
-/// What the main loop and the handlers keep about the tokens being read.
-struct EngineRunState {
+  // What the main loop and the handlers keep about the tokens being read.
   std::string lastIdentifier;
   int openQuestionMarks = 0;
   std::vector<ReturnBlock> returnBlockStack;
@@ -338,7 +336,6 @@ class Engine : public ScannerClient, public AliasCallClient {
   FileState& file;
   const int language;
   EngineState state;
-  EngineRunState run;
 
  private:
   /// The scanner's counters and fileBeginningDone, which outlive the engine.

@@ -282,7 +282,7 @@ void Engine::HandleStatic(const DispatchedToken& token) {
 // return ... ;     becomes  {\n<indent>FunctionReturn\n<indent>return ... ;\n<indent>}
 // The ';' at the same depths closes the block (semicolon action).
 void Engine::HandleReturn(const DispatchedToken& token) {
-  run.returnBlockStack.push_back(ReturnBlock{scan.braceDepth, scan.parenDepth, token.indent});
+  state.returnBlockStack.push_back(ReturnBlock{scan.braceDepth, scan.parenDepth, token.indent});
   EmitPseudocodeLine(":RETU", token.line);
   Write("{\n" + token.indent);
   WriteProbeResult(probes.FunctionReturn());

@@ -9,11 +9,11 @@ Lookahead::Lookahead(Engine& engine, const DispatchedToken* token, std::string* 
       token_(token),
       start_(engine.scanner.TakeSnapshot()),
       savedCapture_(engine.scan.captureMode),
-      savedHeld_(engine.run.heldDirectives),
-      outer_(engine.run.lookahead) {
+      savedHeld_(engine.state.heldDirectives),
+      outer_(engine.state.lookahead) {
   engine.scan.captureMode = held == nullptr;
-  if (held != nullptr) engine.run.heldDirectives = held;
-  engine.run.lookahead = this;
+  if (held != nullptr) engine.state.heldDirectives = held;
+  engine.state.lookahead = this;
 }
 
 Lookahead::Lookahead(Engine& engine, const DispatchedToken& token) : Lookahead(engine, &token, nullptr) {}
@@ -29,8 +29,8 @@ Lookahead::~Lookahead() {
     if (linesKept_) restored.lineNumber = engine_.scan.lineNumber;
     engine_.scanner.RestoreSnapshot(restored);
   }
-  engine_.run.lookahead = outer_;
-  engine_.run.heldDirectives = savedHeld_;
+  engine_.state.lookahead = outer_;
+  engine_.state.heldDirectives = savedHeld_;
   engine_.scan.captureMode = savedCapture_;
 }
 

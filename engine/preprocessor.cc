@@ -41,7 +41,7 @@ void Engine::TrackPreprocessorDirective(int code) {
 // The same directives met during a look-ahead: tracked if the handler keeps
 // the text and asks for it, else read again.
 void Engine::NoteCapturedDirective(int code) {
-  if (run.lookahead != nullptr) run.lookahead->NoteDirective(code, DirectiveLine(code));
+  if (state.lookahead != nullptr) state.lookahead->NoteDirective(code, DirectiveLine(code));
 }
 
 int Engine::DirectiveLine(int code) const {

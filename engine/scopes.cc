@@ -63,7 +63,7 @@ void Engine::HandleScopeHead(const DispatchedToken& token) {
                                              qualifier));
     }
     state.scopeNames.push_back(name);
-    run.scopeStack.push_back(ScopeRecord{scan.braceDepth - 1, keyword, state.functionDepth, state.ddpCounter});
+    state.scopeStack.push_back(ScopeRecord{scan.braceDepth - 1, keyword, state.functionDepth, state.ddpCounter});
     // A local class numbers its methods on its own; a namespace inside a
     // function body cannot hold functions of its own, so it keeps the count.
     if (state.functionDepth != -1 && keyword != TOKEN_NAMESPACE) state.ddpCounter = 1;
@@ -97,8 +97,8 @@ int Engine::SkipHeadWhiteSpace(std::string& text, std::string& tokenText) {
 
 // }    closing a scope: runs before the brace is written
 void Engine::EndScope(const DispatchedToken& token) {
-  if (run.scopeStack.empty() || run.scopeStack.back().braceDepth != scan.braceDepth) return;
-  const ScopeRecord record = run.scopeStack.back();
+  if (state.scopeStack.empty() || state.scopeStack.back().braceDepth != scan.braceDepth) return;
+  const ScopeRecord record = state.scopeStack.back();
 
   if (record.kind == TOKEN_CLASS || record.kind == TOKEN_STRUCT) {
     WriteProbeResult(probes.ClassEnd());
@@ -109,7 +109,7 @@ void Engine::EndScope(const DispatchedToken& token) {
   state.inFunction = state.functionDepth != -1;
   if (state.inFunction) state.ddpCounter = record.savedDdpCounter;
 
-  run.scopeStack.pop_back();
+  state.scopeStack.pop_back();
   if (!state.scopeNames.empty()) state.scopeNames.pop_back();
 }
 
@@ -123,7 +123,7 @@ void Engine::HandleJavaNew(const DispatchedToken& token) {
   if (code == '{') {
     state.scopeNames.push_back("anonymous_" + typeName);
     // The '{' has not been read yet: the current depth is the one outside it.
-    run.scopeStack.push_back(ScopeRecord{scan.braceDepth, TOKEN_IDENTIFIER, state.functionDepth, state.ddpCounter});
+    state.scopeStack.push_back(ScopeRecord{scan.braceDepth, TOKEN_IDENTIFIER, state.functionDepth, state.ddpCounter});
     if (state.functionDepth != -1) state.ddpCounter = 1;
     state.inFunction = false;
     state.functionDepth = -1;

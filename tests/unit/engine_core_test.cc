@@ -118,7 +118,7 @@ TEST_F(EngineTest, OneFunctionWithAReturn) {
                            }));
   EXPECT_FALSE(engine().state.inFunction);
   EXPECT_EQ(engine().state.functionDepth, -1);
-  EXPECT_TRUE(engine().run.returnBlockStack.empty());
+  EXPECT_TRUE(engine().state.returnBlockStack.empty());
 }
 
 TEST_F(EngineTest, OnlyBlanksAndCommentsGetNoFileBeginning) {
