@@ -182,11 +182,12 @@ def sqlite(args, work, env):
 
 # ---------------------------------------------------------------- leveldb
 
-LEVELDB_TESTS = ["arena_test", "bloom_test", "c_test", "cache_test", "coding_test", "corruption_test",
-                 "crc32c_test", "db_test", "dbformat_test", "env_test", "filename_test", "filter_block_test",
-                 "hash_test", "log_test", "memenv_test", "skiplist_test", "table_test", "version_edit_test",
-                 "version_set_test", "write_batch_test", "autocompact_test", "recovery_test", "fault_injection_test",
-                 "issue178_test", "issue200_test"]
+def leveldb_tests(tree):
+    """The test programs that leveldb's Makefile lists in TESTS."""
+    with open(os.path.join(tree, "Makefile")) as f:
+        text = f.read()
+    block = re.search(r"^TESTS = \\\n((?:\t.*\n)+)", text, re.M)
+    return re.findall(r"\t(\S+_test)", block.group(1)) if block else []
 
 
 def leveldb(args, work, env):
@@ -199,7 +200,12 @@ def leveldb(args, work, env):
     shutil.copytree(os.path.join(base, "leveldb-1.20"), orig, symlinks=True)
     # Upstream 1.20: the package's patch reversed.
     for patch in sorted(glob.glob(os.path.join(base, "patches", "*.patch"))):
-        run(["patch", "-R", "-p3", "-i", patch], cwd=orig)
+        run(["patch", "-R", "-p4", "--batch", "-i", patch], cwd=orig)
+    # The npm tarball drops the executable bit of the platform script.
+    os.chmod(os.path.join(orig, "build_detect_platform"), 0o755)
+    tests = leveldb_tests(orig)
+    if not tests:
+        raise Failure("no TESTS in leveldb's Makefile")
     inst = os.path.join(work, "inst")
     shutil.copytree(orig, inst, symlinks=True)
     sources = []
@@ -216,7 +222,7 @@ def leveldb(args, work, env):
     outcome = {}
     for name, tree in (("orig", orig), ("inst", inst)):
         try:
-            run(["make", "-j%d" % args.jobs, "all"] + LEVELDB_TESTS, cwd=tree, env=env)
+            run(["make", "-j%d" % args.jobs, "all"], cwd=tree, env=env)
         except Failure as e:
             if name == "inst":
                 results["compile_failures"] = 1
@@ -225,14 +231,15 @@ def leveldb(args, work, env):
             raise
         data = os.path.join(work, name + ".data")
         statuses = []
-        for t in LEVELDB_TESTS:
+        for t in tests:
             tmp = tempfile.mkdtemp(dir=work)
-            status, _ = run([os.path.join(tree, t)], cwd=tree, check=False, timeout=1800,
+            status, _ = run([os.path.join(tree, "out-static", os.path.basename(t))], cwd=tree, check=False, timeout=1800,
                             env=dict(env, TEST_TMPDIR=tmp, VRN_DATA=data))
             statuses.append((t, status))
         outcome[name] = statuses
     results["compile_failures"] = 0
-    bad = [t for (t, s), (_, s0) in zip(outcome["inst"], outcome["orig"]) if s != s0 or s != 0]
+    bad = ["%s (plain %d, instrumented %d)" % (t, s0, s)
+           for (t, s), (_, s0) in zip(outcome["inst"], outcome["orig"]) if s != s0 or s != 0]
     results["differ"] = len(bad)
     if bad:
         results["detail"] = "tests that differ or fail: " + ", ".join(bad)
