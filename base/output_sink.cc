@@ -135,7 +135,10 @@ bool FileOutput::Open(const std::string& path) {
     errno = error;
     return false;
   }
-  // The copy gets the mode the path has, or the one a new file would get.
+  // The copy gets the owner and mode the path has, or the mode a new file
+  // would get.
+  // An ordinary user cannot give it another owner: the copy is then theirs.
+  if (exists && fchown(fd, existing.st_uid, existing.st_gid) != 0) errno = 0;
   fchmod(fd, exists ? (existing.st_mode & 07777) : CreationMode());
   file_ = fdopen(fd, "w");
   if (file_ == nullptr) {

@@ -197,7 +197,7 @@ FileOutcome Run::ProcessFile(const std::string& inputPath) {
     return FileOutcome::Done;
   }
   // A device written directly destroys no copy, and may take several.
-  if (!output.TemporaryPath().empty()) runFiles_->AddOutput(*outputPath, inputPath);
+  bool isCopy = !output.TemporaryPath().empty();
 
   FileState fileState;
   fileState.inputPath = inputPath;
@@ -232,6 +232,8 @@ FileOutcome Run::ProcessFile(const std::string& inputPath) {
   if (!output.Close(writeError)) {
     diagnostics_.ReportMessage(SEVERITY_ERROR, 1051, "", NO_LINE,
                                "Could not write output file \"" + *outputPath + "\": " + writeError + "!");
+  } else if (isCopy) {
+    runFiles_->AddOutput(*outputPath, inputPath);
   }
   probes->FileAfterClose();
   return FileOutcome::Done;

@@ -178,6 +178,11 @@ TEST_F(BuildOutputPathTest, FileOutputAppearsWholeOrNotAtAll) {
   std::string copy = root + "copy.c";
   std::ofstream(copy) << "old\n";
   ASSERT_EQ(chmod(copy.c_str(), 0640), 0);
+  // Only root can give a file away; the copy keeps such an owner.
+  const bool asRoot = geteuid() == 0;
+  if (asRoot) {
+    ASSERT_EQ(chown(copy.c_str(), 4321, 4321), 0);
+  }
   {
     FileOutput dropped;
     ASSERT_TRUE(dropped.Open(copy));
@@ -203,6 +208,9 @@ TEST_F(BuildOutputPathTest, FileOutputAppearsWholeOrNotAtAll) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   ASSERT_EQ(stat(copy.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+  if (asRoot) {
+    EXPECT_EQ(st.st_uid, 4321u);
+  }
   EXPECT_EQ(Entries(root), (std::vector<std::string>{"copy.c", "link.c"}));
 
   // A directory that does not exist gives no output at all.
