@@ -103,6 +103,26 @@ def check_counts(env, cwd, expected):
         expect(got.get(name) == want, "counts of %s: %s, derived by hand: %s" % (name, got.get(name), want))
 
 
+def check_same_report_as_copy_tree(work, src, env, sources, lang, build, program):
+    """The other way to coverage: copy the tree, instrument its sources over
+    the copies with vrinst, build and run the copy. vrcov must say the same
+    of both runs."""
+    vrcov = os.path.join(BIN, "vrcov")
+    if not os.path.exists(env["VRN_DATA"]) or not os.path.exists(vrcov):
+        SKIPPED.append("copy-tree comparison (no counts)")
+        return
+    tree = os.path.join(work, "copy-tree")
+    shutil.copytree(src, tree, ignore=shutil.ignore_patterns("*.o", "*.d", "prog", "coverage.info"))
+    for rel in sources:
+        run([os.path.join(BIN, "vrinst"), os.path.join(src, rel), "-lang", lang, "-o",
+             os.path.dirname(os.path.join(tree, rel)), "-suffix", '""', "-batch"], tree, env)
+    data = os.path.join(work, "copy-tree.data")
+    run(build, tree, env)
+    run(program, tree, dict(env, VRN_DATA=data))
+    reports = [run([vrcov, "--root", src, d], src, env).stdout for d in (data, env["VRN_DATA"])]
+    expect(reports[0] == reports[1], "copy tree:\n%s\nvrcc:\n%s" % tuple(reports))
+
+
 # The counts of C_PROJECT's run, by hand: calc(10) runs the for 10 times,
 # i % 3 is 0 four times, 1 three times, 2 three times, and the sum (9) is not
 # above 10; "instrumentation" has 15 letters, 6 of them vowels; argc is 1.
@@ -196,6 +216,8 @@ def check_make_c(work):
     expect(copies(env) == {"main.c", "strs.c", "calc.c"}, "copies made: %s" % sorted(copies(env)))
     check_maps_whole(env)
     check_counts(env, src, C_COUNTS)
+    check_same_report_as_copy_tree(work, src, env, ["main.c", "util/strs.c", "calc/calc.c"], "C",
+                                   ["make", "-s", "CC=gcc"], ["./prog"])
 
     # Dependency files name the sources and headers, never the copies.
     with open(os.path.join(src, "util", "strs.d")) as f:
@@ -449,6 +471,10 @@ def check_javac(work):
         "Main.java": {"fn": {"Main::main": 1}, "br": {6: [7, 1], 7: [3, 4]}},
         "Util.java": {"fn": {"Util::isOdd": 7, "Util::name": 1}, "br": {10: [0], 11: [1], 12: [0]}},
     })
+
+    # Classes found through -sourcepath still compile (from their originals).
+    run(["vrjavac", "-sourcepath", "src", "-d", "out2", "src/p/Main.java"], work, env)
+    expect(run(["java", "-cp", "out2", "p.Main"], work, env).stdout == "odd 3 two\n", "-sourcepath build")
 
     proc = run(["vrjavac", "-d", "out", "src/q/Bad.java"], work, env, check=False)
     expect(proc.returncode != 0, "Bad.java compiled")
