@@ -251,6 +251,24 @@ class Text(unittest.TestCase):
         self.assertIn("b.c:3: function not entered: b\n", result.stdout)
         self.assertEqual(columns(result.stdout, "TOTAL")[:3], ["2/4", "8/15", "53.3%"])
 
+    def test_paths_outside_every_function(self):
+        # A Java field initialiser's condition (function -1) beside a method.
+        fx = Fixture(self)
+        fx.write("J.java", "class J {\n  static int x = DEBUG ? 1 : 0;\n  void f() { }\n}\n")
+        fx.write("J.vrnmap", map_text(fx.path("J.java"), identity="0000000000000777", language="Java",
+                                      functions=[(3, "J.f")], counters=3,
+                                      probes=[(0, -1, 1, 2, "if-true", "DEBUG"), (1, -1, 1, 2, "if-false", "DEBUG"),
+                                              (2, 0, 0, 3, "entry", "")]))
+        result = vrcov("--root", fx.dir, "--lcov", fx.path("j.info"),
+                       fx.data(records=[record_text("0000000000000777", "count", fx.path("J.vrnmap"), [1, 0, 1])]))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(columns(result.stdout, "J.f"), ["entered", "1/1", "100.0%"])
+        self.assertEqual(columns(result.stdout, "(outside functions)"), ["1/2", "50.0%"])
+        self.assertEqual(columns(result.stdout, "J.java"), ["1/1", "2/3", "66.6%", "0"])
+        self.assertIn("Uncovered paths: 1\nJ.java:2: if false: DEBUG\n", result.stdout)
+        self.assertIn("FNF:1\n", read_file(fx.path("j.info")))
+        self.assertIn("BRDA:2,1,0,1\nBRDA:2,1,1,0\n", read_file(fx.path("j.info")))
+
     def test_mode_is_named(self):
         fx = Fixture(self)
         fx.write("a.c.inst.vrnmap", map_text(fx.source, mode="flag"))
