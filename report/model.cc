@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <system_error>
 
 #include "report/data_file.h"
@@ -103,8 +104,16 @@ void ReadSource(FileCoverage* file, std::vector<std::string>* notes) {
 
 bool LoadCoverage(const LoadRequest& request, Coverage* coverage, std::vector<std::string>* notes, std::string* error) {
   std::vector<DataRecord> records;
-  for (const std::string& path : request.dataFiles)
+  std::set<std::string> read;  // a file named twice (a glob and a name) counts once
+  for (const std::string& path : request.dataFiles) {
+    std::error_code ec;
+    std::string canonical = fs::weakly_canonical(path, ec).string();
+    if (!ec && !read.insert(canonical).second) {
+      notes->push_back(path + ": given more than once, read once");
+      continue;
+    }
     if (!ReadDataFile(path, &records, error)) return false;
+  }
 
   std::map<std::pair<std::string, std::string>, MergedRecord> merged;  // by identity and mode
   for (DataRecord& record : records) {

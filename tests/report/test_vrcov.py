@@ -207,6 +207,10 @@ class Text(unittest.TestCase):
         self.assertEqual(columns(result.stdout, "TOTAL"), ["2/3", "10/14", "71.4%", "0"])
         self.assertNotIn("a.c:2:", result.stdout)
         self.assertNotIn("a.c:4:", result.stdout)
+        # The same file named twice is read once.
+        result = vrcov("--root", fx.dir, first, fx.path("./one.data"))
+        self.assertEqual(columns(result.stdout, "TOTAL"), ["2/3", "8/14", "57.1%", "0"])
+        self.assertIn("one.data: given more than once, read once", result.stderr)
 
     def test_exclusion_markers(self):
         lines = list(SOURCE)
