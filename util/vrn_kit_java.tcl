@@ -1,0 +1,516 @@
+# The Java half of the coverage kit: the texts that make a Java copy count.
+#
+# vrn_inst.tcl keeps the map and numbers the counters; the procedures here
+# only say what Java text counts a counter, replaces a condition, and holds
+# the counters at the end of the file.  Every counter lives in one
+# package-private top-level class per file, Vrn_<key>, written after the last
+# token of the copy; it also writes the counts out when the JVM ends.  The
+# copy needs no library and no build change: only java.lang, java.io and
+# java.nio.channels are used, and none of java.util, so that the JDK's own
+# java.util can be instrumented and run.
+
+# The fields of the counter class, by mode: its type, how it is made, how a
+# hit adds one, and how the writer reads counter i.
+proc vrn_java_store {key mode} {
+    set k "Vrn_$key.c"
+    switch -- $mode {
+        count {
+            return [dict create type "long\[\]" new "new long\[%N%\]" \
+                        get "c\[i\]" ref $k \
+                        entertype long enter "return c\[i\]++;"]
+        }
+        atomic {
+            return [dict create type "java.util.concurrent.atomic.AtomicLongArray" \
+                        new "new java.util.concurrent.atomic.AtomicLongArray(%N%)" \
+                        get "c.get(i)" ref $k \
+                        entertype long enter "return c.getAndIncrement(i);"]
+        }
+        flag {
+            return [dict create type "byte\[\]" new "new byte\[%N%\]" \
+                        get "(c\[i\] != 0 ? 1 : 0)" ref $k \
+                        entertype boolean enter "if (c\[i\] == 0) \{ c\[i\] = 1; \} return true;"]
+        }
+    }
+    error "vrn_kit_java: unknown mode \"$mode\""
+}
+
+# An expression of type boolean that counts counter n; its value is of no use.
+proc vrn_java_bump {key mode n} {
+    set k "Vrn_$key.c"
+    switch -- $mode {
+        count  { return "++$k\[$n\] != 0" }
+        atomic { return "$k.getAndIncrement($n) != 0" }
+        flag   { return "($k\[$n\] != 0 || ($k\[$n\] = 1) != 0)" }
+    }
+    error "vrn_kit_java: unknown mode \"$mode\""
+}
+
+# An expression of type boolean that takes one from counter from and adds one
+# to counter to (count and atomic modes only).
+proc vrn_java_move {key mode from to} {
+    set k "Vrn_$key.c"
+    switch -- $mode {
+        count  { return "(--$k\[$from\] | ++$k\[$to\]) != 0" }
+        atomic { return "($k.getAndDecrement($from) | $k.getAndIncrement($to)) != 0" }
+    }
+    error "vrn_kit_java: no move in mode \"$mode\""
+}
+
+proc vrn_java_file_beginning {key mode} {
+    # The text stands between the package line and the imports: nothing but
+    # a comment may go there.
+    return ""
+}
+
+# A statement that counts: the declaration of a local variable that nothing
+# reads, vrn$<counter>.  A declaration, unlike an expression statement, is
+# also valid among the members of a class, where a class head that is not
+# recognised as one (an annotation with arguments before it) puts the probe
+# of its would-be function: there it is a field that counts when an object
+# is made, instead of a compile error.  In flag mode the byte is tested
+# first, so that threads running the same code do not write one cache line
+# over and over.
+proc vrn_java_hit {key mode counter} {
+    return "[vrn_java_local $mode $counter] = [vrn_java_count $key $mode $counter];"
+}
+
+# A function's entry also registers the write-out at exit while that is not
+# done yet (see the counter class): the test of one static flag.
+proc vrn_java_entry {key mode counter} {
+    set count [vrn_java_count $key $mode $counter]
+    return "[vrn_java_local $mode $counter] = Vrn_$key.armed ? $count : Vrn_$key.enter($counter);"
+}
+
+proc vrn_java_local {mode counter} {
+    return "[expr {$mode eq "flag" ? "boolean" : "long"}] vrn\$$counter"
+}
+
+proc vrn_java_count {key mode counter} {
+    switch -- $mode {
+        count  { return "Vrn_$key.c\[$counter\]++" }
+        atomic { return "Vrn_$key.c.getAndIncrement($counter)" }
+        flag   { return [vrn_java_bump $key $mode $counter] }
+    }
+    error "vrn_kit_java: unknown mode \"$mode\""
+}
+
+# Whether the condition binds pattern variables (o instanceof Foo f,
+# o instanceof Point(int x, int y)).
+proc vrn_java_has_pattern {condition} {
+    return [regexp {\minstanceof\s+(final\s+)?[A-Za-z_$][A-Za-z0-9_$.]*\s*(<[^()]*>)?\s*(\[\s*\]\s*)*([A-Za-z_$(])} $condition]
+}
+
+# Which outcome of the condition its pattern variables are used after: true
+# for c, a && b, o instanceof T t; false for !c and a || b.
+proc vrn_java_binds_when {condition} {
+    set c [string trim $condition]
+    while 1 {
+        # Strip parentheses around the whole text, and one leading !
+        # before a whole parenthesised text (which turns the answer).
+        if {[string index $c 0] eq "(" && [vrn_java_group_end $c 0] == [string length $c] - 1} {
+            set c [string trim [string range $c 1 end-1]]
+            continue
+        }
+        if {[string index $c 0] eq "!"} {
+            set rest [string trim [string range $c 1 end]]
+            if {[string index $rest 0] eq "(" && [vrn_java_group_end $rest 0] == [string length $rest] - 1} {
+                return [expr {[vrn_java_binds_when $rest] eq "true" ? "false" : "true"}]
+            }
+        }
+        break
+    }
+    if {[vrn_java_top_level_or $c]} { return false }
+    return true
+}
+
+# The index of the parenthesis closing the one at index i, or -1.  String and
+# character literals are skipped.
+proc vrn_java_group_end {text i} {
+    set depth 0
+    set n [string length $text]
+    for {} {$i < $n} {incr i} {
+        set ch [string index $text $i]
+        switch -- $ch {
+            ( { incr depth }
+            ) { incr depth -1; if {$depth == 0} { return $i } }
+            \" - ' { set i [vrn_java_literal_end $text $i] }
+        }
+    }
+    return -1
+}
+
+proc vrn_java_literal_end {text i} {
+    set q [string index $text $i]
+    set n [string length $text]
+    for {incr i} {$i < $n} {incr i} {
+        set ch [string index $text $i]
+        if {$ch eq "\\"} { incr i; continue }
+        if {$ch eq $q} { return $i }
+    }
+    return $n
+}
+
+proc vrn_java_top_level_or {text} {
+    set depth 0
+    set n [string length $text]
+    for {set i 0} {$i < $n} {incr i} {
+        set ch [string index $text $i]
+        switch -- $ch {
+            ( { incr depth }
+            ) { incr depth -1 }
+            \" - ' { set i [vrn_java_literal_end $text $i] }
+            | { if {$depth == 0 && [string index $text [expr {$i + 1}]] eq "|"} { return 1 } }
+        }
+    }
+    return 0
+}
+
+# The expression that replaces a condition.  The Java compiler must see the
+# same program: the same definite assignment and unassignment after the
+# condition when true and when false, and the same pattern variables.
+#
+#   (c) ? (count t || true) : (count f && false)
+#
+# keeps what is definitely assigned after c when true and when false, since
+# a constant false is "assigned when true" and a constant true "assigned when
+# false" for every variable.  A conditional expression introduces no pattern
+# variable, though; a condition that binds one is counted with && or || at
+# the top, whichever keeps the side its variables are used on:
+#
+#   (count f || true) && (c) && (move f to t || true)   for when-true bindings
+#   (count t && false) || (c) || (move t to f && false)  for when-false bindings
+proc vrn_java_condition {key mode trueCounter falseCounter condition} {
+    set t [vrn_java_bump $key $mode $trueCounter]
+    set f [vrn_java_bump $key $mode $falseCounter]
+    if {![vrn_java_has_pattern $condition]} {
+        return "(($condition) ? ($t || true) : ($f && false))"
+    }
+    if {[vrn_java_binds_when $condition]} {
+        set move [vrn_java_move $key $mode $falseCounter $trueCounter]
+        return "(($f || true) && ($condition) && ($move || true))"
+    }
+    set move [vrn_java_move $key $mode $trueCounter $falseCounter]
+    return "(($t && false) || ($condition) || ($move && false))"
+}
+
+# Why a condition cannot be counted, or "" when it can.  A constant condition
+# (while (true), for (;;), whose probe receives 1 == 1) must stay a constant
+# expression: reachability and definite assignment depend on it.  Named
+# constants cannot be told from variables by their text; see the guide.
+proc vrn_java_uncountable {kind condition} {
+    set rest [regsub -all {\m(true|false)\M} $condition ""]
+    set rest [regsub -all {\m(0[xX][0-9a-fA-F_]+|0[bB][01_]+|[0-9][0-9_]*(\.[0-9_]*)?([eE][+-]?[0-9]+)?)[lLfFdD]?\M} $rest ""]
+    if {[string trim $condition] ne "" && [regexp {^[][\s()!&|^=<>+*/%~?:.-]*$} $rest]} {
+        return "constant condition"
+    }
+    if {[vrn_java_has_pattern $condition] && [vrn_java_mode] eq "flag"} {
+        return "pattern variable in condition (flag mode)"
+    }
+    return ""
+}
+
+proc vrn_java_mode {} {
+    if {[info exists ::env(VRN_MODE)] && $::env(VRN_MODE) ne ""} { return $::env(VRN_MODE) }
+    return count
+}
+
+# A Java string literal holding text: escapes for the quote, the backslash
+# and control characters, \u escapes above ASCII (so that the copy does not
+# depend on the compiler's source encoding).
+proc vrn_java_literal {text} {
+    set out "\""
+    foreach ch [split $text ""] {
+        scan $ch %c code
+        if {$ch eq "\""} {
+            append out "\\\""
+        } elseif {$ch eq "\\"} {
+            append out "\\\\"
+        } elseif {$code < 32 || $code == 127} {
+            append out [format "\\%03o" $code]
+        } elseif {$code > 127} {
+            if {$code > 0xFFFF} {
+                set v [expr {$code - 0x10000}]
+                append out [format "\\u%04x\\u%04x" [expr {0xD800 + ($v >> 10)}] [expr {0xDC00 + ($v & 0x3FF)}]]
+            } else {
+                append out [format "\\u%04x" $code]
+            }
+        } else {
+            append out $ch
+        }
+    }
+    return "$out\""
+}
+
+# The counter class, after the last token of the copy.  It is made when a
+# counter is first counted; it registers a shutdown hook that adds this
+# file's counts to the data file.  Hooks run at once in their own threads:
+# one monitor for the whole JVM (an interned string) keeps them one after the
+# other, and the lock on <data>.lock keeps other processes out.
+proc vrn_java_file_end {key identity mapPath mode counters} {
+    if {$counters == 0} {
+        # Nothing to count (package-info.java, module-info.java, a file of
+        # declarations only): no class, which those files could not hold.
+        return ""
+    }
+    global OrigFile
+    set store [vrn_java_store $key $mode]
+    set escapedMap [string map [list "\\" "\\\\" "\t" "\\t" "\n" "\\n" "\r" "\\r"] $mapPath]
+    set head "record\t$identity\t$mode\t$counters\t$escapedMap"
+    return [string map [list \
+        %KEY% $key \
+        %N% $counters \
+        %TYPE% [dict get $store type] \
+        %NEW% [string map [list %N% $counters] [dict get $store new]] \
+        %GET% [dict get $store get] \
+        %ENTERTYPE% [dict get $store entertype] \
+        %ENTER% [dict get $store enter] \
+        %ID% [vrn_java_literal $identity] \
+        %MODE% [vrn_java_literal $mode] \
+        %HEAD% [vrn_java_literal $head] \
+        %SOURCE% [vrn_java_literal $OrigFile] \
+        ] [vrn_java_runtime]]
+}
+
+proc vrn_java_runtime {} {
+    return {
+
+/** Coverage counters of this file (added by vrinst; see the map for what each counts). */
+final class Vrn_%KEY% extends Thread {
+    static final %TYPE% c = %NEW%;
+    private static final long[] saved = new long[%N%];
+    private static boolean written;
+
+    /** Whether the write-out at exit is registered; until then every function entry tries. */
+    static boolean armed;
+    private static int tries;
+    private static boolean arming;
+
+    static {
+        arm();
+    }
+
+    private Vrn_%KEY%() {
+        super("vrcov-%KEY%");
+    }
+
+    @Override
+    public void run() {
+        save();
+    }
+
+    /** Counts a function entry while the write-out is not registered yet. */
+    static %ENTERTYPE% enter(int i) {
+        arm();
+        %ENTER%
+    }
+
+    // A thread may be made only once the JVM is up: classes of the JDK are
+    // counted while it boots, when the main thread has no context class
+    // loader yet.  A hook cannot be added while the JVM sets up its hooks in
+    // this very thread (a JDK class counted while doing so): a later entry
+    // tries again.
+    private static synchronized void arm() {
+        // Adding the hook counts entries of this class when the JDK itself
+        // is instrumented: those must not add it again.
+        if (armed || arming || Thread.currentThread().getContextClassLoader() == null) {
+            return;
+        }
+        arming = true;
+        try {
+            Runtime.getRuntime().addShutdownHook(new Vrn_%KEY%());
+            armed = true;
+        } catch (Throwable e) {
+            if (++tries == 1000) {
+                armed = true;
+            }
+        } finally {
+            arming = false;
+        }
+    }
+
+    /** Adds what this file counted since the last save to the data file ($VRN_DATA, else vrcov.data). */
+    static void save() {
+        synchronized ("vrcov-data: one writer per JVM") {
+            try {
+                write();
+            } catch (Throwable e) {
+                System.err.println("vrcov: the counts of " + %SOURCE% + " were not written: " + e);
+            }
+        }
+    }
+
+    private static void write() throws java.io.IOException {
+        long[] now = new long[%N%];
+        long[] add = new long[%N%];
+        boolean any = !written;
+        for (int i = 0; i < %N%; i++) {
+            long v = %GET%;
+            now[i] = v < saved[i] ? saved[i] : v;
+            add[i] = now[i] - saved[i];
+            if (add[i] != 0) {
+                any = true;
+            }
+        }
+        if (!any) {
+            return;
+        }
+        String data = System.getenv("VRN_DATA");
+        if (data == null || data.isEmpty()) {
+            data = "vrcov.data";
+        }
+        java.io.RandomAccessFile lockFile = new java.io.RandomAccessFile(data + ".lock", "rw");
+        try {
+            java.nio.channels.FileLock lock = lockFile.getChannel().lock();
+            try {
+                merge(data, add);
+            } finally {
+                lock.release();
+            }
+        } finally {
+            lockFile.close();
+        }
+        System.arraycopy(now, 0, saved, 0, %N%);
+        written = true;
+    }
+
+    private static void merge(String data, long[] add) throws java.io.IOException {
+        java.io.File file = new java.io.File(data);
+        long pid = ProcessHandle.current().pid();
+        StringBuilder out = new StringBuilder("vrcov-data\t1\n");
+        boolean found = false;
+        if (file.exists()) {
+            int kept = copyRecords(read(file), add, out);
+            if (kept < 0) {
+                out.setLength(0);
+                out.append("vrcov-data\t1\n");
+                String corrupt = data + ".corrupt." + pid;
+                file.renameTo(new java.io.File(corrupt));
+                System.err.println("vrcov: " + data + " could not be read; it was moved to " + corrupt);
+            }
+            found = kept > 0;
+        }
+        if (!found) {
+            emit(out, %HEAD%, add);
+        }
+        String tmp = data + ".tmp." + pid;
+        java.io.FileOutputStream stream = new java.io.FileOutputStream(tmp);
+        try {
+            stream.write(out.toString().getBytes(java.nio.charset.StandardCharsets.UTF_8));
+        } finally {
+            stream.close();
+        }
+        if (!new java.io.File(tmp).renameTo(file)) {
+            throw new java.io.IOException("cannot rename " + tmp + " to " + data);
+        }
+    }
+
+    private static String read(java.io.File file) throws java.io.IOException {
+        java.io.FileInputStream stream = new java.io.FileInputStream(file);
+        try {
+            byte[] bytes = new byte[(int) file.length()];
+            int n = 0;
+            while (n < bytes.length) {
+                int got = stream.read(bytes, n, bytes.length - n);
+                if (got < 0) {
+                    break;
+                }
+                n += got;
+            }
+            return new String(bytes, 0, n, java.nio.charset.StandardCharsets.UTF_8);
+        } finally {
+            stream.close();
+        }
+    }
+
+    /** Copies the records of text to out, adding add to this file's record: 1 when it was there, 0 when not, -1 when text is corrupt. */
+    private static int copyRecords(String text, long[] add, StringBuilder out) {
+        int end = text.indexOf('\n');
+        if (end < 0 || !text.substring(0, end).equals("vrcov-data\t1")) {
+            return -1;
+        }
+        int p = end + 1;
+        int found = 0;
+        while (p < text.length()) {
+            end = text.indexOf('\n', p);
+            if (end < 0) {
+                return -1;
+            }
+            String head = text.substring(p, end);
+            p = end + 1;
+            int t1 = head.indexOf('\t', 7);
+            int t2 = t1 < 0 ? -1 : head.indexOf('\t', t1 + 1);
+            int t3 = t2 < 0 ? -1 : head.indexOf('\t', t2 + 1);
+            if (!head.startsWith("record\t") || t3 < 0) {
+                return -1;
+            }
+            int n;
+            try {
+                n = Integer.parseInt(head.substring(t2 + 1, t3));
+            } catch (NumberFormatException e) {
+                return -1;
+            }
+            if (n < 0) {
+                return -1;
+            }
+            long[] counts = new long[n];
+            int k = 0;
+            long check;
+            while (true) {
+                end = text.indexOf('\n', p);
+                if (end < 0) {
+                    return -1;
+                }
+                String line = text.substring(p, end);
+                p = end + 1;
+                try {
+                    if (line.startsWith("end\t")) {
+                        check = Long.parseUnsignedLong(line.substring(4));
+                        break;
+                    }
+                    int q = 0;
+                    while (true) {
+                        int blank = line.indexOf(' ', q);
+                        String number = blank < 0 ? line.substring(q) : line.substring(q, blank);
+                        if (k == n) {
+                            return -1;
+                        }
+                        counts[k++] = Long.parseUnsignedLong(number);
+                        if (blank < 0) {
+                            break;
+                        }
+                        q = blank + 1;
+                    }
+                } catch (NumberFormatException e) {
+                    return -1;
+                }
+            }
+            long sum = 0;
+            for (int i = 0; i < n; i++) {
+                sum += (i + 1) * counts[i];
+            }
+            if (k != n || sum != check) {
+                return -1;
+            }
+            if (n == %N% && head.substring(7, t1).equals(%ID%) && head.substring(t1 + 1, t2).equals(%MODE%)) {
+                for (int i = 0; i < n; i++) {
+                    counts[i] += add[i];
+                }
+                found = 1;
+            }
+            emit(out, head, counts);
+        }
+        return found;
+    }
+
+    private static void emit(StringBuilder out, String head, long[] counts) {
+        out.append(head).append('\n');
+        long sum = 0;
+        for (int i = 0; i < counts.length; i++) {
+            sum += (i + 1) * counts[i];
+            out.append(Long.toUnsignedString(counts[i])).append(i % 16 == 15 || i == counts.length - 1 ? '\n' : ' ');
+        }
+        out.append("end\t").append(Long.toUnsignedString(sum)).append('\n');
+    }
+}
+}
+}
