@@ -76,9 +76,48 @@ proc vrn_java_hit {key mode counter} {
 
 # A function's entry also registers the write-out at exit while that is not
 # done yet (see the counter class): the test of one static flag.
+#
+# A record declaration is taken for a function head; the "entry" then stands
+# among the record's members, where only a static field can count: it counts
+# once, when the record class is first used.
 proc vrn_java_entry {key mode counter} {
     set count [vrn_java_count $key $mode $counter]
+    if {[vrn_java_in_record_head]} {
+        return "static final [vrn_java_local $mode $counter] = $count;"
+    }
     return "[vrn_java_local $mode $counter] = Vrn_$key.armed ? $count : Vrn_$key.enter($counter);"
+}
+
+# Whether the function being begun is a record's head: its name follows the
+# word record in the original source, on its line or a few lines before.
+proc vrn_java_in_record_head {} {
+    for {set l [expr {[info level] - 1}]} {$l > 0} {incr l -1} {
+        set call [info level $l]
+        if {[lindex $call 0] in {FunctionBeginning ::FunctionBeginning}} { break }
+    }
+    if {$l == 0} { return 0 }
+    # The name may carry type parameters (StableEntry<K, V>); the line is
+    # that of the body's brace.
+    regexp {^[A-Za-z0-9_$]*} [lindex $call 1] name
+    set line [lindex $call 2]
+    set lines [vrn_java_source_lines]
+    set text [join [lrange $lines [expr {$line - 12}] [expr {$line - 1}]] "\n"]
+    return [expr {$name ne "" && [regexp "\\mrecord\\s+[string map {$ {\\$}} $name]\\M" $text]}]
+}
+
+# The lines of the original source, read once per file ({} when it cannot
+# be read: -original may name no file).
+proc vrn_java_source_lines {} {
+    global OrigFile vrn_java_lines
+    if {![info exists vrn_java_lines]} {
+        set vrn_java_lines {}
+        if {![catch {open $OrigFile r} f]} {
+            fconfigure $f -encoding utf-8
+            set vrn_java_lines [split [read $f] "\n"]
+            close $f
+        }
+    }
+    return $vrn_java_lines
 }
 
 proc vrn_java_local {mode counter} {

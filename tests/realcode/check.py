@@ -161,6 +161,19 @@ def check_java_util(binary, work):
                             env=dict(os.environ, VRN_DATA=os.path.join(work, "vrcov.data")))
     if result.returncode != 0 or result.stdout != JAVA_EXPECTED:
         problems.append("the program on the instrumented java.util printed:\n" + result.stdout)
+        return problems
+    # The counts reach the data file, also those of classes counted while the
+    # JVM boots (AbstractCollection) or sets up its shutdown hooks
+    # (IdentityHashMap).
+    try:
+        with open(os.path.join(work, "vrcov.data")) as f:
+            records = re.findall(r"^record\t\S+\t\S+\t\d+\t.*/(\w+)\.inst\.java\.vrnmap$", f.read(), re.M)
+    except OSError as e:
+        records = []
+        problems.append("no data file from the program on the instrumented java.util: %s" % e)
+    missing = {"AbstractCollection", "IdentityHashMap", "HashMap", "ArrayList", "TreeMap", "Optional"} - set(records)
+    if missing and not problems:
+        problems.append("the data file lacks the counts of " + ", ".join(sorted(missing)))
     return problems
 
 
