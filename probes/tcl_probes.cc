@@ -3,10 +3,12 @@
 #include <stdio_ext.h>
 #include <tcl.h>
 
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string_view>
+#include <vector>
 
 namespace vrinst {
 
@@ -222,10 +224,8 @@ std::unique_ptr<TclProbes> TclProbes::Create(const char* programPath, const std:
   static const bool libraryReady = (Tcl_FindExecutable(programPath), true);
   (void)libraryReady;
   Tcl_Interp* interp = Tcl_CreateInterp();
-  // The Tcl library (clock, package, ...) is a convenience for probe files;
-  // an interpreter without it still runs plain procedures.
-  Tcl_Init(interp);
   std::unique_ptr<TclProbes> probes(new TclProbes(interp, tclFile, variables));
+  probes->AwaitLibrary();
 
   if (!probes->tclFile_.empty()) {
     FlushSystemOutput();
@@ -255,6 +255,116 @@ std::unique_ptr<TclProbes> TclProbes::Create(const char* programPath, const std:
               TCL_LINK_INT | TCL_LINK_READ_ONLY);
   probes->linked_ = true;
   return probes;
+}
+
+// The Tcl library (init.tcl: auto-loading, clock, package, auto_path, ...) is
+// a convenience for probe files, and sourcing it costs more than the rest of
+// an interpreter's start-up.  It is loaded the first time a probe file needs
+// it: at a command that is not defined (clock format, parray, ...), a package
+// to look for, or a read of auto_path or tcl_library.  An interpreter without
+// it still runs plain procedures.
+namespace {
+constexpr const char* kLibraryVariables[] = {"auto_path", "tcl_library"};
+constexpr const char* kPackageUnknown = "::tcl::vrinst::PackageUnknown";
+constexpr const char* kLibraryClockCommands[] = {"::tcl::clock::format", "::tcl::clock::scan", "::tcl::clock::add"};
+}  // namespace
+
+void TclProbes::AwaitLibrary() {
+  Tcl_CreateObjCommand(interp_, "::unknown", LibraryUnknown, this, nullptr);
+  // The clock ensemble reaches these through the library; an unknown
+  // command met inside an ensemble is not a place to load it from.
+  for (const char* name : kLibraryClockCommands) Tcl_CreateObjCommand(interp_, name, LibraryClock, this, nullptr);
+  Tcl_CreateObjCommand(interp_, kPackageUnknown, LibraryPackageUnknown, this, nullptr);
+  Query(std::string("package unknown ") + kPackageUnknown);
+  for (const char* name : kLibraryVariables) {
+    Tcl_TraceVar2(interp_, name, nullptr, TCL_GLOBAL_ONLY | TCL_TRACE_READS, LibraryVariableRead, this);
+  }
+}
+
+void TclProbes::LoadLibrary() {
+  if (libraryLoaded_) return;
+  libraryLoaded_ = true;
+  Tcl_InterpState state = Tcl_SaveInterpState(interp_, TCL_OK);
+  for (const char* name : kLibraryVariables) {
+    Tcl_UntraceVar2(interp_, name, nullptr, TCL_GLOBAL_ONLY | TCL_TRACE_READS, LibraryVariableRead, this);
+  }
+  // What the probe file set up itself stays: its unknown and its package
+  // handler, which the library would replace.
+  Tcl_CmdInfo info;
+  bool ownUnknown = Tcl_GetCommandInfo(interp_, "::unknown", &info) && info.objProc != LibraryUnknown;
+  if (ownUnknown) {
+    Query("rename ::unknown ::tcl::vrinst::Unknown");
+  } else {
+    Tcl_DeleteCommand(interp_, "::unknown");
+  }
+  for (const char* name : kLibraryClockCommands) {
+    if (Tcl_GetCommandInfo(interp_, name, &info) && info.objProc == LibraryClock) Tcl_DeleteCommand(interp_, name);
+  }
+  std::optional<std::string> packageUnknown = Query("package unknown");
+  Tcl_DeleteCommand(interp_, kPackageUnknown);
+  Query("package unknown {}");
+
+  // The library is sourced at the top level, whatever evaluation needs it.
+  Tcl_CreateObjCommand(
+      interp_, "::tcl::vrinst::Init",
+      [](void*, Tcl_Interp* interp, int, Tcl_Obj* const*) { return Tcl_Init(interp); }, nullptr, nullptr);
+  Query("uplevel #0 ::tcl::vrinst::Init");
+  Tcl_DeleteCommand(interp_, "::tcl::vrinst::Init");
+
+  if (ownUnknown) Query("rename ::unknown {}; rename ::tcl::vrinst::Unknown ::unknown");
+  if (packageUnknown && *packageUnknown != kPackageUnknown) {
+    Query("package unknown " + QuoteWord(*packageUnknown));
+  }
+  Query("namespace delete ::tcl::vrinst");
+  Tcl_RestoreInterpState(interp_, state);
+}
+
+int TclProbes::LibraryUnknown(void* clientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
+  static_cast<TclProbes*>(clientData)->LoadLibrary();
+  // The library's unknown (or none) takes the call over.
+  Tcl_CmdInfo info;
+  if (Tcl_GetCommandInfo(interp, "::unknown", &info)) return Tcl_EvalObjv(interp, objc, objv, TCL_EVAL_NOERR);
+  const char* name = objc > 1 ? Tcl_GetString(objv[1]) : "";
+  Tcl_SetObjResult(interp, Tcl_ObjPrintf("invalid command name \"%s\"", name));
+  Tcl_SetErrorCode(interp, "TCL", "LOOKUP", "COMMAND", name, static_cast<char*>(nullptr));
+  return TCL_ERROR;
+}
+
+int TclProbes::LibraryClock(void* clientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
+  static_cast<TclProbes*>(clientData)->LoadLibrary();
+  // The library's command of that name takes the call over.
+  const char* name = Tcl_GetString(objv[0]);
+  Tcl_CmdInfo info;
+  if (!Tcl_GetCommandInfo(interp, name, &info)) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("invalid command name \"%s\"", name));
+    Tcl_SetErrorCode(interp, "TCL", "LOOKUP", "COMMAND", name, static_cast<char*>(nullptr));
+    return TCL_ERROR;
+  }
+  std::vector<Tcl_Obj*> words(objv, objv + objc);
+  words[0] = Tcl_NewStringObj(name, -1);
+  Tcl_IncrRefCount(words[0]);
+  int status = Tcl_EvalObjv(interp, objc, words.data(), TCL_EVAL_NOERR);
+  Tcl_DecrRefCount(words[0]);
+  return status;
+}
+
+int TclProbes::LibraryPackageUnknown(void* clientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
+  TclProbes& probes = *static_cast<TclProbes*>(clientData);
+  probes.LoadLibrary();
+  // The library's package handler, called as "package require" calls it.
+  std::optional<std::string> handler = probes.Query("package unknown");
+  if (!handler || handler->empty()) return TCL_OK;
+  Tcl_Obj* command = Tcl_NewStringObj(handler->data(), static_cast<int>(handler->size()));
+  Tcl_IncrRefCount(command);
+  int status = Tcl_ListObjReplace(interp, command, INT_MAX, 0, objc - 1, objv + 1);
+  if (status == TCL_OK) status = Tcl_EvalObjEx(interp, command, TCL_EVAL_GLOBAL);
+  Tcl_DecrRefCount(command);
+  return status;
+}
+
+char* TclProbes::LibraryVariableRead(void* clientData, Tcl_Interp*, const char*, const char*, int) {
+  static_cast<TclProbes*>(clientData)->LoadLibrary();
+  return nullptr;
 }
 
 TclProbes::TclProbes(Tcl_Interp* interp, std::string tclFile, ProbeVariables& variables)

@@ -128,6 +128,15 @@ class TclProbes : public Probes {
 
   TclProbes(Tcl_Interp* interp, std::string tclFile, ProbeVariables& variables);
 
+  /// Arranges for the Tcl library to be loaded when the probe file first
+  /// needs it; LoadLibrary loads it.
+  void AwaitLibrary();
+  void LoadLibrary();
+  static int LibraryUnknown(void* clientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]);
+  static int LibraryClock(void* clientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]);
+  static int LibraryPackageUnknown(void* clientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]);
+  static char* LibraryVariableRead(void* clientData, Tcl_Interp* interp, const char* name, const char* element,
+                                   int flags);
   /// Points the linked cells at the current values of `variables_`.
   void RefreshLinkedCells();
   /// Calls probe `id` with `words`; on failure reports the error and
@@ -171,6 +180,7 @@ class TclProbes : public Probes {
   // The implementation of Tcl's return while it is the one the interpreter
   // was created with.
   void* builtinReturn_ = nullptr;
+  bool libraryLoaded_ = false;
   // What the linked Tcl variables read: read-only links to these cells.
   char* instrDateCell_ = nullptr;
   char* instrFileCell_ = nullptr;

@@ -429,12 +429,28 @@ TEST_F(TclProbesTest, JavaFor15DdpIsNotRequired) {
   EXPECT_NE(err.find("invalid command name \"JavaFor15Ddp\""), std::string::npos) << err;
 }
 
-TEST_F(TclProbesTest, TclLibraryIsAvailable) {
-  std::string file = WriteTclFile("lib", std::string(kEchoProcedures) +
-                                                 "proc FileEnd {} { clock format 0 -format %Y -gmt 1 }\n");
-  std::unique_ptr<TclProbes> probes = TclProbes::Create("vrinst", file, variables);
-  ASSERT_TRUE(probes);
-  EXPECT_EQ(probes->FileEnd().value_or("failed"), "1970");
+TEST_F(TclProbesTest, TclLibraryIsThereWhenTheProbeFileNeedsIt) {
+  struct Case {
+    std::string text, fileEnd;
+  } cases[] = {
+      {"proc FileEnd {} { clock format 0 -format %Y -gmt 1 }\n", "1970"},
+      {"set ::y [clock format 86400 -format %d -gmt 1]\nproc FileEnd {} { return $::y }\n", "02"},
+      {"proc FileEnd {} { expr {[package require msgcat] ne {}} }\n", "1"},
+      {"set ::n [llength $auto_path]\nproc FileEnd {} { expr {$::n > 0} }\n", "1"},
+      {"proc FileEnd {} { info exists ::tcl_library }\n", "1"},
+      {"proc FileEnd {} { catch parray m; return $m }\n", "wrong # args: should be \"parray a ?pattern?\""},
+      {"proc FileEnd {} { catch {nosuch 1} m; return $m }\n", "invalid command name \"nosuch\""},
+      // What the probe file defines itself is not replaced by the library's.
+      {"proc unknown args { return \"U:$args\" }\n"
+       "proc FileEnd {} { set a [nosuch 1]; set l [file tail $::tcl_library]; return \"$a|$l|[nosuch 2]\" }\n",
+       "U:nosuch 1|tcl8.6|U:nosuch 2"},
+  };
+  for (const Case& c : cases) {
+    std::string file = WriteTclFile("lib", std::string(kEchoProcedures) + c.text);
+    std::unique_ptr<TclProbes> probes = TclProbes::Create("vrinst", file, variables);
+    ASSERT_TRUE(probes) << c.text;
+    EXPECT_EQ(probes->FileEnd().value_or("failed"), c.fileEnd) << c.text;
+  }
 }
 
 }  // namespace
