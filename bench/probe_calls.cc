@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -27,12 +28,18 @@ double NanosecondsPerRun(int runs, const std::function<void()>& body) {
 int main(int argc, char** argv) {
   std::string tclFile = argc > 1 ? argv[1] : VRINST_KIT_TCL;
   int calls = argc > 2 ? std::atoi(argv[2]) : 200000;
+  // The kit writes files beside the copy: they go to a directory of their own.
+  char directory[] = "/tmp/probe_calls-XXXXXX";
+  if (!mkdtemp(directory)) return 1;
   vrinst::ProbeVariables variables;
-  variables.instrFile = "a.inst.c";
+  variables.instrFile = std::string(directory) + "/a.inst.c";
   variables.origFile = "a.c";
 
   // The first interpreter of a process also starts the library.
-  if (!vrinst::TclProbes::Create(argv[0], tclFile, variables)) return 1;
+  if (!vrinst::TclProbes::Create(argv[0], tclFile, variables)) {
+    std::filesystem::remove_all(directory);
+    return 1;
+  }
   double startup = NanosecondsPerRun(200, [&] {
     auto probes = vrinst::TclProbes::Create(argv[0], tclFile, variables);
     probes->FileBeforeOpen();
@@ -47,7 +54,6 @@ int main(int argc, char** argv) {
   std::printf("per-file start-up (create, 8 calls, delete): %8.0f ns\n", startup);
 
   auto probes = vrinst::TclProbes::Create(argv[0], tclFile, variables);
-  if (!probes) return 1;
   std::string condition = "i < n && a[i] != '{'";
   std::printf("Condition          %8.0f ns a call\n",
               NanosecondsPerRun(calls, [&] { probes->Condition(12, "If", "Else", 3, 4, condition); }));
@@ -60,5 +66,7 @@ int main(int argc, char** argv) {
               NanosecondsPerRun(calls, [&] { probes->AddStaDDP(3, "Else", 12, "not(a > 0)"); }));
   std::printf("FunctionBeginning  %8.0f ns a call\n",
               NanosecondsPerRun(calls, [&] { probes->FunctionBeginning("ns::C::m", 7, "", "  "); }));
+  probes.reset();
+  std::filesystem::remove_all(directory);
   return 0;
 }
