@@ -93,6 +93,28 @@ proc vrn_make_key {source copy} {
     return [format "%s_%08x" $base [zlib crc32 "$source\n$copy"]]
 }
 
+# True when the brace on this line of the source opens an initializer (the
+# text before it ends with '=') or a struct, union, enum or class (the text
+# before it, or the line before a brace that stands alone, names one and
+# holds no parenthesis).  The source is read once, at
+# the first function.
+proc vrn_type_body {line} {
+    global vrn_lines OrigFile
+    if {![info exists vrn_lines]} {
+        set vrn_lines {}
+        if {![catch {open $OrigFile r} f]} {
+            fconfigure $f -translation auto -encoding iso8859-1
+            set vrn_lines [split [read $f] "\n"]
+            close $f
+        }
+    }
+    set text [lindex $vrn_lines [expr {$line - 1}]]
+    set text [string range $text 0 [expr {[string first "\{" $text] - 1}]]
+    if {[string trim $text] eq ""} { set text [lindex $vrn_lines [expr {$line - 2}]] }
+    if {[regexp {=\s*$} $text]} { return 1 }
+    return [expr {[regexp {\m(struct|union|enum|class)\M} $text] && [string first "(" $text] < 0}]
+}
+
 proc FileBeforeOpen {} {}
 proc FileAfterClose {} {}
 
@@ -153,15 +175,24 @@ proc FileEnd {} {
 proc FunctionBeginning {name line qualifier indent} {
     global vrn_on vrn_functions vrn_fstack vrn_fn vrn_lang vrn_key vrn_mode
     if {!$vrn_on} { return "" }
+    # A C prototype whose head the instrumenter reads on to the next brace
+    # (a function returning a function pointer) meets a struct's or an
+    # initializer's brace: no function, and nothing may be inserted there.
+    if {[vrn_type_body $line]} {
+        set vrn_fn -1
+        lappend vrn_fstack -1
+        return ""
+    }
     set name [vrn_unbrace $name]
     if {$qualifier ne ""} { set name "[vrn_unbrace $qualifier]::$name" }
     set vrn_fn [llength $vrn_functions]
     lappend vrn_functions [list $line $name]
     lappend vrn_fstack $vrn_fn
-    # A macro call before a class is taken for a function head; its "body"
-    # is the class's: a statement there would not compile.
+    # A macro call before a class (EXPORT() class X ...) is taken for a
+    # function head, the class body for its body: a statement there would not
+    # compile.
     if {[regexp {^[A-Z0-9_]+$} [lindex [split $name :] end]]} {
-        vrn_probe 0 $line entry "" "the name looks like a macro: the body may not be a function's"
+        vrn_probe 0 $line entry "" "the name looks like a macro's: its body may be a class's"
         return ""
     }
     set c [vrn_probe 0 $line entry ""]

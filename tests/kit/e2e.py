@@ -94,6 +94,12 @@ CASES = [
      expect("paths.c", C_PATHS_RUNS, C_PATHS_UNCOUNTED)),
     ("c_paths_flag", "c_paths", "C", ["paths.c"], ["gcc", "g++ -x c++"], ["c11", "c++17"], "flag",
      C_PATHS_ARGS, expect("paths.c", C_PATHS_RUNS, C_PATHS_UNCOUNTED, "flag")),
+    # Heads read on to a struct's or an initializer's brace: those "entries"
+    # are not counted, the real functions are.
+    ("c_heads", "c_heads", "C", ["heads.c"], ["gcc", "clang"], ["c99"], "count", [([], "")],
+     {**expect("heads.c", [{"fn hello entry": 1, "n if-true": 1, "r_hello return": 1, "r_choose return": 1,
+                            "fn main entry": 1, "r_main return": 1}]),
+      ("heads.c", "fn pick", "entry"): 1, ("heads.c", "fn choose", "entry"): 1}),
     # A header of two units, templates, inline and constexpr functions, a
     # consteval function, a lambda, an explicit operator bool, while
     # (std::cin >> x), conditions with an init-statement and a declaration,
@@ -149,6 +155,18 @@ def run_case(vrinst, work, case, compiler, std):
         problems.append("records of another mode than %s" % mode)
     got = kitlib.counts_by_place(data, sources)
     problems += kitlib.compare(got, expected)
+    # The same counts through vrcov's LCOV report: function entries and the
+    # outcomes of the decisions on each line.
+    vrcov = os.path.join(os.path.dirname(vrinst), "vrcov")
+    if os.path.exists(vrcov):
+        lcov = os.path.join(where, "copy.info")
+        r = subprocess.run([vrcov, "--quiet", "--lcov", lcov, data], stdout=subprocess.PIPE,
+                           stderr=subprocess.STDOUT, text=True)
+        if r.returncode != 0:
+            problems.append("vrcov: %d %s" % (r.returncode, r.stdout))
+        elif kitlib.read_lcov(lcov) != kitlib.lcov_view(data):
+            problems.append("vrcov's LCOV report %s differs from the data file %s" %
+                            (kitlib.read_lcov(lcov), kitlib.lcov_view(data)))
     return problems
 
 

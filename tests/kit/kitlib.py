@@ -113,3 +113,40 @@ def compare(got, expected):
         if key not in expected and any(have):
             problems.append("%s: expected 0, counted %s" % (" ".join(key), have))
     return problems
+
+
+def read_lcov(path):
+    """{(source base name, 'FNDA', function): count} and
+    {(source base name, 'BRDA', line): sorted counts} of an LCOV tracefile."""
+    result, source = {}, None
+    with open(path) as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if line.startswith("SF:"):
+                source = os.path.basename(line[3:])
+            elif line.startswith("FNDA:"):
+                count, name = line[5:].split(",", 1)
+                result[(source, "FNDA", name)] = int(count)
+            elif line.startswith("BRDA:"):
+                number, _, _, taken = line[5:].split(",")
+                result.setdefault((source, "BRDA", int(number)), []).append(0 if taken == "-" else int(taken))
+    return {k: sorted(v) if isinstance(v, list) else v for k, v in result.items()}
+
+
+def lcov_view(data_path):
+    """What an LCOV file of the data file must hold: the entry count of every
+    function, and per line the counts of the decision outcomes there."""
+    result = {}
+    for _, _, map_path, counts in read_data(data_path):
+        m = read_map(map_path)
+        name = os.path.basename(m["source"])
+        for p in m["probes"]:
+            if p["counter"] < 0 and p["kind"] != "entry":
+                continue
+            count = counts[p["counter"]] if p["counter"] >= 0 else 0
+            if p["kind"] == "entry":
+                key = (name, "FNDA", m["functions"][p["function"]][2])
+                result[key] = result.get(key, 0) + count
+            elif p["kind"] != "return":
+                result.setdefault((name, "BRDA", p["line"]), []).append(count)
+    return {k: sorted(v) if isinstance(v, list) else v for k, v in result.items()}
