@@ -47,13 +47,14 @@ set vrn_decisions 0     ;# last decision number
 set vrn_functions {}    ;# {line name} per function, by index
 set vrn_fstack {}       ;# indexes of the open functions, innermost last
 set vrn_fn -1           ;# the innermost open function, -1 outside
-set vrn_probes {}       ;# {counter function decision line kind text} per probe
+set vrn_probes {}       ;# the map's probe records, formatted
 set vrn_retline 0       ;# line of the last return statement
 set vrn_switch [dict create]   ;# switch brace depth -> decision
 set vrn_lastdefault -1  ;# probe index of a default that may be implicit
 set vrn_catch -1        ;# probe index of a catch not yet grouped
 set vrn_catchfirst 0    ;# the pending catch is the first of its try
 set vrn_trys {}         ;# decisions of the open try statements
+set vrn_src ""          ;# the source, read along by vrn_type_body
 
 # A field of the map: no TAB or line break, backslashes doubled.
 proc vrn_escape {text} {
@@ -67,16 +68,21 @@ proc vrn_unbrace {text} {
 }
 
 # Adds a probe record; returns its counter, or -1 when reason is not empty
-# (the text is then the reason).
+# (the text is then the reason).  The record is kept formatted, as the map
+# will hold it.
 proc vrn_probe {decision line kind text {reason ""}} {
     global vrn_counters vrn_probes vrn_fn
     if {$reason ne ""} {
-        lappend vrn_probes [list -1 $vrn_fn $decision $line $kind $reason]
-        return -1
+        set c -1
+        set text $reason
+    } else {
+        set c $vrn_counters
+        incr vrn_counters
     }
-    set c $vrn_counters
-    incr vrn_counters
-    lappend vrn_probes [list $c $vrn_fn $decision $line $kind $text]
+    if {$text ne ""} {
+        set text [string map [list "\\" "\\\\" "\t" "\\t" "\n" "\\n" "\r" "\\r"] $text]
+    }
+    lappend vrn_probes "probe\t$c\t$vrn_fn\t$decision\t$line\t$kind\t$text"
     return $c
 }
 
@@ -96,21 +102,29 @@ proc vrn_make_key {source copy} {
 # True when the brace on this line of the source opens an initializer (the
 # text before it ends with '=') or a struct, union, enum or class (the text
 # before it, or the line before a brace that stands alone, names one and
-# holds no parenthesis).  The source is read once, at
-# the first function.
+# holds no parenthesis).  The source is read along, as the functions come
+# in the order of their lines.
 proc vrn_type_body {line} {
-    global vrn_lines OrigFile
-    if {![info exists vrn_lines]} {
-        set vrn_lines {}
+    global vrn_src vrn_srcline vrn_srctext vrn_srcprev OrigFile
+    if {$vrn_src eq "" || $line < $vrn_srcline} {
+        if {$vrn_src ne "" && $vrn_src ne "none"} { close $vrn_src }
+        set vrn_src none
+        set vrn_srcline 0
+        set vrn_srctext ""
+        set vrn_srcprev ""
         if {![catch {open $OrigFile r} f]} {
             fconfigure $f -translation auto -encoding iso8859-1
-            set vrn_lines [split [read $f] "\n"]
-            close $f
+            set vrn_src $f
         }
     }
-    set text [lindex $vrn_lines [expr {$line - 1}]]
-    set text [string range $text 0 [expr {[string first "\{" $text] - 1}]]
-    if {[string trim $text] eq ""} { set text [lindex $vrn_lines [expr {$line - 2}]] }
+    if {$vrn_src eq "none"} { return 0 }
+    while {$vrn_srcline < $line && [gets $vrn_src text] >= 0} {
+        set vrn_srcprev $vrn_srctext
+        set vrn_srctext $text
+        incr vrn_srcline
+    }
+    set text [string range $vrn_srctext 0 [expr {[string first "\{" $vrn_srctext] - 1}]]
+    if {[string trim $text] eq ""} { set text $vrn_srcprev }
     if {[regexp {=\s*$} $text]} { return 1 }
     return [expr {[regexp {\m(struct|union|enum|class)\M} $text] && [string first "(" $text] < 0}]
 }
@@ -151,10 +165,9 @@ proc FileEnd {} {
         append body "function\t$i\t[lindex $f 0]\t[vrn_escape [lindex $f 1]]\n"
         incr i
     }
-    foreach p $vrn_probes {
-        lassign $p c fn d line kind text
-        append body "probe\t$c\t$fn\t$d\t$line\t$kind\t[vrn_escape $text]\n"
-    }
+    if {[llength $vrn_probes]} { append body [join $vrn_probes "\n"] "\n" }
+    # A handler whose try was not recognised keeps no decision.
+    set body [string map [list "\t@D@\t" "\t0\t"] $body]
     set seed "[vrn_escape $vrn_source]\n$InstrDate\n$body"
     set identity [format "%08x%08x" [zlib crc32 $seed] [zlib adler32 $seed]]
     set language [lindex {C C++ Java} $Language]
@@ -294,7 +307,7 @@ proc Exception {line kind ddp text} {
     }
     # The decision is known once the static description says whether this
     # handler is the first of its try.
-    set hit [vrn_hit_text 0 $line catch $text]
+    set hit [vrn_hit_text @D@ $line catch $text]
     set vrn_catch [expr {[llength $vrn_probes] - 1}]
     set vrn_catchfirst 0
     return $hit
@@ -322,7 +335,8 @@ proc AddStaPseudocode {pseudocode} {
         :FXAD* { set ::vrn_trys [lrange $::vrn_trys 0 end-1] }
         :FISW* {
             if {$vrn_lastdefault >= 0} {
-                lset ::vrn_probes $vrn_lastdefault 4 default-implicit
+                lset ::vrn_probes $vrn_lastdefault [string map {"\tdefault\t" "\tdefault-implicit\t"} \
+                    [lindex $::vrn_probes $vrn_lastdefault]]
             }
             set vrn_lastdefault -1
         }
@@ -339,7 +353,7 @@ proc vrn_group_catch {} {
     } else {
         set d [lindex $vrn_trys end]
     }
-    lset ::vrn_probes $vrn_catch 2 $d
+    lset ::vrn_probes $vrn_catch [string map [list "\t@D@\t" "\t$d\t"] [lindex $::vrn_probes $vrn_catch]]
     set vrn_catch -1
 }
 
