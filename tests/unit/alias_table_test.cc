@@ -123,7 +123,8 @@ TEST_F(AliasFile, SkipsCommentsAndBlankLinesAndTheLaterLineWins) {
 TEST_F(AliasFile, StatusWithoutAliases) {
   EXPECT_EQ(CTableOfCorrespondence(Write("// only\n\n   \n// comments\n")).Status(), 1);
   EXPECT_EQ(CTableOfCorrespondence(Write("")).Status(), 1);
-  EXPECT_EQ(CTableOfCorrespondence(::testing::TempDir() + "no/such/file.al").Status(), 2);
+  vrinst::testing::TempDirectory empty("alias_table_test");
+  EXPECT_EQ(CTableOfCorrespondence(empty.path() + "missing.al").Status(), 2);
 }
 
 TEST_F(AliasFile, BadLinesStopTheLoad) {
