@@ -374,6 +374,37 @@ class Genhtml(unittest.TestCase):
         self.assertRegex(result.stdout, r"branches\.+: 57\.1% \(4 of 7 branches\)")
 
 
+# The elements of Cobertura's coverage-04 DTD: the children each may hold
+# and the attributes each must carry.
+COBERTURA_ELEMENTS = {
+    "coverage": ({"sources", "packages"}, {"line-rate", "branch-rate", "lines-covered", "lines-valid",
+                                           "branches-covered", "branches-valid", "complexity", "version",
+                                           "timestamp"}),
+    "sources": ({"source"}, set()),
+    "source": (set(), set()),
+    "packages": ({"package"}, set()),
+    "package": ({"classes"}, {"name", "line-rate", "branch-rate", "complexity"}),
+    "classes": ({"class"}, set()),
+    "class": ({"methods", "lines"}, {"name", "filename", "line-rate", "branch-rate", "complexity"}),
+    "methods": ({"method"}, set()),
+    "method": ({"lines"}, {"name", "signature", "line-rate", "branch-rate", "complexity"}),
+    "lines": ({"line"}, set()),
+    "line": ({"conditions"}, {"number", "hits"}),
+    "conditions": ({"condition"}, set()),
+    "condition": (set(), {"number", "type", "coverage"}),
+}
+
+
+def check_cobertura_structure(test, element):
+    children, required = COBERTURA_ELEMENTS[element.tag]
+    test.assertLessEqual(required, set(element.attrib), element.tag)
+    for child in element:
+        test.assertIn(child.tag, children, "<%s> inside <%s>" % (child.tag, element.tag))
+        check_cobertura_structure(test, child)
+    if element.tag == "class":
+        test.assertEqual([c.tag for c in element], ["methods", "lines"])
+
+
 class Cobertura(unittest.TestCase):
     def test_xml(self):
         fx = Fixture(self)
@@ -389,6 +420,7 @@ class Cobertura(unittest.TestCase):
         self.assertIn("coverage-04.dtd", text)
         root = ET.fromstring(text)
         self.assertEqual(root.tag, "coverage")
+        check_cobertura_structure(self, root)
         # Lines: 7 of 11 in a.c, 0 of 1 in b.c; branches: 4 of 7.
         self.assertEqual({k: root.get(k) for k in ("lines-covered", "lines-valid", "branches-covered",
                                                    "branches-valid", "timestamp")},
