@@ -416,20 +416,15 @@ final class Vrn_%KEY% extends Thread {
         java.io.File file = new java.io.File(data);
         long pid = ProcessHandle.current().pid();
         StringBuilder out = new StringBuilder("vrcov-data\t1\n");
-        boolean found = false;
-        if (file.exists()) {
-            int kept = copyRecords(read(file), add, out);
-            if (kept < 0) {
-                out.setLength(0);
-                out.append("vrcov-data\t1\n");
-                String corrupt = data + ".corrupt." + pid;
-                file.renameTo(new java.io.File(corrupt));
-                System.err.println("vrcov: " + data + " could not be read; it was moved to " + corrupt);
-            }
-            found = kept > 0;
-        }
-        if (!found) {
+        if (!file.exists()) {
             emit(out, %HEAD%, add);
+        } else if (!splice(read(file), add, out)) {
+            out.setLength(0);
+            out.append("vrcov-data\t1\n");
+            emit(out, %HEAD%, add);
+            String corrupt = data + ".corrupt." + pid;
+            file.renameTo(new java.io.File(corrupt));
+            System.err.println("vrcov: " + data + " could not be read; it was moved to " + corrupt);
         }
         String tmp = data + ".tmp." + pid;
         java.io.FileOutputStream stream = new java.io.FileOutputStream(tmp);
@@ -461,84 +456,68 @@ final class Vrn_%KEY% extends Thread {
         }
     }
 
-    /** Copies the records of text to out, adding add to this file's record: 1 when it was there, 0 when not, -1 when text is corrupt. */
-    private static int copyRecords(String text, long[] add, StringBuilder out) {
-        int end = text.indexOf('\n');
-        if (end < 0 || !text.substring(0, end).equals("vrcov-data\t1")) {
-            return -1;
+    /**
+     * Copies text to out with add added to this file's record (appended when
+     * absent); false when text is not a data file or that record is corrupt.
+     * Only this file's record is parsed: the other records are copied as
+     * they are, with the string search of the JDK.
+     */
+    private static boolean splice(String text, long[] add, StringBuilder out) {
+        String first = "vrcov-data\t1\n";
+        if (!text.startsWith(first) || !text.endsWith("\n")) {
+            return false;
         }
+        int at = text.indexOf("\nrecord\t" + %ID% + "\t" + %MODE% + "\t%N%\t") + 1;
+        if (at == 0) {
+            out.append(text, first.length(), text.length());
+            emit(out, %HEAD%, add);
+            return true;
+        }
+        int end = text.indexOf('\n', at);
+        String head = text.substring(at, end);
+        long[] counts = new long[%N%];
+        int k = 0;
         int p = end + 1;
-        int found = 0;
-        while (p < text.length()) {
-            end = text.indexOf('\n', p);
-            if (end < 0) {
-                return -1;
-            }
-            String head = text.substring(p, end);
-            p = end + 1;
-            int t1 = head.indexOf('\t', 7);
-            int t2 = t1 < 0 ? -1 : head.indexOf('\t', t1 + 1);
-            int t3 = t2 < 0 ? -1 : head.indexOf('\t', t2 + 1);
-            if (!head.startsWith("record\t") || t3 < 0) {
-                return -1;
-            }
-            int n;
-            try {
-                n = Integer.parseInt(head.substring(t2 + 1, t3));
-            } catch (NumberFormatException e) {
-                return -1;
-            }
-            if (n < 0) {
-                return -1;
-            }
-            long[] counts = new long[n];
-            int k = 0;
-            long check;
+        long check;
+        try {
             while (true) {
                 end = text.indexOf('\n', p);
                 if (end < 0) {
-                    return -1;
+                    return false;
                 }
-                String line = text.substring(p, end);
-                p = end + 1;
-                try {
-                    if (line.startsWith("end\t")) {
-                        check = Long.parseUnsignedLong(line.substring(4));
+                if (text.startsWith("end\t", p)) {
+                    check = Long.parseUnsignedLong(text.substring(p + 4, end));
+                    p = end + 1;
+                    break;
+                }
+                while (true) {
+                    int blank = text.indexOf(' ', p);
+                    int stop = blank < 0 || blank > end ? end : blank;
+                    if (k == %N%) {
+                        return false;
+                    }
+                    counts[k++] = Long.parseUnsignedLong(text.substring(p, stop));
+                    p = stop + 1;
+                    if (stop == end) {
                         break;
                     }
-                    int q = 0;
-                    while (true) {
-                        int blank = line.indexOf(' ', q);
-                        String number = blank < 0 ? line.substring(q) : line.substring(q, blank);
-                        if (k == n) {
-                            return -1;
-                        }
-                        counts[k++] = Long.parseUnsignedLong(number);
-                        if (blank < 0) {
-                            break;
-                        }
-                        q = blank + 1;
-                    }
-                } catch (NumberFormatException e) {
-                    return -1;
                 }
             }
-            long sum = 0;
-            for (int i = 0; i < n; i++) {
-                sum += (i + 1) * counts[i];
-            }
-            if (k != n || sum != check) {
-                return -1;
-            }
-            if (n == %N% && head.substring(7, t1).equals(%ID%) && head.substring(t1 + 1, t2).equals(%MODE%)) {
-                for (int i = 0; i < n; i++) {
-                    counts[i] += add[i];
-                }
-                found = 1;
-            }
-            emit(out, head, counts);
+        } catch (NumberFormatException e) {
+            return false;
         }
-        return found;
+        long sum = 0;
+        for (int i = 0; i < %N%; i++) {
+            sum += (i + 1) * counts[i];
+            counts[i] += add[i];
+        }
+        if (k != %N% || sum != check) {
+            return false;
+        }
+        out.append(text, first.length(), at);
+        emit(out, head, counts);
+        out.append(text, p, text.length());
+        return true;
     }
 
     private static void emit(StringBuilder out, String head, long[] counts) {

@@ -176,9 +176,13 @@ def check_case(opts, source):
                 case.check_counts(2)
                 case.run(copies=4)
                 case.check_counts(6)
-                # A data file that cannot be read is set aside, not added to.
+                # A data file whose record of this file is cut short (by a
+                # writer of another kind killed mid-write) is set aside, not
+                # added to.
+                with open(case.data) as f:
+                    text = f.read()
                 with open(case.data, "w") as f:
-                    f.write("vrcov-data\t1\nrecord\tx\tcount\t2\t/m\n1 2\nend\t4\n")
+                    f.write(text[:text.rindex("end\t")])
                 case.run()
                 case.check_counts(1)
                 moved = glob.glob(case.data + ".corrupt.*")
