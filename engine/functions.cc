@@ -233,6 +233,7 @@ int Engine::ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer) {
   tail.Keep();
   std::string_view stopSet = language == LANGUAGE_C ? "}" : ";}";
   bool first = true;
+  bool declarationsPossible = language == LANGUAGE_C;
   // C++20:  void f(T t) requires requires { t.g(); } { ... }  The braces
   // after "requires", or after "requires ( parameters )", hold a
   // requires-expression, not the body.
@@ -253,7 +254,11 @@ int Engine::ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer) {
     if (first && token != TOKEN_BLANK) {
       if (token == ';' || token == ',' || token == '=') break;
       first = false;
+      // Old-style parameter declarations begin with a type name; a tail that
+      // begins otherwise ends at its ';':  void (*f(int))(void);
+      declarationsPossible = !tokenBuffer.empty() && IsNameStart(tokenBuffer[0]);
     }
+    if (token == ';' && !declarationsPossible) break;
     if (token != TOKEN_BLANK) afterRequires = language == LANGUAGE_CPP && tokenBuffer == "requires";
     if (token != TOKEN_DIRECTIVE) out += tokenBuffer;
   }
