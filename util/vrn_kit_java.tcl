@@ -242,6 +242,12 @@ proc vrn_java_uncountable {kind condition} {
     if {[string trim $condition] ne "" && [regexp {^[][\s()!&|^=<>+*/%~?:.-]*$} $rest]} {
         return "constant condition"
     }
+    # A name in capitals alone (RUNNING, !Config.DEBUG) is taken for a named
+    # constant: counted, while (RUNNING) would let the code after the loop
+    # be reached, which javac then checks (missing return statement).
+    if {[regexp {^[\s(!]*([A-Za-z_$][A-Za-z0-9_$]*\.)*[A-Z][A-Z0-9_$]*[\s)]*$} $condition]} {
+        return "named constant (a name in capitals)"
+    }
     if {[vrn_java_has_pattern $condition] && [vrn_java_mode] eq "flag"} {
         return "pattern variable in condition (flag mode)"
     }

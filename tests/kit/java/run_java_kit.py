@@ -142,7 +142,7 @@ class Case:
             got[line][kind] += counts[counter]
         problems = []
         for line, kind, reason in self.uncounted:
-            allowed = reason == "constant condition" or (self.mode == "flag" and "pattern" in reason)
+            allowed = "constant" in reason or (self.mode == "flag" and "pattern" in reason)
             if not allowed:
                 problems.append("line %d: %s not counted (%s)" % (line, kind, reason))
         skipped = {(line, kind.split("-")[0]) for line, kind, _ in self.uncounted}

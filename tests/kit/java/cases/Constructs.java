@@ -114,6 +114,17 @@ public class Constructs {
         }
     }
 
+    // So does a constant named in capitals.
+    static final boolean RUNNING = true;
+    static int spin(int limit) { // expect: entry=1
+        int i = 0;
+        while (RUNNING) {
+            if (++i == limit) { // expect: if-true=1 if-false=2
+                return i; // expect: return=1
+            }
+        }
+    }
+
     // Definite assignment through conditions still holds.
     static String lookup(Map<String, String> m, String k) { // expect: entry=3
         String v;
@@ -204,7 +215,7 @@ public class Constructs {
             out.append(classify(v)).append(',');
         }
         out.append(loops(0)).append(' ').append(loops(5)).append('\n');
-        out.append(firstOver(new int[] {1, 2, 7}, 5)).append('\n');
+        out.append(firstOver(new int[] {1, 2, 7}, 5)).append(spin(3)).append('\n');
         out.append(lookup(Map.of("k", "v"), "k")).append(lookup(null, "k")).append(lookup(Map.of(), "k")).append('\n');
         out.append(patterns("abc")).append(patterns(7)).append(patterns(2.5)).append('\n');
         out.append(parse("12")).append(parse("x")).append(parse("3")).append('\n');
