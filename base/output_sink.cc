@@ -122,7 +122,9 @@ bool FileOutput::Open(const std::string& path) {
   std::size_t slash = finalPath_.rfind('/');
   std::string directory = slash == std::string::npos ? std::string() : finalPath_.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? finalPath_ : finalPath_.substr(slash + 1);
-  std::string temporary = directory + "." + name + ".vrinst-XXXXXX";
+  // Cut so that the temporary name stays a valid name where the path's is.
+  constexpr std::size_t kNameRoom = 200;
+  std::string temporary = directory + "." + name.substr(0, kNameRoom) + ".vrinst-XXXXXX";
 
   // Registered before it exists, so that no moment leaves it unlisted.
   pending_.path = temporary;

@@ -33,12 +33,12 @@ struct PendingFile {
 
 /// A buffered output file that appears whole or not at all.  A regular file
 /// (or a path that does not exist yet) is written to a temporary file in the
-/// same directory, named "." + name + ".vrinst-" + six random characters, and
-/// renamed over the path by `Close` only when every write succeeded.  A file
-/// that fails, is dropped without `Close`, or whose process ends early leaves
-/// what stood at the path untouched and no temporary file.  A path that names
-/// a device or a pipe (/dev/null, /dev/full) is written directly.  Write
-/// errors are remembered, not thrown.
+/// same directory, named "." + name (its first 200 bytes) + ".vrinst-" + six
+/// random characters, and renamed over the path by `Close` only when every
+/// write succeeded.  A file that fails, is dropped without `Close`, or whose
+/// process ends early leaves what stood at the path untouched and no
+/// temporary file.  A path that names a device or a pipe (/dev/null,
+/// /dev/full) is written directly.  Write errors are remembered, not thrown.
 class FileOutput : public OutputSink {
  public:
   FileOutput() = default;

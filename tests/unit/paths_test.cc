@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -212,6 +213,14 @@ TEST_F(BuildOutputPathTest, FileOutputAppearsWholeOrNotAtAll) {
     EXPECT_EQ(st.st_uid, 4321u);
   }
   EXPECT_EQ(Entries(root), (std::vector<std::string>{"copy.c", "link.c"}));
+
+  // The longest name a directory takes still gets a temporary file.
+  std::string longName = root + std::string(250, 'n') + ".c";
+  FileOutput longOutput;
+  ASSERT_TRUE(longOutput.Open(longName)) << std::strerror(errno);
+  longOutput.Write("long\n");
+  EXPECT_TRUE(longOutput.Close(error)) << error;
+  EXPECT_EQ(ReadFile(longName), "long\n");
 
   // A directory that does not exist gives no output at all.
   FileOutput nowhere;
