@@ -188,6 +188,13 @@ bool InstrumentSource(const InstrumentRequest& request, std::string& copyPath, s
       return false;
     }
     copy = AddLineDirectives(original, copy, request.source);
+    // g++ tells the main file by its name: with the source's name in the
+    // line directives, a class of the copy that holds a member of an
+    // anonymous namespace would be warned about as if it stood in a header.
+    if (request.language == "C++")
+      copy = "#if defined(__GNUC__) && !defined(__clang__)\n"
+             "#pragma GCC diagnostic ignored \"-Wsubobject-linkage\"\n"
+             "#endif\n" + copy;
   }
   copyPath = request.directory + "/" + name;
   if (!WriteFileAtomically(copyPath, copy)) {

@@ -250,7 +250,17 @@ def check_diagnostics_and_pass_through(work):
             """,
         "ok.c": '#include <stdio.h>\nint main(void) { puts("ok"); return 0; }\n',
         "start.S": ".globl dummy\ndummy:\n",
+        # g++ warns about such a class only in a header: the copy must not
+        # look like one.
+        "anon.cc": """
+            namespace { struct Hidden { int x; }; }
+            struct Outer { Hidden h; };
+            int get(Outer o) { if (o.h.x > 0) return 1; return 0; }
+            """,
     })
+    for compiler in ("g++", "clang++"):
+        if shutil.which(compiler):
+            run(["vrcc", compiler, "-Wall", "-Wextra", "-Werror", "-c", "anon.cc", "-o", "anon.o"], work, env)
     proc = run(["vrcc", "gcc", "-c", "bad.c"], work, env, check=False)
     expect(proc.returncode != 0, "bad.c compiled")
     expect(re.search(r"^bad\.c:7:\d+: error: .undeclared_name", proc.stderr, re.M), "error not at bad.c:7:\n" + proc.stderr)
@@ -265,11 +275,11 @@ def check_diagnostics_and_pass_through(work):
     proc = subprocess.run(["vrcc", "gcc", "-x", "c", "-c", "-", "-o", "stdin.o"], cwd=work, env=env,
                           input="int from_stdin;\n", text=True, capture_output=True)
     expect(proc.returncode == 0 and os.path.exists(os.path.join(work, "stdin.o")), "stdin: " + proc.stderr)
-    expect(copies(env) == {"bad.c"}, "pass-through made copies: %s" % sorted(copies(env)))
+    expect(copies(env) == {"bad.c", "anon.cc"}, "pass-through made copies: %s" % sorted(copies(env)))
     # Linking is passed through, compiling and linking at once is instrumented.
     run(["vrcc", "gcc", "ok.c", "-o", "ok"], work, env)
     expect(run(["./ok"], work).stdout == "ok\n", "ok does not run")
-    expect(copies(env) == {"bad.c", "ok.c"}, "ok.c not instrumented")
+    expect(copies(env) == {"bad.c", "anon.cc", "ok.c"}, "ok.c not instrumented")
 
 
 def check_wrong_use(work):
