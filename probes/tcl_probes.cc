@@ -124,13 +124,15 @@ std::optional<std::string> ConstantResult(std::string_view body) {
   return std::string(word);
 }
 
-// The line on which the body of the last top-level "proc <name> <args> {body}"
-// of `script` begins, when that body is `body`.
-std::optional<int> DefinitionLine(const std::string& script, const std::string& name, const std::string& body) {
-  std::optional<int> found;
+// The top-level "proc <name> <args> {body}" commands of `script`, in order,
+// each with the line on which its body begins.
+std::vector<TclProbes::ProcedureDefinition> ProcedureDefinitions(const std::string& script) {
+  std::vector<TclProbes::ProcedureDefinition> definitions;
   const char* start = script.data();
   const char* end = start + script.size();
   const char* p = start;
+  const char* counted = start;
+  int line = 1;
   while (p < end) {
     Tcl_Parse parse;
     if (Tcl_ParseCommand(nullptr, p, static_cast<int>(end - p), 0, &parse) != TCL_OK) break;
@@ -146,17 +148,17 @@ std::optional<int> DefinitionLine(const std::string& script, const std::string& 
         if (w == 3) bodyStart = token.start;
         i += token.numComponents + 1;
       }
-      if (simple && words[0] == "proc" && (words[1] == name || words[1] == "::" + name) && *bodyStart == '{' &&
-          words[3] == body) {
-        int line = 1;
-        for (const char* c = start; c < bodyStart; ++c) line += *c == '\n';
-        found = line;
+      if (simple && words[0] == "proc" && *bodyStart == '{') {
+        for (; counted < bodyStart; ++counted) line += *counted == '\n';
+        std::string_view name = words[1];
+        if (name.starts_with("::")) name.remove_prefix(2);
+        definitions.push_back({std::string(name), std::string(words[3]), line});
       }
     }
     p = parse.commandStart + parse.commandSize;
     Tcl_FreeParse(&parse);
   }
-  return found;
+  return definitions;
 }
 
 }  // namespace
@@ -668,11 +670,17 @@ int TclProbes::ErrorLine(ProbeId id) {
   if (procs && *procs == kForms[id].name) body = Query(std::string("info body ") + kForms[id].name);
   Tcl_RestoreInterpState(interp_, saved);
   if (!body) return line;
-  std::ifstream file(tclFile_, std::ios::binary);
-  std::stringstream script;
-  script << file.rdbuf();
-  std::optional<int> definition = DefinitionLine(script.str(), kForms[id].name, *body);
-  return definition ? *definition + bodyLine - 1 : line;
+  if (!definitions_) {
+    std::ifstream file(tclFile_, std::ios::binary);
+    std::stringstream script;
+    script << file.rdbuf();
+    definitions_ = ProcedureDefinitions(script.str());
+  }
+  // The last definition with this body is the one in force.
+  for (auto it = definitions_->rbegin(); it != definitions_->rend(); ++it) {
+    if (it->name == kForms[id].name && it->body == *body) return it->bodyLine + bodyLine - 1;
+  }
+  return line;
 }
 
 void TclProbes::FileBeforeOpen() { Call(kFileBeforeOpen, {}); }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/probes.h"
 
@@ -41,6 +42,13 @@ void SplitQualifiedName(const std::string& name, const std::string& qualifier, s
 
 class TclProbes : public Probes {
  public:
+  /// A "proc" command at the top level of the Tcl file.
+  struct ProcedureDefinition {
+    std::string name;  // without a leading "::"
+    std::string body;
+    int bodyLine;      // the line of the body's opening brace
+  };
+
   /// Creates the interpreter, evaluates `tclFile`, checks the required
   /// procedures and links `variables`.  On failure writes the report to
   /// standard error and returns nullptr: the run must end with status 1.
@@ -181,6 +189,8 @@ class TclProbes : public Probes {
   // was created with.
   void* builtinReturn_ = nullptr;
   bool libraryLoaded_ = false;
+  // The Tcl file's procedure definitions, read at the first error report.
+  std::optional<std::vector<ProcedureDefinition>> definitions_;
   // What the linked Tcl variables read: read-only links to these cells.
   char* instrDateCell_ = nullptr;
   char* instrFileCell_ = nullptr;
