@@ -320,6 +320,33 @@ def check_selection(work):
     expect(copies(env) == {"main.c"}, "selected: %s" % sorted(copies(env)))
 
 
+def check_parallel(work):
+    """48 sources compiled by make -j16 at once, their maps all written into
+    one VRN_MAP_DIR: every map whole, every function counted."""
+    files = {"Makefile": "SRCS = $(wildcard *.c)\nprog: $(SRCS:.c=.o)\n\t$(CC) -o $@ $^\n"
+                         "%.o: %.c\n\t$(CC) -c $< -o $@\n"}
+    calls = []
+    for i in range(48):
+        files["f%02d.c" % i] = "int f%02d(int x) { if (x > %d) return 1; return 0; }\n" % (i, i)
+        calls.append("n += f%02d(%d);" % (i, 2 * i % 48))
+    files["main.c"] = ("#include <stdio.h>\n%s\nint main(void) { int n = 0; %s printf(\"%%d\\n\", n); return 0; }\n"
+                       % ("".join("int f%02d(int);\n" % i for i in range(48)), " ".join(calls)))
+    write(work, files)
+    maps = os.path.join(work, "maps")
+    env = launcher_env(work, VRN_MAP_DIR=maps)
+    run(["make", "-s", "-j16", "CC=vrcc gcc"], work, env)
+    # f_i(x) is 1 when 2i mod 48 > i: for i from 1 to 23.
+    expect(run(["./prog"], work, env).stdout == "23\n", "prog does not print 23")
+    if not os.path.isdir(maps):
+        SKIPPED.append("counts (the default kit writes no maps, or no vrcov)")
+        return
+    check_maps_whole(dict(env, VRN_CC_DIR=maps))
+    names = [n for n in os.listdir(maps) if n.endswith(".vrnmap")]
+    expect(len(names) == 49, "%d maps in VRN_MAP_DIR" % len(names))
+    summary = run([os.path.join(BIN, "vrcov"), env["VRN_DATA"]], work, env).stdout
+    expect(re.search(r"^TOTAL\s+49/49\s+", summary, re.M), "not every function entered:\n" + summary)
+
+
 CXX_PROJECT = {
     "CMakeLists.txt": """
         cmake_minimum_required(VERSION 3.20)
@@ -588,6 +615,7 @@ CHECKS = {
     "diagnostics": check_diagnostics_and_pass_through,
     "wrong-use": check_wrong_use,
     "selection": check_selection,
+    "parallel": check_parallel,
     "cmake-ninja": check_cmake_ninja,
     "javac": check_javac,
     "ccache": check_ccache,
