@@ -464,14 +464,24 @@ final class Vrn_%KEY% extends Thread {
 
     /**
      * Copies text to out with add added to this file's record (appended when
-     * absent); false when text is not a data file or that record is corrupt.
-     * Only this file's record is parsed: the other records are copied as
-     * they are, with the string search of the JDK.
+     * absent); false when text is not a data file (a record without its end)
+     * or this file's record is corrupt.  Only this file's record is parsed:
+     * the others are copied as they are, with the string search of the JDK
+     * (vrcov checks their sums).
      */
     private static boolean splice(String text, long[] add, StringBuilder out) {
         String first = "vrcov-data\t1\n";
         if (!text.startsWith(first) || !text.endsWith("\n")) {
             return false;
+        }
+        // Every record has its end line before the next record begins.
+        for (int q = first.length(); q < text.length(); ) {
+            int end = text.indexOf("\nend\t", q);
+            int next = text.indexOf("\nrecord\t", q);
+            if (!text.startsWith("record\t", q) || end < 0 || (next >= 0 && next < end)) {
+                return false;
+            }
+            q = text.indexOf('\n', end + 1) + 1;
         }
         int at = text.indexOf("\nrecord\t" + %ID% + "\t" + %MODE% + "\t%N%\t") + 1;
         if (at == 0) {

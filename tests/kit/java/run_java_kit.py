@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """End-to-end checks of the Java coverage kit.
 
-Each program of cases/ is built as it is and, instrumented with the kit, with
+Each program of cases/ (a directory of Java files, package kit.cases) is
+built as it is and, instrumented with the kit, with
 javac -Xlint:all -Werror, run with its fixed input (both must print the same),
 and the counts of the data file are compared with the "expect:" comments of
 its source, which give the counts of the probes on their line as derived by
 hand (kinds a line does not name, and lines without a comment, must count 0).
-Then: runs add up in one data file, several JVMs writing it at once lose
+In count mode vrcov's LCOV file must show the same counts.  Then: runs add
+up in one data file, several JVMs writing it at once lose
 nothing, and a corrupt data file is set aside and started afresh.
 """
 
@@ -76,12 +78,16 @@ def expectations(source):
     return table
 
 
-class Case:
-    def __init__(self, opts, source, mode):
-        self.opts, self.source, self.mode = opts, source, mode
+class Program:
+    """Some Java files of package kit.cases, one of them with main."""
+
+    def __init__(self, opts, sources, mode):
+        self.opts, self.sources, self.mode = opts, sources, mode
+        self.name = os.path.basename(os.path.dirname(sources[0]))
         self.work = tempfile.mkdtemp(prefix="vrn-kit-java-")
         self.data = os.path.join(self.work, "cov.data")
-        self.main = "kit.cases." + os.path.splitext(os.path.basename(source))[0]
+        mains = [s for s in sources if "static void main(" in open(s, encoding="utf-8").read()]
+        self.main = "kit.cases." + os.path.splitext(os.path.basename(mains[0]))[0]
 
     def env(self):
         env = dict(os.environ, VRN_MODE=self.mode, VRN_DATA=self.data)
@@ -101,21 +107,20 @@ class Case:
 
     def build(self):
         orig = os.path.join(self.work, "orig")
-        self.javac(orig, [self.source])
+        self.javac(orig, self.sources)
         self.expected_output = subprocess.run(["java", "-cp", orig, self.main], stdout=subprocess.PIPE,
                                               text=True, check=True).stdout
         inst = os.path.join(self.work, "inst")
-        argv = [self.opts.binary, "-batch", "-lang", "Java", "-suffix", '""', "-o", inst, self.source]
+        argv = [self.opts.binary, "-batch", "-lang", "Java", "-suffix", '""', "-o", inst] + self.sources
         run = subprocess.run(argv, env=self.env(), stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        copy = os.path.join(inst, os.path.basename(self.source))
-        if run.returncode != 0 or "ERROR" in run.stdout or not os.path.exists(copy):
+        copies = [os.path.join(inst, os.path.basename(s)) for s in self.sources]
+        if run.returncode != 0 or "ERROR" in run.stdout or not all(map(os.path.exists, copies)):
             raise AssertionError("vrinst:\n" + run.stdout)
         self.classes = os.path.join(self.work, "classes")
-        self.javac(self.classes, [copy])
-        maps = glob.glob(os.path.join(inst, "*.vrnmap"))
-        assert len(maps) == 1, maps
-        self.map = os.path.abspath(maps[0])
-        self.counted, self.uncounted = read_map(self.map)
+        self.javac(self.classes, copies)
+        # Per file: its source, its map, and the map's probes.
+        self.files = [(source, copy + ".vrnmap") + read_map(copy + ".vrnmap")
+                      for source, copy in zip(self.sources, map(os.path.abspath, copies))]
 
     def run(self, copies=1):
         """Runs the copy in `copies` JVMs at once; each must print what the original prints."""
@@ -127,25 +132,29 @@ class Case:
                                      % (out, p.returncode, err, self.expected_output))
             self.stderr = err
 
-    def counts(self):
-        records = read_data(self.data)
-        assert list(records) == [self.map], list(records)
-        return records[self.map]
-
     def check_counts(self, times):
-        """The data file holds `times` runs' worth of the expected counts."""
-        counts = self.counts()
-        expected = expectations(self.source)
+        """The data file holds `times` runs' worth of the expected counts, one record per file."""
+        records = read_data(self.data)
+        assert sorted(records) == sorted(f[1] for f in self.files), sorted(records)
+        problems = []
+        for source, map_path, counted, uncounted in self.files:
+            problems += ["%s: %s" % (os.path.basename(source), p) for p in
+                         self.file_problems(source, records[map_path], counted, uncounted, times)]
+        if problems:
+            raise AssertionError("%s mode, %d run(s):\n  %s" % (self.mode, times, "\n  ".join(problems)))
+
+    def file_problems(self, source, counts, counted, uncounted, times):
+        expected = expectations(source)
         got = {}
-        for counter, line, kind in self.counted:
+        for counter, line, kind in counted:
             got.setdefault(line, {}).setdefault(kind, 0)
             got[line][kind] += counts[counter]
         problems = []
-        for line, kind, reason in self.uncounted:
+        for line, kind, reason in uncounted:
             allowed = "constant" in reason or (self.mode == "flag" and "pattern" in reason)
             if not allowed:
                 problems.append("line %d: %s not counted (%s)" % (line, kind, reason))
-        skipped = {(line, kind.split("-")[0]) for line, kind, _ in self.uncounted}
+        skipped = {(line, kind.split("-")[0]) for line, kind, _ in uncounted}
         for line in sorted(set(got) | set(expected)):
             want = expected.get(line, {})
             for kind in sorted(set(want) | set(got.get(line, {}))):
@@ -157,42 +166,86 @@ class Case:
                 have = got.get(line, {}).get(kind)
                 if have != n:
                     problems.append("line %d: %s counted %s, expected %d" % (line, kind, have, n))
-        if problems:
-            raise AssertionError("%s, %s mode, %d run(s):\n  %s" % (os.path.basename(self.source), self.mode,
-                                                                  times, "\n  ".join(problems)))
+        return problems
 
 
-def check_case(opts, source):
+DECISION_KINDS = ("if-", "while-", "do-", "for-", "foreach", "case", "default", "catch", "synchronized")
+
+
+def check_lcov(opts, program):
+    """vrcov's LCOV file gives each function's entries (FNDA at its FN line)
+    and, summed over a line's branches (BRDA), the decision outcomes that the
+    source's comments expect there."""
+    lcov = os.path.join(program.work, "cov.info")
+    run = subprocess.run([opts.vrcov, "--quiet", "--lcov", lcov, program.data],
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    assert run.returncode == 0, "vrcov: " + run.stdout
+    files = {}
+    with open(lcov) as f:
+        for row in f.read().splitlines():
+            tag, _, value = row.partition(":")
+            if tag == "SF":
+                fn_line, entries, branches = {}, {}, {}
+                files[value] = (entries, branches)
+            elif tag == "FN":
+                line, name = value.split(",", 1)
+                fn_line[name] = int(line)
+            elif tag == "FNDA":
+                count, name = value.split(",", 1)
+                entries[fn_line[name]] = entries.get(fn_line[name], 0) + int(count)
+            elif tag == "BRDA":
+                line, _, _, count = value.split(",")
+                branches[int(line)] = branches.get(int(line), 0) + (0 if count == "-" else int(count))
+    assert sorted(files) == sorted(program.sources), sorted(files)
+    problems = []
+    for source in program.sources:
+        entries, branches = files[source]
+        expected = expectations(source)
+        for line in sorted(set(expected) | set(entries) | set(branches)):
+            want = expected.get(line, {})
+            if entries.get(line, 0) != want.get("entry", 0):
+                problems.append("%s:%d: FNDA %s, expected %d entries"
+                                % (os.path.basename(source), line, entries.get(line), want.get("entry", 0)))
+            outcomes = sum(n for k, n in want.items() if k.startswith(DECISION_KINDS))
+            if branches.get(line, 0) != outcomes:
+                problems.append("%s:%d: BRDA total %s, expected %d"
+                                % (os.path.basename(source), line, branches.get(line), outcomes))
+    if problems:
+        raise AssertionError("vrcov's LCOV file:\n  " + "\n  ".join(problems))
+
+
+def check_program(opts, sources):
     failures = []
     for mode in ("count", "atomic", "flag"):
-        case = Case(opts, source, mode)
+        program = Program(opts, sources, mode)
         try:
-            case.build()
-            case.run()
-            case.check_counts(1)
+            program.build()
+            program.run()
+            program.check_counts(1)
             if mode == "count":
+                if opts.vrcov:
+                    check_lcov(opts, program)
                 # Runs add up; JVMs writing at once lose nothing.
-                case.run()
-                case.check_counts(2)
-                case.run(copies=4)
-                case.check_counts(6)
-                # A data file whose record of this file is cut short (by a
-                # writer of another kind killed mid-write) is set aside, not
-                # added to.
-                with open(case.data) as f:
+                program.run()
+                program.check_counts(2)
+                program.run(copies=4)
+                program.check_counts(6)
+                # A data file whose last record is cut short (by a writer of
+                # another kind killed mid-write) is set aside, not added to.
+                with open(program.data) as f:
                     text = f.read()
-                with open(case.data, "w") as f:
+                with open(program.data, "w") as f:
                     f.write(text[:text.rindex("end\t")])
-                case.run()
-                case.check_counts(1)
-                moved = glob.glob(case.data + ".corrupt.*")
-                assert len(moved) == 1 and "could not be read" in case.stderr, (moved, case.stderr)
-                assert not glob.glob(case.data + ".tmp.*"), "temporary file left behind"
+                program.run()
+                program.check_counts(1)
+                moved = glob.glob(program.data + ".corrupt.*")
+                assert len(moved) == 1 and "could not be read" in program.stderr, (moved, program.stderr)
+                assert not glob.glob(program.data + ".tmp.*"), "temporary file left behind"
         except (AssertionError, subprocess.SubprocessError) as e:
-            failures.append("%s (%s mode): %s" % (os.path.basename(source), mode, e))
+            failures.append("%s (%s mode): %s" % (program.name, mode, e))
         finally:
             if not opts.keep:
-                shutil.rmtree(case.work, ignore_errors=True)
+                shutil.rmtree(program.work, ignore_errors=True)
     return failures
 
 
@@ -200,19 +253,20 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
     parser.add_argument("--util", default=os.path.join(REPO, "util"))
+    parser.add_argument("--vrcov", help="the report tool, to check its LCOV file too")
     parser.add_argument("--keep", action="store_true")
-    parser.add_argument("cases", nargs="*")
+    parser.add_argument("cases", nargs="*", help="program directories (default: all of cases/)")
     opts = parser.parse_args()
     if not (shutil.which("javac") and shutil.which("java")):
         print("no JDK: skipped")
         return 77
-    sources = opts.cases or sorted(glob.glob(os.path.join(HERE, "cases", "*.java")))
+    programs = opts.cases or sorted(glob.glob(os.path.join(HERE, "cases", "*")))
     failures = []
-    for source in sources:
-        failures += check_case(opts, source)
+    for program in programs:
+        failures += check_program(opts, sorted(glob.glob(os.path.join(program, "*.java"))))
     for f in failures:
         print("FAIL " + f)
-    passed = 3 * len(sources) - len(failures)
+    passed = 3 * len(programs) - len(failures)
     print("%d passed, %d failed" % (passed, len(failures)))
     return 1 if failures else 0
 

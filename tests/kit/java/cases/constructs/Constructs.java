@@ -220,6 +220,7 @@ public class Constructs {
         out.append(patterns("abc")).append(patterns(7)).append(patterns(2.5)).append('\n');
         out.append(parse("12")).append(parse("x")).append(parse("3")).append('\n');
         out.append(new Constructs().run()).append(arrow(1)).append(arrow(2)).append('\n');
+        out.append(Geometry.check(new int[] {3, 4, 5})).append(' ').append(Geometry.check(new int[] {2, -1})).append('\n');
         out.append(total).append('\n');
         System.out.print(out);
     }
