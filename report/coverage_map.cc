@@ -1,6 +1,7 @@
 #include "report/coverage_map.h"
 
 #include <array>
+#include <cctype>
 
 #include "report/fields.h"
 
@@ -194,11 +195,42 @@ bool KindFromWord(std::string_view word, Kind* kind) {
   return false;
 }
 
+// "IOException e" reads "IOException", "const std::exception& e" reads
+// "const std::exception&": the handler's variable is no part of what it
+// catches.  A declaration without a name stays whole ("int", "unsigned long",
+// "...").
+std::string CaughtType(const std::string& declaration) {
+  static const char* const TYPE_WORDS[] = {"int", "long", "short", "char", "double", "float", "bool",
+                                           "unsigned", "signed", "wchar_t", "char8_t", "char16_t", "char32_t"};
+  std::size_t end = declaration.find_last_not_of(" \t\n\r");
+  if (end == std::string::npos) return declaration;
+  std::size_t start = end + 1;
+  while (start > 0) {
+    char c = declaration[start - 1];
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$')) break;
+    --start;
+  }
+  if (start == end + 1 || std::isdigit(static_cast<unsigned char>(declaration[start]))) return declaration;
+  std::string name = declaration.substr(start, end + 1 - start);
+  for (const char* word : TYPE_WORDS)
+    if (name == word) return declaration;
+  std::size_t before = declaration.find_last_not_of(" \t\n\r", start == 0 ? std::string::npos : start - 1);
+  if (start == 0 || before == std::string::npos) return declaration;
+  char last = declaration[before];
+  bool typeEnds = std::isalnum(static_cast<unsigned char>(last)) || last == '_' || last == '$' || last == '&' ||
+                  last == '*' || last == '>' || last == ']';
+  if (!typeEnds) return declaration;  // "a::b" or "x.y": one name
+  std::string type = declaration.substr(0, before + 1);
+  std::size_t first = type.find_first_not_of(" \t\n\r");
+  return type.substr(first);
+}
+
 bool SpellingHoldsText(Kind kind) { return kind == Kind::kCase || kind == Kind::kCatch; }
 
 std::string KindSpelling(Kind kind, const std::string& text) {
   std::string spelling = KIND_NAMES[static_cast<std::size_t>(kind)].spelling;
-  if (SpellingHoldsText(kind) && !text.empty()) spelling += " " + text;
+  if (kind == Kind::kCatch && !text.empty()) spelling += " " + CaughtType(text);
+  else if (SpellingHoldsText(kind) && !text.empty()) spelling += " " + text;
   return spelling;
 }
 

@@ -273,6 +273,26 @@ class Text(unittest.TestCase):
         self.assertIn("FNF:1\n", read_file(fx.path("j.info")))
         self.assertIn("BRDA:2,1,0,1\nBRDA:2,1,1,0\n", read_file(fx.path("j.info")))
 
+    def test_catch_spelling_names_the_caught_type(self):
+        declarations = [("IOException e", "catch IOException"),
+                        ("IOException | RuntimeException ex", "catch IOException | RuntimeException"),
+                        ("final Exception e", "catch final Exception"),
+                        ("const std::exception& e", "catch const std::exception&"),
+                        ("std::exception &e", "catch std::exception &"),
+                        ("Error *p", "catch Error *"),
+                        ("std::exception&", "catch std::exception&"),
+                        ("int", "catch int"),
+                        ("unsigned long", "catch unsigned long"),
+                        ("std::runtime_error", "catch std::runtime_error"),
+                        ("...", "catch ...")]
+        fx = Fixture(self)
+        probes = [(i, -1, 1, i + 1, "catch", text) for i, (text, _) in enumerate(declarations)]
+        fx.write("a.c.inst.vrnmap", map_text(fx.source, functions=[], probes=probes, counters=len(probes)))
+        result = vrcov("--root", fx.dir, fx.data(records=[record_text(IDENTITY, "count", fx.map, [0] * len(probes))]))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        _, items = section(result.stdout, "Uncovered paths:")
+        self.assertEqual(items, ["a.c:%d: %s" % (i + 1, spelling) for i, (_, spelling) in enumerate(declarations)])
+
     def test_mode_is_named(self):
         fx = Fixture(self)
         fx.write("a.c.inst.vrnmap", map_text(fx.source, mode="flag"))
