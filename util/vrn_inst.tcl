@@ -100,9 +100,10 @@ proc vrn_make_key {source copy} {
 }
 
 # True when the brace on this line of the source opens an initializer (the
-# text before it ends with '=') or a struct, union, enum or class (the text
-# before it, or the line before a brace that stands alone, names one and
-# holds no parenthesis).  The source is read along, as the functions come
+# text before it ends with '=', or with a name or '>' right before the
+# brace) or a struct, union, enum, class or namespace (the text before it,
+# or the line before a brace that stands alone, names one and holds no
+# parenthesis but those of attributes).  The source is read along, as the functions come
 # in the order of their lines.
 proc vrn_type_body {line} {
     global vrn_src vrn_srcline vrn_srctext vrn_srcprev OrigFile
@@ -123,10 +124,30 @@ proc vrn_type_body {line} {
         set vrn_srctext $text
         incr vrn_srcline
     }
-    set text [string range $vrn_srctext 0 [expr {[string first "\{" $vrn_srctext] - 1}]]
+    # The brace of the head: the first one after a parenthesis, else the
+    # first one of the line.
+    set at [string first "\{" $vrn_srctext]
+    set from 0
+    for {set b $at} {$b >= 0} {set b [string first "\{" $vrn_srctext [expr {$b + 1}]]} {
+        if {[string first "(" [string range $vrn_srctext $from $b]] >= 0} {
+            set at $b
+            break
+        }
+        set from [expr {$b + 1}]
+    }
+    if {$b < 0} { set from 0 }
+    set text [string range $vrn_srctext $from [expr {$at - 1}]]
     if {[string trim $text] eq ""} { set text $vrn_srcprev }
+    # '=' before the brace, or a name or a template right before it, make a
+    # braced initializer (x = {1}, x{1}, T<int>{}), not a body; but a body
+    # may follow a qualifier or a trailing return type written close to it.
     if {[regexp {=\s*$} $text]} { return 1 }
-    return [expr {[regexp {\m(struct|union|enum|class)\M} $text] && [string first "(" $text] < 0}]
+    if {[regexp {[A-Za-z0-9_>]$} $text] &&
+        ![regexp {(\m(const|noexcept|override|final|volatile|mutable|try)|->\s*[\w:<>,\s*&]+)$} $text]} {
+        return 1
+    }
+    set text [regsub -all {__attribute__\s*\(\(.*\)\)|alignas\s*\([^)]*\)|__declspec\s*\([^)]*\)} $text ""]
+    return [expr {[regexp {\m(struct|union|enum|class|namespace)\M} $text] && [string first "(" $text] < 0}]
 }
 
 proc FileBeforeOpen {} {}

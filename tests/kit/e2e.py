@@ -100,6 +100,10 @@ CASES = [
      {**expect("heads.c", [{"fn hello entry": 1, "n if-true": 1, "r_hello return": 1, "r_choose return": 1,
                             "fn main entry": 1, "r_main return": 1}]),
       ("heads.c", "fn pick", "entry"): 1, ("heads.c", "fn choose", "entry"): 1}),
+    ("cxx_braces", "cxx_braces", "C++", ["braces.cpp"], ["g++", "clang++"], ["c++11", "c++20"], "count",
+     [([], "")], expect("braces.cpp", [{"fn B::operator() entry": 1, "r_b return": 1, "r_c return": 1,
+                                          "fn A::f entry": 1, "fn A::g entry": 1, "fn main entry": 1,
+                                          "r_main return": 1}]) | {("braces.cpp", "one_line", "return"): [1, 1]}),
     # A header of two units, templates, inline and constexpr functions, a
     # consteval function, a lambda, an explicit operator bool, while
     # (std::cin >> x), conditions with an init-statement and a declaration,

@@ -26,7 +26,6 @@ import tempfile
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SKIP = 77
-COMMENT_PROBES = os.path.join(REPO, "tests", "realcode", "comment_probes.tcl")
 
 GTEST = "/usr/src/googletest"
 GTEST_FLAGS = ["-std=c++17", "-I" + GTEST + "/googletest", "-I" + GTEST + "/googletest/include",
@@ -76,10 +75,7 @@ def check_standard_library(binary, work):
             continue
         out_dir = os.path.join(mirror, os.path.relpath(dirpath, root))
         files = [os.path.join(dirpath, n) for n in sorted(names)]
-        # Counting copies of the library do not build yet (the engine takes
-        # some expressions for function bodies): its copies carry comments.
-        run = subprocess.run([binary, "-batch", "-lang", "C++", "-suffix", '""', "-o", out_dir,
-                              "-tcl", COMMENT_PROBES] + files,
+        run = subprocess.run([binary, "-batch", "-lang", "C++", "-suffix", '""', "-o", out_dir] + files,
                              env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         if run.returncode != 0 or run.stderr:
             problems.append("%s: exit status %d\n%s" % (dirpath, run.returncode, run.stderr))
@@ -94,6 +90,14 @@ def check_standard_library(binary, work):
                         "\n".join(build.stderr.splitlines()[:15]))
     elif subprocess.run([exe], env=dict(os.environ, VRN_DATA=os.path.join(work, "vrcov.data"))).returncode != 0:
         problems.append("the program built on the instrumented library fails")
+    else:
+        # The copies counted: vrcov reads the data file and the library's maps.
+        vrcov = os.path.join(os.path.dirname(os.path.abspath(binary)), "vrcov")
+        if os.path.exists(vrcov):
+            report = subprocess.run([vrcov, os.path.join(work, "vrcov.data")], stdout=subprocess.PIPE,
+                                    stderr=subprocess.STDOUT, text=True)
+            if report.returncode != 0 or "stl_algo.h" not in report.stdout:
+                problems.append("vrcov on the library's counts: %d\n%s" % (report.returncode, report.stdout[-2000:]))
     return problems
 
 
