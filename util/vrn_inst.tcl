@@ -209,10 +209,10 @@ proc FileEnd {} {
 proc FunctionBeginning {name line qualifier indent} {
     global vrn_on vrn_functions vrn_fstack vrn_fn vrn_lang vrn_key vrn_mode
     if {!$vrn_on} { return "" }
-    # A C prototype whose head the instrumenter reads on to the next brace
-    # (a function returning a function pointer) meets a struct's or an
-    # initializer's brace: no function, and nothing may be inserted there.
-    if {[vrn_type_body $line]} {
+    # C and C++: a brace the instrumenter takes for a body that opens a
+    # braced initializer, a struct or a namespace (vrn_type_body): no
+    # function, and nothing may be inserted there.
+    if {$vrn_lang eq "c" && [vrn_type_body $line]} {
         set vrn_fn -1
         lappend vrn_fstack -1
         return ""
@@ -225,7 +225,7 @@ proc FunctionBeginning {name line qualifier indent} {
     # A macro call before a class (EXPORT() class X ...) is taken for a
     # function head, the class body for its body: a statement there would not
     # compile.
-    if {[regexp {^[A-Z0-9_]+$} [lindex [split $name :] end]]} {
+    if {$vrn_lang eq "c" && [regexp {^[A-Z0-9_]+$} [lindex [split $name :] end]]} {
         vrn_probe 0 $line entry "" "the name looks like a macro's: its body may be a class's"
         return ""
     }
