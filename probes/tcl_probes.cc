@@ -268,6 +268,7 @@ std::unique_ptr<TclProbes> TclProbes::Create(const char* programPath, const std:
 namespace {
 constexpr const char* kLibraryVariables[] = {"auto_path", "tcl_library"};
 constexpr const char* kPackageUnknown = "::tcl::vrinst::PackageUnknown";
+constexpr const char* kLibraryUnknown = "::tcl::vrinst::LibraryUnknown";
 constexpr const char* kLibraryClockCommands[] = {"::tcl::clock::format", "::tcl::clock::scan", "::tcl::clock::add"};
 }  // namespace
 
@@ -313,19 +314,38 @@ void TclProbes::LoadLibrary() {
   Query("uplevel #0 ::tcl::vrinst::Init");
   Tcl_DeleteCommand(interp_, "::tcl::vrinst::Init");
 
-  if (ownUnknown) Query("rename ::unknown {}; rename ::tcl::vrinst::Unknown ::unknown");
-  if (packageUnknown && *packageUnknown != kPackageUnknown) {
-    Query("package unknown " + QuoteWord(*packageUnknown));
+  if (ownUnknown) {
+    // The library's unknown stays within reach of a probe file that kept the
+    // one it found under another name (rename unknown _unknown).
+    Query(std::string("rename ::unknown ") + kLibraryUnknown);
+    Query("rename ::tcl::vrinst::Unknown ::unknown");
+  } else {
+    Query("namespace delete ::tcl::vrinst");
   }
-  Query("namespace delete ::tcl::vrinst");
+  if (packageUnknown && *packageUnknown != kPackageUnknown) {
+    Tcl_Obj* words[] = {Tcl_NewStringObj("package", -1), Tcl_NewStringObj("unknown", -1),
+                        Tcl_NewStringObj(packageUnknown->data(), static_cast<int>(packageUnknown->size()))};
+    for (Tcl_Obj* word : words) Tcl_IncrRefCount(word);
+    Tcl_EvalObjv(interp_, 3, words, TCL_EVAL_GLOBAL);
+    for (Tcl_Obj* word : words) Tcl_DecrRefCount(word);
+  }
   Tcl_RestoreInterpState(interp_, state);
 }
 
 int TclProbes::LibraryUnknown(void* clientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   static_cast<TclProbes*>(clientData)->LoadLibrary();
-  // The library's unknown (or none) takes the call over.
+  // The library's unknown (or none) takes the call over: the one set aside
+  // for a probe file's own, or the one at ::unknown, never this command.
   Tcl_CmdInfo info;
-  if (Tcl_GetCommandInfo(interp, "::unknown", &info)) return Tcl_EvalObjv(interp, objc, objv, TCL_EVAL_NOERR);
+  for (const char* target : {kLibraryUnknown, "::unknown"}) {
+    if (!Tcl_GetCommandInfo(interp, target, &info) || info.objProc == LibraryUnknown) continue;
+    std::vector<Tcl_Obj*> words(objv, objv + objc);
+    words[0] = Tcl_NewStringObj(target, -1);
+    Tcl_IncrRefCount(words[0]);
+    int status = Tcl_EvalObjv(interp, objc, words.data(), TCL_EVAL_NOERR);
+    Tcl_DecrRefCount(words[0]);
+    return status;
+  }
   const char* name = objc > 1 ? Tcl_GetString(objv[1]) : "";
   Tcl_SetObjResult(interp, Tcl_ObjPrintf("invalid command name \"%s\"", name));
   Tcl_SetErrorCode(interp, "TCL", "LOOKUP", "COMMAND", name, static_cast<char*>(nullptr));

@@ -444,6 +444,15 @@ TEST_F(TclProbesTest, TclLibraryIsThereWhenTheProbeFileNeedsIt) {
       {"proc unknown args { return \"U:$args\" }\n"
        "proc FileEnd {} { set a [nosuch 1]; set l [file tail $::tcl_library]; return \"$a|$l|[nosuch 2]\" }\n",
        "U:nosuch 1|tcl8.6|U:nosuch 2"},
+      // ... nor the one it wraps around the unknown it found.
+      {"rename unknown _unknown\n"
+       "proc unknown args { if {[lindex $args 0] eq {mine}} { return M } ; uplevel 1 [list _unknown {*}$args] }\n"
+       "proc FileEnd {} { catch parray m; return \"[mine]|$m|[catch {nosuch 1}]\" }\n",
+       "M|wrong # args: should be \"parray a ?pattern?\"|1"},
+      {"package unknown {apply {{args} {set ::asked $args}}}\n"
+       "proc FileEnd {} { catch {package require nosuch 1.2}; set l [file tail $::tcl_library]; \n"
+       "  catch {package require other}; return \"$::asked|$l\" }\n",
+       "other 0-|tcl8.6"},
   };
   for (const Case& c : cases) {
     std::string file = WriteTclFile("lib", std::string(kEchoProcedures) + c.text);
