@@ -202,7 +202,7 @@ extern "C" {
 #endif
 __attribute__((weak)) @T@ vrn_@K@_c[@N@];
 __attribute__((weak)) struct vrn_file_1 vrn_@K@_file = {
-  0, @ID@, @MODE@, @MAP@, @N@, @F@, (void *)vrn_@K@_c, 0
+  vrn_null_1, @ID@, @MODE@, @MAP@, @N@, @F@, (void *)vrn_@K@_c, 0
 };
 static void vrn_@K@_init(void) __attribute__((constructor(101)));
 static void vrn_@K@_init(void) { vrn_register_1(&vrn_@K@_file); }
@@ -226,6 +226,11 @@ set vrn_c_runtime {#include <errno.h>
 #include <unistd.h>
 #ifndef vrn_runtime_1
 #define vrn_runtime_1
+#if defined(__cplusplus) && __cplusplus >= 201103L
+#define vrn_null_1 nullptr
+#else
+#define vrn_null_1 0
+#endif
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -402,10 +407,11 @@ static void vrn_take_1(struct vrn_file_1 *fl, vrn_u64_1 *own, int back) {
    file and sets them to zero.  A long-running program may call it to save
    its counts early; it runs by itself when the program ends. */
 void vrn_write_counts(void) {
-  struct vrn_file_1 *fl, **files = 0;
-  vrn_u64_1 **own = 0, **sums = 0;
-  int *found = 0, nfiles = 0, j, fd = -1, lock = -1, ok = 0;
-  struct vrn_buf_1 path = {0, 0, 0, 0}, tmp = {0, 0, 0, 0}, in = {0, 0, 0, 0}, out = {0, 0, 0, 0};
+  struct vrn_file_1 *fl, **files = vrn_null_1;
+  vrn_u64_1 **own = vrn_null_1, **sums = vrn_null_1;
+  int *found = vrn_null_1, nfiles = 0, j, fd = -1, lock = -1, ok = 0;
+  struct vrn_buf_1 path = {vrn_null_1, 0, 0, 0}, tmp = {vrn_null_1, 0, 0, 0}, in = {vrn_null_1, 0, 0, 0},
+                   out = {vrn_null_1, 0, 0, 0};
   struct flock fl_lock;
   char chunk[8192];
   ssize_t got;
@@ -453,7 +459,7 @@ void vrn_write_counts(void) {
   }
   vrn_puts_1(&in, "");
   if (in.failed) goto done;
-  if (!vrn_scan_1(in.p, in.p + in.len, files, sums, found, nfiles, 0)) {
+  if (!vrn_scan_1(in.p, in.p + in.len, files, sums, found, nfiles, vrn_null_1)) {
     tmp.len = 0;
     vrn_puts_1(&tmp, path.p);
     vrn_puts_1(&tmp, ".corrupt.");
@@ -541,7 +547,7 @@ void vrn_register_1(struct vrn_file_1 *f) {
   const char *env;
   char *cwd;
   size_t size;
-  struct vrn_buf_1 b = {0, 0, 0, 0};
+  struct vrn_buf_1 b = {vrn_null_1, 0, 0, 0};
   if (f->registered) return;
   f->registered = 1;
   if (!vrn_files_1) {
@@ -553,7 +559,7 @@ void vrn_register_1(struct vrn_file_1 *f) {
         if (!cwd) break;
         if (getcwd(cwd, size)) break;
         free(cwd);
-        cwd = 0;
+        cwd = vrn_null_1;
         if (errno != ERANGE) break;
       }
       if (cwd) {
@@ -563,7 +569,7 @@ void vrn_register_1(struct vrn_file_1 *f) {
       }
     }
     vrn_puts_1(&b, env);
-    vrn_data_1 = b.failed ? 0 : b.p;
+    vrn_data_1 = b.failed ? vrn_null_1 : b.p;
     atexit(vrn_at_exit_1);
   }
   f->next = vrn_files_1;
