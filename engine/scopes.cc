@@ -42,13 +42,14 @@ void Engine::HandleScopeHead(const DispatchedToken& token) {
     bool baseList =
         code == ':' || (language == LANGUAGE_JAVA && (tokenText == "extends" || tokenText == "implements"));
     if (baseList) {
-      // Everything up to the body belongs to the head.
+      // Everything up to the body belongs to the head, but a ';' outside
+      // parentheses ends a head that has no body:  enum class E : int;
       std::string text;
       do {
         code = SkipHeadWhiteSpace(head.text, text);
         head.Check(code);
         head.text += text;
-      } while (code != '{');
+      } while (code != '{' && !(code == ';' && scan.parenDepth == token.parenDepth));
     }
   }
 
