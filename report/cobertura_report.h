@@ -12,7 +12,8 @@ namespace vrcov {
 /// `timestamp` in seconds since the epoch; `version` is vrcov's.
 std::string CoberturaReport(const Coverage& coverage, std::int64_t timestamp, const std::string& version);
 
-/// Escapes &, <, >, " and ' for XML and HTML text and attribute values.
+/// Escapes &, <, >, " and ' for XML and HTML text and attribute values;
+/// control characters become blanks and bytes that are not UTF-8 U+FFFD.
 std::string XmlEscape(const std::string& text);
 
 }  // namespace vrcov

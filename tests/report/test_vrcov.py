@@ -129,7 +129,7 @@ def read_file(path):
 
 def vrcov(*args, cwd=None):
     return subprocess.run([VRCOV] + [str(a) for a in args], cwd=cwd,
-                          capture_output=True, text=True)
+                          capture_output=True, text=True, errors="replace")
 
 
 def section(stdout, title):
@@ -467,6 +467,20 @@ class Cobertura(unittest.TestCase):
         self.assertEqual([l.get("number") for l in methods["helper"].findall("lines/line")], ["1", "2", "3", "4"])
         self.assertAlmostEqual(float(methods["helper"].get("line-rate")), 3 / 4, places=3)
         self.assertEqual(float(methods["unused"].get("line-rate")), 0)
+
+
+    def test_bytes_of_another_encoding_give_well_formed_xml_and_html(self):
+        # A Latin-1 source and a name with a Latin-1 byte: the XML must still parse.
+        fx = Fixture(self)
+        with open(fx.source, "ab") as f:
+            f.write(b"/* caf\xe9 */\n")
+        with open(fx.map, "wb") as f:
+            f.write(map_text(fx.source, functions=[(1, "h\xe9lper"), (7, "main"), (17, "unused")]).encode("latin-1"))
+        result = vrcov("--root", fx.dir, "--cobertura", fx.path("c.xml"), "--html", fx.path("h"), fx.data())
+        self.assertEqual(result.returncode, 0, result.stderr)
+        root = ET.fromstring(read_file(fx.path("c.xml")))
+        self.assertIn("h\ufffdlper", [m.get("name") for m in root.iter("method")])
+        self.assertIn("/* caf\ufffd */", read_file(fx.path("h/f1-a.c.html")))
 
 
 class Errors(unittest.TestCase):
