@@ -80,7 +80,10 @@ JavacPlan ClassifyJavacArguments(const std::vector<std::string>& arguments) {
     } else if (a.rfind("--patch-module=", 0) == 0) {
       plan.patchValues.push_back(i);
     } else if (TakesValue(a) && i + 1 < arguments.size()) {
-      if (a == "-d") plan.hasOutputDirectory = true;
+      if (a == "-d") {
+        plan.hasOutputDirectory = true;
+        plan.outputDirectory = arguments[i + 1];
+      }
       if (a == "--patch-module") plan.patchValues.push_back(i + 1);
       ++i;
     }

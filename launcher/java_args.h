@@ -18,6 +18,7 @@ struct JavacPlan {
   std::vector<size_t> sources;      ///< indices of the .java sources
   std::vector<size_t> patchValues;  ///< indices of --patch-module values (module=path:path)
   bool hasOutputDirectory = false;  ///< -d was given
+  std::string outputDirectory;      ///< its value
   bool query = false;               ///< --version, -version, --help, -X and the like
 };
 

@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "launcher/class_lines.h"
 #include "launcher/instrument.h"
 #include "launcher/java_args.h"
 #include "launcher/line_map.h"
@@ -28,15 +30,65 @@ bool Strict() {
   return value && *value && std::string(value) != "0";
 }
 
-// A copy and what javac's messages about it must say instead.
+// A copy and what javac's messages and classes must say instead.
 struct Copy {
   std::string original, path, copyText, originalText;
   std::string classDirectory;  // where javac puts its classes without -d; empty with -d
+  std::string package;         // of the source, "" for the unnamed package
+  std::vector<long> lines;     // copy line - 1 -> original line (from 1)
 };
+
+// The original line of each copy line: an added line takes the number of
+// the original line before it.
+std::vector<long> OriginalLines(const std::string& original, const std::string& copy) {
+  std::vector<long> match = AlignLines(original, copy), lines(match.size());
+  long last = 1;
+  for (size_t i = 0; i < match.size(); ++i) {
+    if (match[i] >= 0) last = match[i] + 1;
+    lines[i] = last;
+  }
+  return lines;
+}
+
+std::string PackageOf(const std::string& text) {
+  static const std::regex package(R"((^|\n)\s*package\s+([A-Za-z_$][\w$.\s]*?)\s*;)");
+  std::smatch m;
+  if (!std::regex_search(text, m, package)) return {};
+  std::string name;
+  for (char c : m[2].str())
+    if (!std::isspace(static_cast<unsigned char>(c))) name += c == '.' ? '/' : c;
+  return name;
+}
+
+// Gives the classes javac wrote for the copies the line numbers of their
+// sources: those in `directory` (and below) written since `since`.
+void MapClassFiles(const std::string& directory, std::filesystem::file_time_type since,
+                   const std::vector<Copy>& copies) {
+  std::error_code ec;
+  std::filesystem::recursive_directory_iterator it(directory, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec) || it->path().extension() != ".class") continue;
+    if (it->last_write_time(ec) < since) continue;
+    std::string bytes;
+    ClassLines lines;
+    if (!ReadFile(it->path().string(), bytes) || !ReadClassLines(bytes, lines)) continue;
+    std::string package = lines.className.substr(0, lines.className.rfind('/') == std::string::npos
+                                                         ? 0
+                                                         : lines.className.rfind('/'));
+    for (const Copy& copy : copies) {
+      if (copy.package != package || BaseNameOf(copy.original) != lines.sourceFile) continue;
+      MapClassLines(bytes, lines, [&](long line) {
+        return line >= 1 && static_cast<size_t>(line) <= copy.lines.size() ? copy.lines[static_cast<size_t>(line - 1)]
+                                                                             : line;
+      });
+      WriteFileAtomically(it->path().string(), bytes);
+      break;
+    }
+  }
+}
 
 // "copy:LINE:" at the start of a message line becomes "original:LINE:".
 std::string MapDiagnostics(const std::string& output, const std::vector<Copy>& copies) {
-  std::map<std::string, std::vector<long>> alignments;
   std::istringstream lines(output);
   std::string line, result;
   while (std::getline(lines, line)) {
@@ -47,14 +99,10 @@ std::string MapDiagnostics(const std::string& output, const std::vector<Copy>& c
       size_t digits = copy.path.size() + 1, end = digits;
       while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) ++end;
       std::string mapped = copy.original;
-      if (end > digits && end < line.size() && line[end] == ':') {
-        auto [it, fresh] = alignments.try_emplace(copy.path);
-        if (fresh) it->second = AlignLines(copy.originalText, copy.copyText);
-        long k = std::stol(line.substr(digits, end - digits)) - 1;
-        long target = -1;
-        for (; k >= 0 && target < 0; --k)
-          if (static_cast<size_t>(k) < it->second.size()) target = it->second[static_cast<size_t>(k)];
-        mapped += ":" + std::to_string(target + 1);
+      if (end > digits && end < line.size() && line[end] == ':' && end - digits < 10) {
+        long k = std::stol(line.substr(digits, end - digits));
+        if (k >= 1 && static_cast<size_t>(k) <= copy.lines.size()) k = copy.lines[static_cast<size_t>(k - 1)];
+        mapped += ":" + std::to_string(k);
         line = mapped + line.substr(end);
       } else {
         line = mapped + line.substr(copy.path.size());
@@ -171,9 +219,11 @@ int Main(int argc, char** argv) {
                    reason.c_str());
       continue;
     }
-    Copy entry{source, copy, {}, {}, {}};
+    Copy entry{source, copy, {}, {}, {}, {}, {}};
     ReadFile(copy, entry.copyText);
     ReadFile(source, entry.originalText);
+    entry.lines = OriginalLines(entry.originalText, entry.copyText);
+    entry.package = PackageOf(entry.originalText);
     if (!plan.hasOutputDirectory) entry.classDirectory = DirectoryOf(copy);
     flat[index] = copy;
     copies.push_back(std::move(entry));
@@ -205,6 +255,12 @@ int Main(int argc, char** argv) {
     std::fprintf(stderr, "vrjavac: error: cannot write %s\n", argumentFile.c_str());
     return 1;
   }
+  // Classes written from here on are this compile's: a marker file takes
+  // the time on the file system's own clock.
+  std::string marker = argumentFile + ".start";
+  WriteFileAtomically(marker, "");
+  std::filesystem::file_time_type start = std::filesystem::last_write_time(marker, ec);
+  std::remove(marker.c_str());
   std::vector<std::string> command{javac};
   command.insert(command.end(), runtime.begin(), runtime.end());
   command.push_back("@" + argumentFile);
@@ -215,8 +271,10 @@ int Main(int argc, char** argv) {
   std::string mapped = MapDiagnostics(output, copies);
   std::fwrite(mapped.data(), 1, mapped.size(), stderr);
 
+  if (plan.hasOutputDirectory) MapClassFiles(plan.outputDirectory, start, copies);
   for (const Copy& copy : copies) {
     if (copy.classDirectory.empty()) continue;
+    MapClassFiles(copy.classDirectory, start, copies);
     std::string target = DirectoryOf(AbsolutePath(copy.original));
     for (const auto& entry : std::filesystem::directory_iterator(copy.classDirectory, ec)) {
       if (entry.path().extension() != ".class") continue;

@@ -472,6 +472,24 @@ JAVA_PROJECT = {
             }
         }
         """,
+    "src/r/Where.java": """
+        package r;
+
+        public class Where {
+            static int line(boolean deep) {
+                if (deep) {
+                    return new Throwable().getStackTrace()[0].getLineNumber();
+                }
+                return 0;
+            }
+
+            public static void main(String[] args) {
+                System.out.println(line(true) + " " + line(false));
+                class Local { int at() { return new Throwable().getStackTrace()[0].getLineNumber(); } }
+                System.out.println(new Local().at());
+            }
+        }
+        """,
     "solo/Solo.java": """
         public class Solo {
             public static void main(String[] args) {
@@ -517,6 +535,14 @@ def check_javac(work):
     expect(proc.returncode != 0, "Bad.java compiled")
     expect(re.search(r"^src/q/Bad\.java:8: error: cannot find symbol", proc.stderr, re.M),
            "error not at src/q/Bad.java:8:\n" + proc.stderr)
+
+    # Stack traces name the source's lines, with -d and without it.
+    run(["vrjavac", "-d", "out", "src/r/Where.java"], work, env)
+    got = run(["java", "-cp", "out", "r.Where"], work, env).stdout
+    expect(got == "6 0\n13\n", "r.Where prints " + repr(got))
+    run(["vrjavac", "src/r/Where.java"], work, env)
+    got = run(["java", "-cp", "src", "r.Where"], work, env).stdout
+    expect(got == "6 0\n13\n", "r.Where (built without -d) prints " + repr(got))
 
     # Without -d the classes go beside the sources, as javac puts them.
     run(["vrjavac", "solo/Solo.java"], work, env)
