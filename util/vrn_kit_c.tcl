@@ -224,6 +224,9 @@ set vrn_c_runtime {#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
+#include <pthread.h>
+#endif
 #ifndef vrn_runtime_1
 #define vrn_runtime_1
 #if defined(__cplusplus) && __cplusplus >= 201103L
@@ -521,6 +524,14 @@ done:
 
 void vrn_at_exit_1(void) { vrn_write_counts(); }
 
+/* A child made by fork starts from zero: its parent writes what it counted
+   before.  (glibc 2.34 and later hold pthread_atfork without -lpthread.) */
+static void vrn_child_1(void) {
+  struct vrn_file_1 *f;
+  for (f = vrn_files_1; f; f = f->next)
+    memset(f->counts, 0, f->flags ? f->n : f->n * sizeof(vrn_u64_1));
+}
+
 /* A file leaves the registry when its code is unloaded (a shared library
    closed before the program ends, or the program's end, after the write):
    counts it still holds are written first. */
@@ -571,6 +582,9 @@ void vrn_register_1(struct vrn_file_1 *f) {
     vrn_puts_1(&b, env);
     vrn_data_1 = b.failed ? vrn_null_1 : b.p;
     atexit(vrn_at_exit_1);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
+    pthread_atfork(vrn_null_1, vrn_null_1, vrn_child_1);
+#endif
   }
   f->next = vrn_files_1;
   vrn_files_1 = f;

@@ -7,7 +7,9 @@
   data file exactly as it was, and the next process writes normally (the
   lock dies with its holder);
 - a data file that is not one is moved aside, with a message, and a valid
-  one takes its place."""
+  one takes its place;
+- a child made by fork that ends with exit writes only what it counted
+  itself (glibc 2.34 or later)."""
 import argparse
 import os
 import shutil
@@ -27,9 +29,9 @@ N = 30
 
 def build(vrinst, work):
     inst = os.path.join(work, "inst")
-    kitlib.instrument(vrinst, [os.path.join(CASE, "worker.c"), os.path.join(CASE, "other.c")], inst, "C")
+    kitlib.instrument(vrinst, [os.path.join(CASE, n) for n in ("worker.c", "other.c", "forks.c")], inst, "C")
     exes = {}
-    for name in ("worker", "other"):
+    for name in ("worker", "other", "forks"):
         exes[name] = os.path.join(work, name)
         subprocess.run(["gcc", "-O1", "-o", exes[name], os.path.join(inst, name + ".c")], check=True)
     return exes
@@ -157,6 +159,15 @@ def check_corrupt(exes, work):
     return problems
 
 
+def check_fork(exes, work):
+    data = os.path.join(work, "forks.data")
+    subprocess.run([exes["forks"]], env=dict(os.environ, VRN_DATA=data), check=True)
+    got = totals(data)["forks.c"]
+    # f is entered five times in the parent and once in the child; main once.
+    want = {"entry": 7, "for-true": 5, "for-false": 1, "if-true": 1, "if-false": 1, "return": 7}
+    return [] if got == want else ["fork: counted %s, expected %s" % (got, want)]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--binary", required=True)
@@ -167,7 +178,8 @@ def main():
         exes = build(os.path.abspath(opts.binary), work)
         for name, check in (("parallel writers lose no count", check_parallel),
                             ("a writer killed holding the lock leaves the data whole", check_kill_while_locked),
-                            ("a corrupt data file is moved aside", check_corrupt)):
+                            ("a corrupt data file is moved aside", check_corrupt),
+                            ("a forked child writes its own counts only", check_fork)):
             problems = check(exes, work)
             failed += 1 if problems else 0
             print("%s %s" % ("FAIL" if problems else "ok  ", name))
