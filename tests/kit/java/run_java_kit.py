@@ -6,7 +6,8 @@ built as it is and, instrumented with the kit, with
 javac -Xlint:all -Werror, run with its fixed input (both must print the same),
 and the counts of the data file are compared with the "expect:" comments of
 its source, which give the counts of the probes on their line as derived by
-hand (kinds a line does not name, and lines without a comment, must count 0).
+hand (kinds a line does not name, and lines without a comment, must count 0;
+"kind=-" says the map reports that probe as not counted).
 In count mode vrcov's LCOV file must show the same counts.  Then: runs add
 up in one data file, several JVMs writing it at once lose
 nothing, and a corrupt data file is set aside and started afresh.
@@ -23,7 +24,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
-EXPECT = re.compile(r"//.*\bexpect:((?:\s+[a-z-]+=\d+)+)")
+EXPECT = re.compile(r"//.*\bexpect:((?:\s+[a-z-]+=(?:\d+|-))+)")
 
 
 def unescape(text):
@@ -74,7 +75,8 @@ def expectations(source):
         for number, text in enumerate(f, 1):
             m = EXPECT.search(text)
             if m:
-                table[number] = {k: int(v) for k, v in (p.split("=") for p in m.group(1).split())}
+                table[number] = {k: (None if v == "-" else int(v))
+                                 for k, v in (p.split("=") for p in m.group(1).split())}
     return table
 
 
@@ -151,16 +153,21 @@ class Program:
             got[line][kind] += counts[counter]
         problems = []
         for line, kind, reason in uncounted:
-            allowed = "constant" in reason or (self.mode == "flag" and "pattern" in reason)
+            allowed = ("constant" in reason or (self.mode == "flag" and "pattern" in reason)
+                       or expected.get(line, {}).get(kind, 0) is None)
             if not allowed:
                 problems.append("line %d: %s not counted (%s)" % (line, kind, reason))
+        for line, kinds in expected.items():
+            for kind, n in kinds.items():
+                if n is None and (line, kind) not in {(u[0], u[1]) for u in uncounted}:
+                    problems.append("line %d: %s counted, expected it not to be" % (line, kind))
         skipped = {(line, kind.split("-")[0]) for line, kind, _ in uncounted}
         for line in sorted(set(got) | set(expected)):
             want = expected.get(line, {})
             for kind in sorted(set(want) | set(got.get(line, {}))):
                 if (line, kind.split("-")[0]) in skipped:
                     continue
-                n = want.get(kind, 0) * times
+                n = (want.get(kind) or 0) * times
                 if self.mode == "flag":
                     n = min(n, times)
                 have = got.get(line, {}).get(kind)
@@ -203,10 +210,13 @@ def check_lcov(opts, program):
         expected = expectations(source)
         for line in sorted(set(expected) | set(entries) | set(branches)):
             want = expected.get(line, {})
-            if entries.get(line, 0) != want.get("entry", 0):
+            # (vrcov tells whether a function whose entry is not counted was
+            # entered by its other paths.)
+            entry = want.get("entry", 0)
+            if entry is not None and entries.get(line, 0) != entry:
                 problems.append("%s:%d: FNDA %s, expected %d entries"
-                                % (os.path.basename(source), line, entries.get(line), want.get("entry", 0)))
-            outcomes = sum(n for k, n in want.items() if k.startswith(DECISION_KINDS))
+                                % (os.path.basename(source), line, entries.get(line), entry))
+            outcomes = sum(n or 0 for k, n in want.items() if k.startswith(DECISION_KINDS))
             if branches.get(line, 0) != outcomes:
                 problems.append("%s:%d: BRDA total %s, expected %d"
                                 % (os.path.basename(source), line, branches.get(line), outcomes))
