@@ -77,32 +77,44 @@ proc vrn_java_hit {key mode counter} {
 # A function's entry also registers the write-out at exit while that is not
 # done yet (see the counter class): the test of one static flag.
 #
-# A record declaration is taken for a function head; the "entry" then stands
-# among the record's members, where only a static field can count: it counts
-# once, when the record class is first used.
+# Some type declarations are taken for function heads (a record's, or an
+# annotation with arguments before a class's); the "entry" then stands among
+# the type's members.  There the declaration of the local variable is a field
+# declaration, which counts each object made, in a class; a record allows
+# static fields only, which count once, when the record is first used; an
+# enum's constants must come first: nothing goes there.
 proc vrn_java_entry {key mode counter} {
     set count [vrn_java_count $key $mode $counter]
-    if {[vrn_java_in_record_head]} {
-        return "static final [vrn_java_local $mode $counter] = $count;"
+    switch -- [vrn_java_head_kind] {
+        record { return "static final [vrn_java_local $mode $counter] = $count;" }
+        enum { return "" }
     }
     return "[vrn_java_local $mode $counter] = Vrn_$key.armed ? $count : Vrn_$key.enter($counter);"
 }
 
-# Whether the function being begun is a record's head: its name follows the
-# word record in the original source, on its line or a few lines before.
-proc vrn_java_in_record_head {} {
+# record or enum when the head of the function being begun declares one, ""
+# otherwise: read from the original source, from the head's brace (the first
+# on its line) back to the last ";" or "}" before it, without comments and
+# literals.
+proc vrn_java_head_kind {} {
     for {set l [expr {[info level] - 1}]} {$l > 0} {incr l -1} {
         set call [info level $l]
         if {[lindex $call 0] in {FunctionBeginning ::FunctionBeginning}} { break }
     }
-    if {$l == 0} { return 0 }
-    # The name may carry type parameters (StableEntry<K, V>); the line is
-    # that of the body's brace.
-    regexp {^[A-Za-z0-9_$]*} [lindex $call 1] name
+    if {$l == 0} { return "" }
     set line [lindex $call 2]
     set lines [vrn_java_source_lines]
-    set text [join [lrange $lines [expr {$line - 12}] [expr {$line - 1}]] "\n"]
-    return [expr {$name ne "" && [regexp "\\mrecord\\s+[string map {$ {\\$}} $name]\\M" $text]}]
+    set head [join [lrange $lines [expr {$line - 12}] [expr {$line - 1}]] "\n"]
+    regsub -all -line {//.*$} $head "" head
+    regsub -all {/\*([^*]|\*+[^*/])*\*+/} $head "" head
+    regsub -all {"([^"\\\n]|\\.)*"|'([^'\\\n]|\\.)*'} $head "" head
+    set last [string last "\n" $head]
+    set brace [string first "\{" $head [expr {$last + 1}]]
+    if {$brace >= 0} { set head [string range $head 0 [expr {$brace - 1}]] }
+    regsub {^.*[;\}]} $head "" head
+    if {[regexp {\mrecord\s+[A-Za-z_$][A-Za-z0-9_$]*\s*[(<]} $head]} { return record }
+    if {[regexp {\menum\s+[A-Za-z_$][A-Za-z0-9_$]*\s*(implements\M|$)} $head]} { return enum }
+    return ""
 }
 
 # The lines of the original source, read once per file ({} when it cannot

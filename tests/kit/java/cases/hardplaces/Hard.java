@@ -7,10 +7,11 @@ import java.util.function.IntPredicate;
 // Places where the instrumenter sees a function head that is none, and other
 // hard places; "expect:" as in the other programs.
 @SuppressWarnings("serial")
-class Annotated extends ArrayList<String> {
+class Annotated extends ArrayList<String> { // expect: entry=2
     // The annotation's arguments make this head look like a function's,
-    // whose body is the class's: nothing is put there, and the methods'
-    // entries are not counted, their returns and conditions are.
+    // whose body is the class's: its "entry" is a field, counted for each
+    // object made; the methods' entries are not counted, their returns and
+    // conditions are.
     int twice(int x) {
         return 2 * x; // expect: return=3
     }
@@ -29,6 +30,12 @@ record Point(int x, int y) { // expect: entry=1
     }
 }
 
+// Nothing may stand before an enum's constants.
+@SuppressWarnings("serial")
+enum Mode { ON, OFF }
+
+record Pair(int a, int b) {} // expect: entry=1
+
 interface Greeter {
     int LIMIT = 3;
     String name();
@@ -45,9 +52,9 @@ interface Greeter {
 }
 
 enum Level {
-    // A constant with arguments and a body looks like a function head: its
-    // name in capitals is taken for a macro's, and its "entry" is not counted.
-    LOW(1), HIGH(5) { @Override boolean loud() { return true; } }; // expect: entry=- return=1
+    // A constant with arguments and a body looks like a function head: the
+    // "entry" is a field of the constant's class, counted once.
+    LOW(1), HIGH(5) { @Override boolean loud() { return true; } }; // expect: entry=1 return=1
     final int weight;
     Level(int weight) { // expect: entry=2
         this.weight = weight;
@@ -110,6 +117,7 @@ public class Hard {
         out.append(EVEN.test(2)).append(EVEN.test(3)).append(EVEN.test(4)).append('\n');
         out.append(new Box<Integer>().add(3).add(1).add(2).fold(0, Integer::sum)).append('\n');
         out.append(level(Level.LOW)).append(level(Level.HIGH)).append('\n');
+        out.append(new Pair(1, 2).b()).append(Mode.OFF).append('\n');
         new Hard();
         new Hard();
         out.append(made).append('\n');
