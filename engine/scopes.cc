@@ -216,14 +216,18 @@ void Engine::HandleTemplate(const DispatchedToken& token) {
   list.KeepLineCount();
 }
 
-// package a.b;      (Java; copied through the first line feed that stands alone)
+// package a.b;      (Java; copied through the first line feed that stands
+// alone, or through the line comment after the ';', so that a directive line
+// that follows is left to the scanner)
 void Engine::HandlePackage(const DispatchedToken& token) {
   std::string text;
+  bool statementEnded = false;
   for (;;) {
     std::string chunk;
     std::string whiteSpace;
     int code = reader.ReadUntilToken(chunk, TOKEN_BLANK, whiteSpace);
-    if (code == TOKEN_BLANK && whiteSpace == "\n") {
+    if (chunk.find(';') != std::string::npos) statementEnded = true;
+    if (code == TOKEN_BLANK && (whiteSpace == "\n" || (statementEnded && whiteSpace.ends_with('\n')))) {
       text += chunk;
       Write(token.text + text + whiteSpace);
       return;

@@ -1,0 +1,4 @@
+package a.b; // the package
+#define X 1
+class A {
+}
