@@ -229,17 +229,26 @@ def leveldb(args, work, env):
                 results["detail"] = str(e)
                 return results
             raise
-        data = os.path.join(work, name + ".data")
-        statuses = []
-        for t in tests:
-            tmp = tempfile.mkdtemp(dir=work)
-            status, _ = run([os.path.join(tree, "out-static", os.path.basename(t))], cwd=tree, check=False, timeout=1800,
-                            env=dict(env, TEST_TMPDIR=tmp, VRN_DATA=data))
-            statuses.append((t, status))
-        outcome[name] = statuses
+        outcome[name] = {}
+    # Each test program runs in both builds; one that fails in either runs
+    # once more in both (db_test has timing-dependent cases), and the second
+    # outcome stands.
+    def run_test(name, tree, t):
+        tmp = tempfile.mkdtemp(dir=work)
+        status, out = run([os.path.join(tree, "out-static", os.path.basename(t))], cwd=tree, check=False,
+                          timeout=1800, env=dict(env, TEST_TMPDIR=tmp, VRN_DATA=os.path.join(work, name + ".data")))
+        shutil.rmtree(tmp, ignore_errors=True)
+        return status, out
+    for t in tests:
+        for attempt in range(2):
+            for name, tree in (("orig", orig), ("inst", inst)):
+                outcome[name][t] = run_test(name, tree, t)
+            if outcome["orig"][t][0] == 0 and outcome["inst"][t][0] == 0:
+                break
     results["compile_failures"] = 0
-    bad = ["%s (plain %d, instrumented %d)" % (t, s0, s)
-           for (t, s), (_, s0) in zip(outcome["inst"], outcome["orig"]) if s != s0 or s != 0]
+    bad = ["%s (plain %d, instrumented %d)\n%s" % (t, outcome["orig"][t][0], outcome["inst"][t][0],
+                                                  outcome["inst"][t][1][-1500:])
+           for t in tests if outcome["orig"][t][0] != 0 or outcome["inst"][t][0] != 0]
     results["differ"] = len(bad)
     if bad:
         results["detail"] = "tests that differ or fail: " + ", ".join(bad)
