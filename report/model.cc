@@ -100,28 +100,30 @@ void ReadSource(FileCoverage* file, std::vector<std::string>* notes) {
   for (const std::string& warning : warnings) notes->push_back(file->map.source + ":" + warning);
 }
 
-}  // namespace
+using MergedRecords = std::map<std::pair<std::string, std::string>, MergedRecord>;  // by identity and mode
+using FilesByIdentity = std::map<std::string, FileCoverage>;
 
-bool LoadCoverage(const LoadRequest& request, Coverage* coverage, std::vector<std::string>* notes, std::string* error) {
-  std::vector<DataRecord> records;
+bool ReadRecords(const std::vector<std::string>& dataFiles, std::vector<DataRecord>* records,
+                 std::vector<std::string>* notes, std::string* error) {
   std::set<std::string> read;  // a file named twice (a glob and a name) counts once
-  for (const std::string& path : request.dataFiles) {
+  for (const std::string& path : dataFiles) {
     std::error_code ec;
     std::string canonical = fs::weakly_canonical(path, ec).string();
     if (!ec && !read.insert(canonical).second) {
       notes->push_back(path + ": given more than once, read once");
       continue;
     }
-    if (!ReadDataFile(path, &records, error)) return false;
+    if (!ReadDataFile(path, records, error)) return false;
   }
+  return true;
+}
 
-  std::map<std::pair<std::string, std::string>, MergedRecord> merged;  // by identity and mode
-  for (DataRecord& record : records) {
+bool MergeRecords(const std::vector<DataRecord>& records, MergedRecords* merged, std::string* error) {
+  for (const DataRecord& record : records) {
     auto key = std::make_pair(record.identity, record.mode);
-    auto found = merged.find(key);
-    if (found == merged.end()) {
-      MergedRecord entry{record, record.counts};
-      merged.emplace(key, std::move(entry));
+    auto found = merged->find(key);
+    if (found == merged->end()) {
+      merged->emplace(key, MergedRecord{record, record.counts});
       continue;
     }
     if (found->second.counts.size() != record.counts.size()) {
@@ -131,72 +133,78 @@ bool LoadCoverage(const LoadRequest& request, Coverage* coverage, std::vector<st
     }
     AddCounts(&found->second.counts, record.counts);
   }
+  return true;
+}
 
-  std::vector<std::string> dirMaps;
-  if (!ListMaps(request.mapDirs, &dirMaps, error)) return false;
-
-  std::map<std::string, FileCoverage> byIdentity;
-  for (auto& [key, entry] : merged) {
-    const DataRecord& record = entry.first;
-    std::vector<std::string> candidates = MapCandidates(record.mapPath, dirMaps);
-    if (candidates.empty()) {
-      *error = Where(record) + ": the map " + record.mapPath + " does not exist" +
-               (request.mapDirs.empty() ? " (--maps DIR looks for it by name elsewhere)"
-                                        : " and no map of that name is under the --maps directories");
-      return false;
-    }
-    CoverageMap map;
-    bool matched = false;
-    for (const std::string& candidate : candidates) {
-      if (!ReadMap(candidate, &map, error)) return false;
-      if (map.identity == record.identity) {
-        matched = true;
-        break;
-      }
-    }
-    if (!matched) {
-      *error = Where(record) + ": stale counts: the record's identity is " + record.identity + ", but the map " +
-               map.path + " has identity " + map.identity +
-               " (the file was instrumented again after these counts were made; rebuild and run again)";
-      return false;
-    }
-    if (map.mode != record.mode) {
-      *error = Where(record) + ": stale counts: the record was counted in mode " + record.mode + ", but the map " +
-               map.path + " says mode " + map.mode;
-      return false;
-    }
-    if (static_cast<std::size_t>(map.counters) != entry.counts.size()) {
-      *error = Where(record) + ": the record has " + std::to_string(entry.counts.size()) + " counts, its map " +
-               map.path + " has " + std::to_string(map.counters) + " counters";
-      return false;
-    }
-    FileCoverage& file = byIdentity[map.identity];
-    if (file.hasData) {
-      // The same identity in two modes: the map can only be one of them.
-      *error = Where(record) + ": counts of identity " + map.identity + " in two modes";
-      return false;
-    }
-    file.map = std::move(map);
-    file.hasData = true;
-    file.counts = entry.counts;
+// Finds and checks the map of merged counts and files them under its identity.
+bool AttachMap(const MergedRecord& entry, const std::vector<std::string>& dirMaps, bool mapDirsGiven,
+               FilesByIdentity* files, std::string* error) {
+  const DataRecord& record = entry.first;
+  std::vector<std::string> candidates = MapCandidates(record.mapPath, dirMaps);
+  if (candidates.empty()) {
+    *error = Where(record) + ": the map " + record.mapPath + " does not exist" +
+             (mapDirsGiven ? " and no map of that name is under the --maps directories"
+                           : " (--maps DIR looks for it by name elsewhere)");
+    return false;
   }
+  CoverageMap map;
+  bool matched = false;
+  for (const std::string& candidate : candidates) {
+    if (!ReadMap(candidate, &map, error)) return false;
+    if ((matched = map.identity == record.identity)) break;
+  }
+  if (!matched) {
+    *error = Where(record) + ": stale counts: the record's identity is " + record.identity + ", but the map " +
+             map.path + " has identity " + map.identity +
+             " (the file was instrumented again after these counts were made; rebuild and run again)";
+    return false;
+  }
+  if (map.mode != record.mode) {
+    *error = Where(record) + ": stale counts: the record was counted in mode " + record.mode + ", but the map " +
+             map.path + " says mode " + map.mode;
+    return false;
+  }
+  if (static_cast<std::size_t>(map.counters) != entry.counts.size()) {
+    *error = Where(record) + ": the record has " + std::to_string(entry.counts.size()) + " counts, its map " +
+             map.path + " has " + std::to_string(map.counters) + " counters";
+    return false;
+  }
+  FileCoverage& file = (*files)[map.identity];
+  file.map = std::move(map);
+  file.hasData = true;
+  file.counts = entry.counts;
+  return true;
+}
 
-  // Maps of files that never ran, with zero counts.
+// Maps of files that never ran, with zero counts.
+bool AddMapsThatNeverRan(const std::vector<std::string>& dirMaps, FilesByIdentity* files, std::string* error) {
   for (const std::string& path : dirMaps) {
     CoverageMap map;
     if (!ReadMap(path, &map, error)) return false;
-    if (byIdentity.count(map.identity) != 0) continue;
+    if (files->count(map.identity) != 0) continue;
     FileCoverage file;
     file.counts.assign(map.counters, 0);
     file.map = std::move(map);
-    byIdentity.emplace(file.map.identity, std::move(file));
+    files->emplace(file.map.identity, std::move(file));
   }
+  return true;
+}
 
-  // One source, one instrumentation: counts of two would be mixed.  Maps
-  // without counts give way to the one with counts.
+// Indexes the probes, names the file for the reports, reads its source.
+void CompleteFile(FileCoverage* file, const std::string& root, std::vector<std::string>* notes) {
+  file->probesOf.assign(file->map.functions.size() + 1, {});
+  for (std::size_t i = 0; i < file->map.probes.size(); ++i)
+    file->probesOf[file->map.probes[i].function + 1].push_back(static_cast<int>(i));
+  file->displayPath = DisplayPath(file->map.source, root);
+  ReadSource(file, notes);
+}
+
+// One source, one instrumentation: counts of two would be mixed.  Maps
+// without counts give way to the one with counts.
+bool KeepOnePerSource(FilesByIdentity* files, Coverage* coverage, std::vector<std::string>* notes,
+                      std::string* error) {
   std::map<std::string, std::vector<FileCoverage*>> bySource;
-  for (auto& [identity, file] : byIdentity) bySource[file.map.source].push_back(&file);
-  coverage->root = AbsoluteRoot(request.root);
+  for (auto& [identity, file] : *files) bySource[file.map.source].push_back(&file);
   for (auto& [source, group] : bySource) {
     FileCoverage* kept = nullptr;
     for (FileCoverage* file : group) {
@@ -211,17 +219,31 @@ bool LoadCoverage(const LoadRequest& request, Coverage* coverage, std::vector<st
     }
     if (kept == nullptr) kept = group.front();
     for (FileCoverage* file : group)
-      if (file != kept) notes->push_back(file->map.path + ": skipped: the map " + kept->map.path + " of the same source is used");
-    kept->probesOf.assign(kept->map.functions.size() + 1, {});
-    for (std::size_t i = 0; i < kept->map.probes.size(); ++i)
-      kept->probesOf[kept->map.probes[i].function + 1].push_back(static_cast<int>(i));
-    kept->displayPath = DisplayPath(kept->map.source, coverage->root);
-    ReadSource(kept, notes);
+      if (file != kept)
+        notes->push_back(file->map.path + ": skipped: the map " + kept->map.path + " of the same source is used");
+    CompleteFile(kept, coverage->root, notes);
     coverage->files.push_back(std::move(*kept));
   }
   std::sort(coverage->files.begin(), coverage->files.end(),
             [](const FileCoverage& a, const FileCoverage& b) { return a.displayPath < b.displayPath; });
   return true;
+}
+
+}  // namespace
+
+bool LoadCoverage(const LoadRequest& request, Coverage* coverage, std::vector<std::string>* notes, std::string* error) {
+  std::vector<DataRecord> records;
+  MergedRecords merged;
+  std::vector<std::string> dirMaps;
+  if (!ReadRecords(request.dataFiles, &records, notes, error) || !MergeRecords(records, &merged, error) ||
+      !ListMaps(request.mapDirs, &dirMaps, error))
+    return false;
+  FilesByIdentity files;
+  for (const auto& [key, entry] : merged)
+    if (!AttachMap(entry, dirMaps, !request.mapDirs.empty(), &files, error)) return false;
+  if (!AddMapsThatNeverRan(dirMaps, &files, error)) return false;
+  coverage->root = AbsoluteRoot(request.root);
+  return KeepOnePerSource(&files, coverage, notes, error);
 }
 
 void Figures::Add(const Figures& other) {
