@@ -35,6 +35,7 @@ bool Engine::HandleIfConstexpr(const DispatchedToken& token) {
   std::string condition;
   head.Check(ReadParenthesized(condition));
   head.Keep();
+  head.TrackDirectives();
   Write(token.text + head.text + condition + ")");
   IfRecord record{false, token.braceDepth, condition, state.ddpCounter};
   record.instrumented = false;
@@ -61,6 +62,9 @@ void Engine::HandleIfWhile(const DispatchedToken& token) {
   head.Keep();
 
   int n = TakeConditionDdps();
+  // Conditional lines inside the condition follow the keyword, and so the
+  // numbers it takes.
+  head.TrackDirectives();
   int depth = token.braceDepth;
   if (token.code == TOKEN_IF) {
     Write("if" + head.text);

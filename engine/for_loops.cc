@@ -98,6 +98,7 @@ void Engine::HandleFor(const DispatchedToken& token) {
   }
 
   int n = TakeConditionDdps();
+  head.TrackDirectives();
   if (!wrapped) {
     Write("for" + head.text + initText);
     const std::string& condition = HasNonBlank(conditionText) ? conditionText : std::string("1 == 1");

@@ -31,6 +31,7 @@ void Engine::HandleSwitch(const DispatchedToken& token) {
     // where no block may stand in front of it, and where the arms are
     // expressions that no decision text may precede.
     OpenSwitch(token.braceDepth, selector, false);
+    head.TrackDirectives();
     Write(header);
     diagnostics.ReportMessage(SEVERITY_WARNING, 1015, file.inputPath, token.line,
                               "'" + token.text +
@@ -39,6 +40,7 @@ void Engine::HandleSwitch(const DispatchedToken& token) {
     return;
   }
   if (bodyStart != '{') {
+    head.TrackDirectives();
     Write("\n" + token.indent + header);
     diagnostics.ReportMessage(SEVERITY_WARNING, 1025, file.inputPath, token.line,
                               "'" + token.text +
@@ -50,6 +52,9 @@ void Engine::HandleSwitch(const DispatchedToken& token) {
 
   int depth = token.braceDepth;
   OpenSwitch(depth, selector, true);
+  // Conditional lines inside the selector follow the keyword: the switch is
+  // open before them.
+  head.TrackDirectives();
   Write("{\n" + token.indent);
   WriteProbeResult(probes.SwitchBeginning(depth));
   Write("\n" + token.indent + header);
@@ -102,6 +107,7 @@ void Engine::HandleCaseDefault(const DispatchedToken& token) {
                                        : reader.ReadUntilToken(label.text, ':', colonText);
   label.Check(stop);
   Write(token.text + label.text + colonText);
+  label.TrackDirectives();
 
   if (state.switchStack.empty()) {
     if (stop == ':') ReportCaseWithoutSwitch(token.line);
