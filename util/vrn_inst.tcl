@@ -13,7 +13,8 @@
 #   vrn_<lang>_uncountable {kind condition}
 #
 # with <lang> = c for C and C++ (vrn_kit_c.tcl) and java for Java
-# (vrn_kit_java.tcl), both beside this file.  A generator may also define
+# (vrn_kit_java.tcl), both beside this file and loaded when a file of their
+# language begins.  A generator may also define
 # vrn_<lang>_entry {key mode counter}, the counting text at a function's
 # entry, where it differs from the hit statement.
 #
@@ -23,11 +24,9 @@
 # The variables InstrDate, InstrFile, OrigFile and Language are linked
 # read-only; they can be read inside procedures (not at the top level).
 
+# The generators stand beside this file; a file's own is loaded when the
+# file begins (its language is known only then).
 set vrn_kit_dir [file dirname [file normalize [info script]]]
-source [file join $vrn_kit_dir vrn_kit_c.tcl]
-if {[file exists [file join $vrn_kit_dir vrn_kit_java.tcl]]} {
-    source [file join $vrn_kit_dir vrn_kit_java.tcl]
-}
 
 set vrn_mode count
 if {[info exists env(VRN_MODE)] && $env(VRN_MODE) ne ""} {
@@ -106,12 +105,15 @@ proc vrn_make_key {source copy} {
 # parenthesis but those of attributes).  The source is read along, as the functions come
 # in the order of their lines.
 proc vrn_type_body {line} {
-    global vrn_src vrn_srcline vrn_srctext vrn_srcprev OrigFile
-    if {$vrn_src eq "" || $line < $vrn_srcline} {
+    global vrn_src vrn_srclines vrn_srcfirst vrn_srcprev vrn_srctext OrigFile
+    # The lines of the source are split a chunk at a time: vrn_srclines
+    # holds lines vrn_srcfirst, vrn_srcfirst + 1, ...; its last element may
+    # be the beginning of a line.
+    if {$vrn_src eq "" || $line < $vrn_srcfirst} {
         if {$vrn_src ne "" && $vrn_src ne "none"} { close $vrn_src }
         set vrn_src none
-        set vrn_srcline 0
-        set vrn_srctext ""
+        set vrn_srclines {""}
+        set vrn_srcfirst 1
         set vrn_srcprev ""
         if {![catch {open $OrigFile r} f]} {
             fconfigure $f -translation auto -encoding iso8859-1
@@ -119,11 +121,15 @@ proc vrn_type_body {line} {
         }
     }
     if {$vrn_src eq "none"} { return 0 }
-    while {$vrn_srcline < $line && [gets $vrn_src text] >= 0} {
-        set vrn_srcprev $vrn_srctext
-        set vrn_srctext $text
-        incr vrn_srcline
+    while {$line >= $vrn_srcfirst + [llength $vrn_srclines] - 1 && ![eof $vrn_src]} {
+        set n [llength $vrn_srclines]
+        set vrn_srcprev [lindex $vrn_srclines end-1]
+        set vrn_srclines [split "[lindex $vrn_srclines end][read $vrn_src 262144]" "\n"]
+        incr vrn_srcfirst [expr {$n - 1}]
     }
+    set i [expr {$line - $vrn_srcfirst}]
+    set vrn_srctext [lindex $vrn_srclines $i]
+    set before [expr {$i > 0 ? [lindex $vrn_srclines [expr {$i - 1}]] : $vrn_srcprev}]
     # The brace of the head: the first one after a parenthesis, else the
     # first one of the line.
     set at [string first "\{" $vrn_srctext]
@@ -137,7 +143,7 @@ proc vrn_type_body {line} {
     }
     if {$b < 0} { set from 0 }
     set text [string range $vrn_srctext $from [expr {$at - 1}]]
-    if {[string trim $text] eq ""} { set text $vrn_srcprev }
+    if {[string trim $text] eq ""} { set text $before }
     # '=' before the brace, or a name or a template right before it, make a
     # braced initializer (x = {1}, x{1}, T<int>{}), not a body; but a body
     # may follow a qualifier or a trailing return type written close to it.
@@ -156,6 +162,10 @@ proc FileAfterClose {} {}
 proc FileBeginning {} {
     global OrigFile InstrFile Language vrn_on vrn_lang vrn_key vrn_source vrn_mode
     set vrn_lang [expr {$Language == 2 ? "java" : "c"}]
+    set kit [file join $::vrn_kit_dir vrn_kit_$vrn_lang.tcl]
+    if {[info commands vrn_${vrn_lang}_file_beginning] eq "" && [file exists $kit]} {
+        uplevel #0 [list source $kit]
+    }
     if {[info commands vrn_${vrn_lang}_file_beginning] eq ""} {
         # No generator for this language: the copy only carries comments.
         return "/* vrinst: no coverage kit for this language */"
@@ -255,16 +265,15 @@ proc ClassEnd {} { return "" }
 # The condition of an if, while, do-while or classic for: the generator's
 # expression counts its true and false outcomes, or the condition stays as
 # it was when it cannot be counted there.
+set vrn_kinds [dict create If if While while Repeat do For-Loop for]
+
 proc Condition {line kind endKind trueDdp falseDdp condition} {
-    global vrn_on vrn_lang vrn_key vrn_mode vrn_decisions
-    set condition [vrn_unbrace $condition]
-    if {!$vrn_on} { return $condition }
-    switch -- $kind {
-        If { set k if }
-        While { set k while }
-        Repeat { set k do }
-        default { set k for }
+    global vrn_on vrn_lang vrn_key vrn_mode vrn_decisions vrn_kinds vrn_counters vrn_probes vrn_fn
+    if {[string first "\\" $condition] >= 0} {
+        set condition [string map {"\\\{" "\{" "\\\}" "\}"} $condition]
     }
+    if {!$vrn_on} { return $condition }
+    set k [dict get $vrn_kinds $kind]
     set d [incr vrn_decisions]
     set reason [vrn_${vrn_lang}_uncountable $kind $condition]
     if {$reason ne ""} {
@@ -272,9 +281,12 @@ proc Condition {line kind endKind trueDdp falseDdp condition} {
         vrn_probe $d $line $k-false "" $reason
         return $condition
     }
-    set text [string trim $condition]
-    set t [vrn_probe $d $line $k-true $text]
-    set f [vrn_probe $d $line $k-false $text]
+    # Both outcomes at once (the hot path).
+    set text [string map {\\ \\\\ \t \\t \n \\n \r \\r} [string trim $condition]]
+    set t $vrn_counters
+    set f [incr vrn_counters]
+    incr vrn_counters
+    lappend vrn_probes "probe\t$t\t$vrn_fn\t$d\t$line\t$k-true\t$text" "probe\t$f\t$vrn_fn\t$d\t$line\t$k-false\t$text"
     return [vrn_${vrn_lang}_condition $vrn_key $vrn_mode $t $f $condition]
 }
 
