@@ -80,7 +80,7 @@ void Engine::HandleIfWhile(const DispatchedToken& token) {
       // The loop's exit is known here: nothing closes a do-while later.
       int status = SendDdpRecord(n + 1, "End-Repeat", token.line, Negated(condition));
       if (status != 0) {
-        diagnostics.ReportMessage(SEVERITY_WARNING, status, file.inputPath, token.line, "<TCL_ERROR>");
+        diagnostics.ReportMessage(SEVERITY_WARNING, status, file.inputPath, token.line, kTclErrorText);
       }
       state.doStack.pop_back();
     } else {
@@ -171,7 +171,7 @@ void Engine::HandleElse(const DispatchedToken& token) {
   top.elseSeen = true;
   int status = SendDdpRecord(top.ddp + 1, "Else", token.line, Negated(top.condition));
   if (status != 0) {
-    diagnostics.ReportMessage(SEVERITY_WARNING, status, file.inputPath, token.line, "<TCL_ERROR>");
+    diagnostics.ReportMessage(SEVERITY_WARNING, status, file.inputPath, token.line, kTclErrorText);
   }
 }
 

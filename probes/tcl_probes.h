@@ -131,7 +131,6 @@ class TclProbes : public Probes {
     Tcl_Obj* nameObject = nullptr;
     std::array<Tcl_Obj*, 6> arguments{};
     TclProbes* owner = nullptr;
-    bool traced = false;
   };
 
   TclProbes(Tcl_Interp* interp, std::string tclFile, ProbeVariables& variables);
