@@ -69,6 +69,8 @@ def instrumented_sources(private_dir):
 def copy_tree_route(vrinst, tree, other, sources, env, work):
     """Replaces, in `tree`, each source that vrcc instrumented in `other` by
     its copy; the maps stay in directories of their own below `work`."""
+    # configure's test programs were instrumented too, and are gone.
+    sources = [s for s in sources if s.startswith(other + os.sep) and os.path.exists(s)]
     for index, source in enumerate(sources):
         rel = os.path.relpath(source, other)
         lang = "C" if rel.endswith(".c") else "C++"
