@@ -30,6 +30,7 @@
 // (driver/file_pipeline.h).  Handlers return nothing.
 #pragma once
 
+#include <climits>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -204,7 +205,9 @@ class Engine : public ScannerClient, public AliasCallClient {
   int ReadParenthesized(std::string& out);
   int ReadParameterList(std::string& out);
   int ReadForHeader(std::string& initText, std::string& conditionText, std::string& stepText, int& semicolons);
-  int ReadTemplateArguments(std::string& out, std::string& closeText);
+  int ReadTemplateArguments(std::string& out, std::string& closeText, int firstOperator = INT_MAX,
+                            int* nestedOpens = nullptr);
+  int ReadTemplateList(const DispatchedToken& token, std::string& out, std::string& closeText);
   int ReadBalanced(int open, std::string& out);
   int SkipToStatement(std::string& out);
   int LookAheadForElse(std::string& out, bool& noElseFollows);

@@ -157,9 +157,10 @@ int Engine::ReadQualifiedName(std::string& out, std::string& tokenBuffer, bool i
       std::string closeText;
       int close = ReadTemplateArguments(arguments, closeText);
       out += arguments;
-      if (close == TOKEN_END) {
-        // x < y  with no '>' up to the end of input: a comparison, not a
-        // template name.  The caller gives everything back.
+      if (close != '>') {
+        // x < y  with no '>' before a ';', a '{' or the end of input: a
+        // comparison, not a template name.  The caller gives everything back.
+        out += closeText;
         tokenBuffer.clear();
         return '<';
       }

@@ -109,26 +109,58 @@ int Engine::ReadBalanced(int open, std::string& out) {
 // < arguments >    starting after the '<'; `closeText` receives the '>'.
 // Inside parentheses '<' and '>' are operators, as in
 //   template <typename T, typename = decltype(std::declval<T&>() << 1)>
-// and do not count.
-int Engine::ReadTemplateArguments(std::string& out, std::string& closeText) {
+// and do not count.  A list never runs past a ';' or a '{' outside
+// parentheses: the read stops on it (its text in `closeText`).  The '<'
+// outside parentheses are numbered from 0 in `nestedOpens`; those from
+// `firstOperator` on are taken for comparisons, as in  bool = N < 3>
+int Engine::ReadTemplateArguments(std::string& out, std::string& closeText, int firstOperator, int* nestedOpens) {
   std::string text;
   int depth = 1;
   int parens = 0;
+  int opens = 0;
   for (;;) {
     int token = reader.NextToken(text);
-    if (token == TOKEN_END) return token;
+    if (token == TOKEN_END) break;
     if (token == '(') {
       ++parens;
     } else if (token == ')') {
       if (parens > 0) --parens;
     } else if (parens == 0 && token == '<') {
-      ++depth;
-    } else if (parens == 0 && token == '>' && --depth == 0) {
+      if (opens++ < firstOperator) ++depth;
+    } else if (parens == 0 && ((token == '>' && --depth == 0) || token == ';' || token == '{')) {
       closeText = text;
+      if (nestedOpens != nullptr) *nestedOpens = opens;
       return token;
     }
     out += text;
   }
+  if (nestedOpens != nullptr) *nestedOpens = opens;
+  return TOKEN_END;
+}
+
+// < arguments >    as ReadTemplateArguments, read whole.  When the list would
+// run past a ';' or a '{', one of the '<' inside it was a comparison: the
+// list is read again with the last of them taken for an operator, then the
+// last two, and so on.  Returns '>' with the list kept, or the ';', the '{'
+// or the end of input where the last reading stopped, with nothing kept.
+int Engine::ReadTemplateList(const DispatchedToken& token, std::string& out, std::string& closeText) {
+  int nested = 0;
+  int code = TOKEN_END;
+  for (int operators = 0; operators <= nested; ++operators) {
+    Lookahead list(*this, token);
+    int opens = 0;
+    code = ReadTemplateArguments(list.text, closeText, operators == 0 ? INT_MAX : nested - operators, &opens);
+    list.Check(code);
+    if (operators == 0) nested = opens;
+    if (code == '>') {
+      list.Keep();
+      list.TrackDirectives();
+      out += list.text;
+      return code;
+    }
+    list.text += closeText;
+  }
+  return code;
 }
 
 // Skips blanks and directive lines up to the first statement token; after an

@@ -30,11 +30,15 @@ void Engine::HandleScopeHead(const DispatchedToken& token) {
       // A specialization head: the arguments belong to the name.
       head.text += whiteSpace + tokenText;
       std::string args;
-      head.Check(ReadTemplateArguments(args, tokenText));
-      name += "<" + args + ">";
-      head.text += args + ">";
       whiteSpace.clear();
-      code = SkipHeadWhiteSpace(whiteSpace, tokenText);
+      if (ReadTemplateList(token, args, tokenText) == '>') {
+        name += "<" + args + ">";
+        head.text += args + ">";
+        code = SkipHeadWhiteSpace(whiteSpace, tokenText);
+      } else {
+        // No reading closes the list: the head ends where it stops.
+        code = ReadTemplateArguments(whiteSpace, tokenText);
+      }
       head.Check(code);
     }
     head.text += whiteSpace + tokenText;
@@ -189,10 +193,11 @@ int Engine::ReadJavaAllocation(const DispatchedToken& token, std::string& typeNa
 
 // template < parameters >
 void Engine::HandleTemplate(const DispatchedToken& token) {
-  // No capture mode here: conditional-compilation lines inside the list are
+  // No capture mode before the '<': conditional-compilation lines there are
   // tracked as they are scanned.  Other directive lines would then be echoed
-  // by the scanner as well as collected with the list; the echoed copies are
-  // dropped, so that each line comes out once, in its place.
+  // by the scanner as well as collected with the blanks; the echoed copies
+  // are dropped, so that each line comes out once, in its place.  The list
+  // itself is a look-ahead whose conditional lines count once it is kept.
   std::string echoed;
   Lookahead list(*this, echoed);
   std::string blanks;
@@ -201,11 +206,12 @@ void Engine::HandleTemplate(const DispatchedToken& token) {
 
   if (code == '<') {
     // Consumed whole, so that a class or typename inside never opens a scope.
+    // A list that no reading closes before a ';' or a '{' is no list: the
+    // '<' is copied as an operator and what follows it is read again.
     list.Keep();
     std::string args;
     std::string closeText;
-    code = ReadTemplateArguments(args, closeText);
-    CheckLookahead(code, token.line, token.text);
+    if (ReadTemplateList(token, args, closeText) != '>') closeText.clear();
     Write(token.text + blanks + list.text + args + closeText);
     return;
   }
