@@ -1,17 +1,31 @@
-// libFuzzer target: the scanner and the whole engine driven from bytes.
+// libFuzzer target: the whole pipeline of one file driven from bytes.
 //
-// The first byte chooses the language (its value mod 3), whether the run has
-// ignore rules and aliases (bit 2) and whether the probe calls fail (bit 3);
-// the rest is the source text.  Each input first goes through the scanner
-// alone, whose token texts must give back the input (carriage returns aside)
-// plus the one newline added at its end; then through the engine with the
-// fake probes of the unit tests.  All state lives in objects made per input,
-// so every run starts clean.
+// The first byte chooses the language (its value mod 3, unless the variable
+// VRINST_FUZZ_LANGUAGE fixes it: c, c++ or java), whether the run has ignore
+// rules (bit 2) and aliases (bit 3), and whether the probes that take source
+// text fail (bit 4); the rest is the source text.  Each input first goes
+// through the scanner alone, whose token texts must give back the input
+// (carriage returns aside) plus the one newline added at its end; then
+// through the scanner, token reader, engine and side-table hooks with the
+// Tcl probe layer running the marker probe file, and the copy must give back
+// the input (the round-trip check of round_trip.h) unless aliases or failing
+// probes change it by design.
+//
+// The Tcl interpreter is made once per process, with the side files: making
+// one per input costs more than the rest of a small input's run.  The marker
+// procedures keep no state, so inputs do not see each other.  Every other
+// piece is made per input.
+//
+// VRINST_FUZZ_PROBES names another marker probe file than the source tree's.
+// When VRINST_FUZZ_MISMATCHES names a directory, an input that fails the
+// round-trip check is saved there (up to 2000 in the directory) instead of ending the run.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <dirent.h>
 #include <unistd.h>
 
 #include "alias/alias_table.h"
@@ -22,7 +36,13 @@
 #include "ignore/ignore_code.h"
 #include "lexer/input_source.h"
 #include "lexer/scanner.h"
-#include "tests/unit/fake_probes.h"
+#include "lexer/token_codes.h"
+#include "probes/tcl_probes.h"
+#include "tests/fuzz/round_trip.h"
+
+#ifndef VRINST_MARKER_PROBES
+#error "VRINST_MARKER_PROBES must name tests/fuzz/marker_probes.tcl"
+#endif
 
 namespace vrinst {
 namespace {
@@ -35,12 +55,20 @@ std::string WithoutCarriageReturns(const std::string& text) {
   return out;
 }
 
-struct SideFiles {
+struct Process {
   std::unique_ptr<CIgnoreCode> ignore;
   std::unique_ptr<CTableOfCorrespondence> aliases;
+  ProbeVariables variables;
+  std::unique_ptr<TclProbes> probes;
+  int fixedLanguage = -1;
+  std::string mismatchDir;
+  int mismatches = 0;
 };
 
-SideFiles* LoadSideFiles(Diagnostics& diagnostics) {
+Process* MakeProcess() {
+  auto* process = new Process;
+  std::FILE* devNull = std::fopen("/dev/null", "w");
+  Diagnostics quiet(devNull);
   char dir[] = "/tmp/vrinst-fuzz-XXXXXX";
   if (!mkdtemp(dir)) std::abort();
   std::string ign = std::string(dir) + "/f.ign";
@@ -56,11 +84,46 @@ SideFiles* LoadSideFiles(Diagnostics& diagnostics) {
       "ON_ERROR($$) | catch\nRESCUE($$, e) | catch{\n",
       f);
   std::fclose(f);
-  auto* files = new SideFiles{GetIgnoreCode(ign, diagnostics), GetAliasTable(al)};
+  process->ignore = GetIgnoreCode(ign, quiet);
+  process->aliases = GetAliasTable(al);
   std::remove(ign.c_str());
   std::remove(al.c_str());
   rmdir(dir);
-  return files;
+  std::fclose(devNull);
+
+  const char* probeFile = std::getenv("VRINST_FUZZ_PROBES");
+  process->probes =
+      TclProbes::Create("engine_fuzzer", probeFile ? probeFile : VRINST_MARKER_PROBES, process->variables);
+  if (!process->probes) std::abort();
+  if (const char* language = std::getenv("VRINST_FUZZ_LANGUAGE")) {
+    if (std::strcmp(language, "c") == 0) process->fixedLanguage = LANGUAGE_C;
+    if (std::strcmp(language, "c++") == 0) process->fixedLanguage = LANGUAGE_CPP;
+    if (std::strcmp(language, "java") == 0) process->fixedLanguage = LANGUAGE_JAVA;
+    if (process->fixedLanguage < 0) std::abort();
+  }
+  if (const char* dirName = std::getenv("VRINST_FUZZ_MISMATCHES")) {
+    process->mismatchDir = dirName;
+    // The limit holds for all the processes of a forking run together.
+    if (DIR* d = opendir(dirName)) {
+      while (dirent* entry = readdir(d)) process->mismatches += entry->d_name[0] != '.';
+      closedir(d);
+    }
+  }
+  return process;
+}
+
+void ReportMismatch(Process& process, const uint8_t* data, size_t size, const std::string& problem) {
+  if (process.mismatchDir.empty()) {
+    std::fprintf(stderr, "round-trip check failed: %s\n", problem.c_str());
+    std::abort();
+  }
+  if (process.mismatches >= 2000) return;
+  std::string name = process.mismatchDir + "/mismatch-" + std::to_string(getpid()) + "-" +
+                     std::to_string(process.mismatches++);
+  if (std::FILE* f = std::fopen(name.c_str(), "wb")) {
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+  }
 }
 
 }  // namespace
@@ -69,12 +132,12 @@ SideFiles* LoadSideFiles(Diagnostics& diagnostics) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vrinst;
   if (size == 0) return 0;
-  static std::FILE* devNull = std::fopen("/dev/null", "w");
-  static Diagnostics quiet(devNull);
-  static SideFiles* sideFiles = LoadSideFiles(quiet);
+  static Process* process = MakeProcess();
 
-  int language = data[0] % 3;
-  bool withSideFiles = (data[0] & 4) != 0;
+  int language = process->fixedLanguage >= 0 ? process->fixedLanguage : data[0] % 3;
+  bool withIgnore = (data[0] & 4) != 0;
+  bool withAliases = (data[0] & 8) != 0;
+  bool failing = (data[0] & 16) != 0;
   std::string source(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   {
@@ -86,25 +149,53 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (WithoutCarriageReturns(joined) != WithoutCarriageReturns(source) + "\n") std::abort();
   }
 
+  char* messages = nullptr;
+  size_t messagesSize = 0;
+  std::FILE* messageStream = open_memstream(&messages, &messagesSize);
+  Diagnostics diagnostics(messageStream);
   Scanner scanner(language);
   StringOutput output;
-  testing::FakeProbes probes;
-  // Without failures FunctionEnd alone takes the failure path.
-  probes.failing = {"FunctionEnd"};
-  if ((data[0] & 8) != 0) {
-    probes.failing = {"FunctionBeginning", "FunctionReturn", "ClassBeginning", "Condition", "DecisionPath",
-                      "SwitchBeginning", "Exception", "AddStaDDP", "AddStaPseudocode"};
-  }
+  TclProbes& probes = *process->probes;
+  process->variables.origFile = failing ? "fail" : "fuzz.c";
+  process->variables.language = language + 1;
   FileState fileState;
   fileState.inputPath = "fuzz.c";
   fileState.emitFileBeginning = [&] {
-    output.Write("\n[FB]\n");
+    output.Write("\n");
+    output.Write(ProbeText(probes.FileBeginning()));
+    output.Write("\n");
     fileState.fileBeginningDone = true;
   };
   SideTables tables;
-  if (withSideFiles) tables = {sideFiles->ignore.get(), sideFiles->aliases.get()};
-  FilePipeline pipeline(scanner, output, probes, quiet, fileState, tables);
-  StringInput input(source);
-  pipeline.Instrument(input);
+  if (withIgnore) tables.ignoreCode = process->ignore.get();
+  if (withAliases) tables.aliasTable = process->aliases.get();
+  probes.FileBeforeOpen();
+  // An input that ends inside a look-ahead loses the text read ahead.
+  bool completed = true;
+  {
+    FilePipeline pipeline(scanner, output, probes, diagnostics, fileState, tables);
+    StringInput input(source);
+    completed = pipeline.Instrument(input);
+    if (!completed) output.Write("**** Intrumentation error ****\n");
+  }
+  output.Write(ProbeText(probes.FileEnd()));
+  output.Write("\n");
+  probes.FileAfterClose();
+  std::fclose(messageStream);
+  // A switch with a single statement for its body is moved to a line of its
+  // own (warning 1025): that line break is added without a probe text.
+  bool movedSwitch = std::strstr(messages, "WARNING[1025]") != nullptr;
+  std::free(messages);
+
+  // Braces under #else and #elif are counted by the conditional-block rules,
+  // which the check does not follow.  A probe word that Tcl cannot parse (a
+  // class named "\") gives <TCL_ERROR>.
+  bool conditionalBranches = source.find("#el") != std::string::npos || source.find("%:el") != std::string::npos;
+  bool tclError = output.text().find("<TCL_ERROR>") != std::string::npos;
+  if (completed && !withAliases && !failing && !movedSwitch && !conditionalBranches && !tclError &&
+      roundtrip::Checkable(source)) {
+    std::optional<std::string> problem = roundtrip::Mismatch(source, output.text(), language == LANGUAGE_JAVA);
+    if (problem) ReportMismatch(*process, data, size, *problem);
+  }
   return 0;
 }

@@ -1,0 +1,379 @@
+#include "tests/fuzz/round_trip.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace vrinst::roundtrip {
+namespace {
+
+constexpr std::size_t kNone = std::string_view::npos;
+
+std::string Marker(std::string_view tag) { return "\x01" + std::string(tag) + "\x02"; }
+
+/// A pattern matcher over the copy: each step returns the position after
+/// what it matched, or kNone.
+struct Cursor {
+  std::string_view s;
+
+  std::size_t Lit(std::size_t i, std::string_view lit) const {
+    if (i == kNone || s.substr(i, lit.size()) != lit) return kNone;
+    return i + lit.size();
+  }
+  std::size_t Mark(std::size_t i, std::string_view tag) const { return Lit(i, Marker(tag)); }
+  /// Blanks and tabs; `indent` receives them.
+  std::size_t Indent(std::size_t i, std::string* indent) const {
+    if (i == kNone) return kNone;
+    std::size_t j = i;
+    while (j < s.size() && (s[j] == ' ' || s[j] == '\t')) ++j;
+    if (indent) indent->assign(s.substr(i, j - i));
+    return j;
+  }
+};
+
+struct ReturnBlock {
+  std::string indent;
+  int braces;
+  int parens;
+};
+
+struct SwitchBlock {
+  std::string indent;
+  int braces;
+};
+
+class Remover {
+ public:
+  Remover(std::string_view copy, bool java) : c_{copy}, java_(java) {}
+
+  std::string Run() {
+    std::size_t i = 0;
+    const std::string_view s = c_.s;
+    while (i < s.size()) {
+      std::size_t next = Added(i);
+      if (next != kNone) {
+        i = next;
+        continue;
+      }
+      if (mode_ == kCode && (s[i] == '"' || s[i] == '\'') && !ClosedOnLine(i)) {
+        // An unclosed quote is a character of its own.
+        out_ += s[i];
+        inWord_ = false;
+        finallyPending_ = false;
+      } else {
+        Feed(s[i]);
+      }
+      ++i;
+      if (mode_ == kCode) i = AfterCodeChar(i);
+    }
+    return out_;
+  }
+
+ private:
+  enum Mode { kCode, kLineComment, kBlockComment, kString, kChar };
+
+  // The texts that hold a marker, tried at every position: a marker can only
+  // have come from a probe.
+  std::size_t Added(std::size_t i) {
+    const std::string_view s = c_.s;
+    char ch = s[i];
+    if (ch == '\n') {
+      std::string indent;
+      std::size_t j;
+      if ((j = c_.Lit(i, "\n")) != kNone && (j = c_.Mark(j, "FB")) != kNone && (j = c_.Lit(j, "\n")) != kNone)
+        return j;
+      if ((j = FunctionBegin(i + 1)) != kNone) return j;
+      std::size_t k = c_.Indent(i + 1, &indent);
+      if ((j = c_.Mark(k, "CB")) != kNone) return j;
+      // Indentation and a tab.
+      if (!indent.empty() && indent.back() == '\t') {
+        if ((j = c_.Mark(k, "EX")) != kNone || (j = c_.Mark(k, "DPd")) != kNone) return j;
+      }
+      k = c_.Indent(i + 1, &indent);
+      // The end of a wrapped enhanced for loop.
+      if ((j = c_.Lit(k, "} /* End For loop body */\n")) != kNone && (j = SameIndent(j, indent)) != kNone &&
+          (j = c_.Mark(j, "JFe")) != kNone && (j = c_.Lit(j, ";\n")) != kNone && (j = SameIndent(j, indent)) != kNone &&
+          (j = c_.Lit(j, "} /* End for loop wrapping */")) != kNone)
+        return j;
+      return kNone;
+    }
+    if (ch == ' ' || ch == '\t' || ch == '/') {
+      // The function-begin block right after a brace (Java initializer blocks).
+      if (!out_.empty() && out_.back() == '{') {
+        std::size_t j = FunctionBegin(i);
+        if (j != kNone) return j;
+      }
+      std::string indent;
+      std::size_t j;
+      if ((j = c_.Lit(i, "/* function end */\n")) != kNone && (j = c_.Indent(j, &indent)) != kNone &&
+          (j = c_.Mark(j, "FE")) != kNone && (j = c_.Lit(j, "\n")) != kNone && (j = SameIndent(j, indent)) != kNone)
+        return j;
+      return kNone;
+    }
+    if (ch == '{') {
+      std::string indent;
+      std::size_t k = c_.Indent(c_.Lit(i, "{\n"), &indent);
+      std::size_t j;
+      if ((j = c_.Mark(k, "FR")) != kNone && (j = c_.Lit(j, "\n")) != kNone && (j = SameIndent(j, indent)) != kNone) {
+        returns_.push_back(ReturnBlock{indent, braces_, parens_});
+        return j;
+      }
+      if ((j = c_.Mark(k, "SB")) != kNone && (j = c_.Lit(j, "\n")) != kNone && (j = SameIndent(j, indent)) != kNone) {
+        switches_.push_back(SwitchBlock{indent, braces_});
+        return j;
+      }
+      if (mode_ == kCode && (j = c_.Lit(i, "{ /* For loop wrapping */\n")) != kNone &&
+          (j = c_.Indent(j, nullptr)) != kNone && c_.Lit(j, "for") != kNone)
+        return j;
+      return kNone;
+    }
+    if (ch == 'd') {
+      std::string indent;
+      std::size_t j;
+      // The default branch added in front of a switch's closing brace; a
+      // default label of the source that ends the body looks the same
+      // unless its indentation differs from the brace's.
+      if ((j = c_.Lit(i, "default:\n")) != kNone && (j = c_.Indent(j, &indent)) != kNone && !indent.empty() &&
+          indent.back() == '\t' && (j = c_.Mark(j, "DPd")) != kNone && (j = c_.Lit(j, "\n")) != kNone &&
+          (j = SameIndent(j, indent.substr(0, indent.size() - 1))) != kNone && c_.Lit(j, "}") != kNone)
+        return j;
+      return kNone;
+    }
+    if (ch == ')') {
+      std::string indent;
+      std::size_t j;
+      if ((j = c_.Lit(i, ") { /* Begin for loop body */\n")) != kNone && (j = c_.Indent(j, &indent)) != kNone &&
+          (j = c_.Mark(j, "JF")) != kNone && (j = c_.Lit(j, ";\n")) != kNone && (j = SameIndent(j, indent)) != kNone) {
+        Feed(')');
+        return j;
+      }
+      return kNone;
+    }
+    if (ch == '*') {
+      std::size_t j = c_.Lit(i, "**** Intrumentation error ****\n");
+      if (j != kNone && c_.Mark(j, "FiE") != kNone) return j;
+      return kNone;
+    }
+    if (ch != '\x01') return kNone;
+    std::size_t j;
+    if ((j = c_.Mark(i, "FiE")) != kNone) return c_.Lit(j, "\n") != kNone ? j + 1 : j;
+    if ((j = c_.Mark(i, "CE")) != kNone || (j = c_.Mark(i, "DPc")) != kNone) {
+      std::size_t k = c_.Lit(j, "\n");
+      return k != kNone ? c_.Indent(k, nullptr) : j;
+    }
+    if ((j = c_.Mark(i, "C<")) != kNone) {
+      // The condition as the probe received it: a backslash before every brace.
+      std::size_t end = s.find(Marker("C>"), j);
+      if (end == kNone) return kNone;
+      std::string_view condition = s.substr(j, end - j);
+      // A for loop without a condition is given one.
+      if (condition == "1 == 1") return end + Marker("C>").size();
+      for (std::size_t k = 0; k < condition.size(); ++k) {
+        if (condition[k] == '\\' && k + 1 < condition.size() && (condition[k + 1] == '{' || condition[k + 1] == '}'))
+          ++k;
+        Feed(condition[k]);
+      }
+      return end + Marker("C>").size();
+    }
+    return kNone;
+  }
+
+  // "\n"? indent "/* function begin */\n" marker "\n", from after the "\n".
+  // After a Java constructor call (super(...); or this(...);) that stands
+  // in front of the block, the block is followed by the indentation once
+  // more: the call's statement took the white space after it along, and the
+  // indentation is read again with the next token.
+  std::size_t FunctionBegin(std::size_t i) const {
+    std::string indent;
+    std::size_t j = c_.Indent(i, &indent);
+    if ((j = c_.Lit(j, "/* function begin */\n")) != kNone && (j = c_.Mark(j, "FnB")) != kNone &&
+        (j = c_.Lit(j, "\n")) != kNone) {
+      bool afterCall = !out_.empty() && out_.back() != '{' && out_.back() != '\n';
+      if (afterCall && c_.Lit(j, indent) != kNone) j += indent.size();
+      return j;
+    }
+    return kNone;
+  }
+
+  /// Whether the quote at `i` has its closing quote before the line ends.
+  bool ClosedOnLine(std::size_t i) const {
+    const std::string_view s = c_.s;
+    char quote = s[i];
+    for (std::size_t j = i + 1; j < s.size(); ++j) {
+      if (s[j] == '\\') {
+        ++j;
+      } else if (s[j] == quote) {
+        return true;
+      } else if (s[j] == '\n') {
+        return false;
+      }
+    }
+    return false;
+  }
+
+  std::size_t SameIndent(std::size_t i, const std::string& indent) const { return c_.Lit(i, indent); }
+
+  /// The indentation of the line being recovered.
+  std::string LineIndent() const {
+    std::size_t start = out_.rfind('\n');
+    start = start == std::string::npos ? 0 : start + 1;
+    std::size_t end = start;
+    while (end < out_.size() && (out_[end] == ' ' || out_[end] == '\t')) ++end;
+    return out_.substr(start, end - start);
+  }
+
+  // Appends `ch` to the recovered text and follows comments, literals,
+  // braces and parentheses.
+  void Feed(char ch) {
+    char previous = out_.empty() ? '\n' : out_.back();
+    out_ += ch;
+    switch (mode_) {
+      case kLineComment:
+        if (ch == '\n' && previous != '\\') mode_ = kCode;
+        return;
+      case kBlockComment:
+        if (ch == '/' && previous == '*' && !justOpened_) mode_ = kCode;
+        justOpened_ = false;
+        return;
+      case kString:
+      case kChar:
+        if (escaped_) {
+          escaped_ = false;
+        } else if (ch == '\\') {
+          escaped_ = true;
+        } else if (ch == (mode_ == kString ? '"' : '\'') || ch == '\n') {
+          mode_ = kCode;
+        }
+        return;
+      case kCode:
+        break;
+    }
+    bool word = std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '$';
+    if (word) {
+      if (!inWord_) wordStart_ = out_.size() - 1;
+      inWord_ = true;
+      return;
+    }
+    if (inWord_) {
+      inWord_ = false;
+      std::string_view lastWord = std::string_view(out_).substr(wordStart_, out_.size() - 1 - wordStart_);
+      finallyPending_ = java_ && lastWord == "finally";
+      if (finallyPending_) finallyIndent_ = LineIndent();
+    }
+    if (ch == '/' && previous == '/') {
+      mode_ = kLineComment;
+    } else if (ch == '*' && previous == '/') {
+      mode_ = kBlockComment;
+      justOpened_ = true;
+    } else if (ch == '"') {
+      mode_ = kString;
+    } else if (ch == '\'') {
+      // A digit separator (1'000) stands inside a number.
+      bool inNumber = std::isalnum(static_cast<unsigned char>(previous)) != 0;
+      if (!inNumber) mode_ = kChar;
+    } else if (ch == '{') {
+      ++braces_;
+    } else if (ch == '}') {
+      --braces_;
+    } else if (ch == '(') {
+      ++parens_;
+    } else if (ch == ')') {
+      --parens_;
+    }
+    if (ch != ' ' && ch != '\t' && ch != '\n' && ch != '{') finallyPending_ = false;
+  }
+
+  // After a code character: the added texts that carry no marker.
+  std::size_t AfterCodeChar(std::size_t i) {
+    char ch = out_.back();
+    if (ch == ';' && !returns_.empty() && returns_.back().braces == braces_ && returns_.back().parens == parens_) {
+      std::string close = "\n" + returns_.back().indent + "}";
+      returns_.pop_back();
+      if (c_.Lit(i, close) != kNone) return i + close.size();
+    } else if (ch == '}' && !switches_.empty() && switches_.back().braces == braces_) {
+      std::string close = "\n" + switches_.back().indent + "}";
+      switches_.pop_back();
+      if (c_.Lit(i, close) != kNone) return i + close.size();
+    } else if (ch == '{' && finallyPending_) {
+      finallyPending_ = false;
+      std::string added = "\n" + finallyIndent_ + "\t";
+      if (c_.Lit(i, added) != kNone) return i + added.size();
+      // The indentation the engine took may be a line's first blanks
+      // between tokens: the blanks up to the first tab.
+      if (c_.Lit(i, "\n") != kNone) {
+        std::size_t j = i + 1;
+        while (j < c_.s.size() && c_.s[j] == ' ') ++j;
+        if (j < c_.s.size() && c_.s[j] == '\t') return j + 1;
+      }
+    }
+    return i;
+  }
+
+  Cursor c_;
+  bool java_;
+  std::string out_;
+  Mode mode_ = kCode;
+  bool escaped_ = false;
+  bool justOpened_ = false;
+  bool inWord_ = false;
+  std::size_t wordStart_ = 0;
+  bool finallyPending_ = false;
+  std::string finallyIndent_;
+  int braces_ = 0;
+  int parens_ = 0;
+  std::vector<ReturnBlock> returns_;
+  std::vector<SwitchBlock> switches_;
+};
+
+std::string WithoutCarriageReturns(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c != '\r') out += c;
+  }
+  return out;
+}
+
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 32 || c == 127) {
+      static const char* digits = "0123456789abcdef";
+      out += "\\x";
+      out += digits[c >> 4];
+      out += digits[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string RemoveInstrumentation(std::string_view copy, bool java) {
+  std::string text = WithoutCarriageReturns(copy);
+  return Remover(text, java).Run();
+}
+
+bool Checkable(std::string_view text) {
+  return text.find('\x01') == std::string_view::npos && text.find('\x02') == std::string_view::npos;
+}
+
+std::optional<std::string> Mismatch(std::string_view original, std::string_view copy, bool java) {
+  std::string expected = WithoutCarriageReturns(original);
+  std::string got = RemoveInstrumentation(copy, java);
+  // The scanner ends the text with a line break of its own.
+  if (got == expected || got == expected + "\n") return std::nullopt;
+  std::size_t at = 0;
+  while (at < expected.size() && at < got.size() && expected[at] == got[at]) ++at;
+  std::size_t from = at > 60 ? at - 60 : 0;
+  std::string_view e(expected), g(got);
+  return "the texts part at byte " + std::to_string(at) + "\n  original: " + Printable(e.substr(from, 120)) +
+         "\n  given back: " + Printable(g.substr(from, 120));
+}
+
+}  // namespace vrinst::roundtrip

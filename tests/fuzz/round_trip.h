@@ -1,0 +1,32 @@
+// The round-trip check: a copy made with the marker probe file
+// (tests/fuzz/marker_probes.tcl) gives back its original once every probe
+// text and every text the engine adds around the probe texts is taken out.
+//
+// The markers are a byte 1, a tag and a byte 2.  The added texts that carry
+// no marker of their own (the brace that closes a return block or the block
+// in front of a switch, the line break after a Java finally's brace) are
+// found by following the copy's braces and parentheses, past comments and
+// literals.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vrinst::roundtrip {
+
+/// `copy` without the markers and the engine's added texts.  Carriage
+/// returns are dropped first.  `java` tells whether `finally` blocks and
+/// enhanced for loops can occur.
+std::string RemoveInstrumentation(std::string_view copy, bool java);
+
+/// Whether `text` can be checked at all: a text holding the marker bytes
+/// cannot.
+bool Checkable(std::string_view text);
+
+/// Nothing when `copy` gives back `original` (carriage returns aside, and
+/// the line break the scanner adds at the end); otherwise where the two
+/// part, with some text of both around that point.
+std::optional<std::string> Mismatch(std::string_view original, std::string_view copy, bool java);
+
+}  // namespace vrinst::roundtrip
