@@ -41,6 +41,17 @@ struct SwitchBlock {
   int braces;
 };
 
+/// A conditional-compilation block: every clause starts at the brace depth
+/// of the #if, and after the block the depth and the open switches are those
+/// the first clause left.
+struct ConditionalBlock {
+  int bracesAtIf = 0;
+  std::vector<SwitchBlock> switchesAtIf;
+  bool laterClause = false;
+  int bracesAfterFirst = 0;
+  std::vector<SwitchBlock> switchesAfterFirst;
+};
+
 class Remover {
  public:
   Remover(std::string_view copy, bool java) : c_{copy}, java_(java) {}
@@ -60,6 +71,7 @@ class Remover {
         inWord_ = false;
         finallyPending_ = false;
       } else {
+        pos_ = i + 1;
         Feed(s[i]);
       }
       ++i;
@@ -170,6 +182,7 @@ class Remover {
       for (std::size_t k = 0; k < condition.size(); ++k) {
         if (condition[k] == '\\' && k + 1 < condition.size() && (condition[k + 1] == '{' || condition[k + 1] == '}'))
           ++k;
+        pos_ = j + k + 1;
         Feed(condition[k]);
       }
       return end + Marker("C>").size();
@@ -264,6 +277,8 @@ class Remover {
     } else if (ch == '*' && previous == '/') {
       mode_ = kBlockComment;
       justOpened_ = true;
+    } else if (ch == '#' || (ch == ':' && previous == '%')) {
+      Directive();
     } else if (ch == '"') {
       mode_ = kString;
     } else if (ch == '\'') {
@@ -280,6 +295,44 @@ class Remover {
       --parens_;
     }
     if (ch != ' ' && ch != '\t' && ch != '\n' && ch != '{') finallyPending_ = false;
+  }
+
+  // A '#' (or "%:") just fed: a conditional-compilation directive when it
+  // leads its line.
+  void Directive() {
+    std::size_t lineStart = out_.rfind('\n', out_.size() - 1);
+    lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+    std::size_t lead = out_.size() - (out_.back() == '#' ? 1 : 2);
+    for (std::size_t k = lineStart; k < lead; ++k) {
+      if (out_[k] != ' ' && out_[k] != '\t') return;
+    }
+    std::size_t j = pos_;
+    while (j < c_.s.size() && (c_.s[j] == ' ' || c_.s[j] == '\t')) ++j;
+    std::size_t end = j;
+    while (end < c_.s.size() && std::isalpha(static_cast<unsigned char>(c_.s[end]))) ++end;
+    std::string_view word = c_.s.substr(j, end - j);
+    if (word == "if" || word == "ifdef" || word == "ifndef") {
+      ConditionalBlock block;
+      block.bracesAtIf = braces_;
+      block.switchesAtIf = switches_;
+      conditionals_.push_back(block);
+    } else if ((word == "else" || word == "elif") && !conditionals_.empty()) {
+      ConditionalBlock& block = conditionals_.back();
+      if (!block.laterClause) {
+        block.laterClause = true;
+        block.bracesAfterFirst = braces_;
+        block.switchesAfterFirst = switches_;
+      }
+      braces_ = block.bracesAtIf;
+      switches_ = block.switchesAtIf;
+    } else if (word == "endif" && !conditionals_.empty()) {
+      ConditionalBlock& block = conditionals_.back();
+      if (block.laterClause) {
+        braces_ = block.bracesAfterFirst;
+        switches_ = block.switchesAfterFirst;
+      }
+      conditionals_.pop_back();
+    }
   }
 
   // After a code character: the added texts that carry no marker.
@@ -322,6 +375,8 @@ class Remover {
   int parens_ = 0;
   std::vector<ReturnBlock> returns_;
   std::vector<SwitchBlock> switches_;
+  std::vector<ConditionalBlock> conditionals_;
+  std::size_t pos_ = 0;  // in the copy, after the character being fed
 };
 
 std::string WithoutCarriageReturns(std::string_view text) {
