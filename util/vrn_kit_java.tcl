@@ -299,10 +299,17 @@ proc vrn_java_literal {text} {
 }
 
 # The counter class, after the last token of the copy.  It is made when a
-# counter is first counted; it registers a shutdown hook that adds this
-# file's counts to the data file.  Hooks run at once in their own threads:
-# one monitor for the whole JVM (an interned string) keeps them one after the
-# other, and the lock on <data>.lock keeps other processes out.
+# counter is first counted; the first function entry once the JVM is up
+# enrolls it with the JVM's one registry, a daemon thread named
+# vrcov-registry that the first enrolled class starts, together with the one
+# shutdown hook that makes every enrolled class hand over its counts and
+# writes them all to the data file at once.  The classes of different files
+# (and class loaders) know each other only through JDK types: the registry
+# is found among the JVM's threads; a class enrolls by handing it a
+# Thread.UncaughtExceptionHandler, which, when called, adds its record as a
+# suppressed exception to the Throwable it is given.  One monitor for the
+# whole JVM (an interned string) keeps them one after the other, and the
+# lock on <data>.lock keeps other processes out.
 proc vrn_java_file_end {key identity mapPath mode counters} {
     if {$counters == 0} {
         # Nothing to count (package-info.java, module-info.java, a file of
@@ -331,31 +338,42 @@ proc vrn_java_file_end {key identity mapPath mode counters} {
 proc vrn_java_runtime {} {
     return {
 
-/** Coverage counters of this file (added by vrinst; see the map for what each counts). */
-final class Vrn_%KEY% extends Thread {
+/** Coverage counters of this file (added by vrinst; the map says what each counts). */
+final class Vrn_%KEY% extends Thread implements Thread.UncaughtExceptionHandler {
     static final %TYPE% c = %NEW%;
     private static final long[] saved = new long[%N%];
     private static boolean written;
-
-    /** Whether the write-out at exit is registered; until then every function entry tries. */
+    /** Whether the write-out at exit is arranged; until then every function entry tries. */
     static boolean armed;
     private static int tries;
-    private static boolean arming;
+
+    private static final String LOCK = "vrcov-data: one writer per JVM";
+    private static final String REGISTRY = "vrcov-registry";
+    private static final int HOOK = 0;
+    private static final int REGISTRAR = 1;
+    private static final int ENTRY = 2;
+
+    private final int role;
+    private final Vrn_%KEY% registrar;
+    private Thread.UncaughtExceptionHandler[] entries;
+    private int enrolled;
+
+    private Vrn_%KEY%(int role, Vrn_%KEY% registrar) {
+        super(role == REGISTRAR ? REGISTRY : "vrcov-%KEY%");
+        this.role = role;
+        this.registrar = registrar;
+        if (role == REGISTRAR) {
+            entries = new Thread.UncaughtExceptionHandler[16];
+            setDaemon(true);
+            super.setUncaughtExceptionHandler(this);
+        }
+    }
 
     static {
         arm();
     }
 
-    private Vrn_%KEY%() {
-        super("vrcov-%KEY%");
-    }
-
-    @Override
-    public void run() {
-        save();
-    }
-
-    /** Counts a function entry while the write-out is not registered yet. */
+    /** Counts a function entry while the write-out is not arranged yet. */
     static %ENTERTYPE% enter(int i) {
         arm();
         %ENTER%
@@ -363,91 +381,202 @@ final class Vrn_%KEY% extends Thread {
 
     // A thread may be made only once the JVM is up: classes of the JDK are
     // counted while it boots, when the main thread has no context class
-    // loader yet.  A hook cannot be added while the JVM sets up its hooks in
-    // this very thread (a JDK class counted while doing so): a later entry
-    // tries again.
-    private static synchronized void arm() {
-        // Adding the hook counts entries of this class when the JDK itself
-        // is instrumented: those must not add it again.
-        if (armed || arming || Thread.currentThread().getContextClassLoader() == null) {
+    // loader yet.  Arming again while arming (the JDK's own classes, when
+    // they are instrumented, are counted on the way) waits for a later entry.
+    private static void arm() {
+        if (armed || Thread.holdsLock(LOCK) || Thread.currentThread().getContextClassLoader() == null) {
             return;
         }
-        arming = true;
-        try {
-            Runtime.getRuntime().addShutdownHook(new Vrn_%KEY%());
-            armed = true;
-        } catch (Throwable e) {
-            if (++tries == 1000) {
-                armed = true;
+        synchronized (LOCK) {
+            if (armed) {
+                return;
             }
-        } finally {
-            arming = false;
+            try {
+                Thread registrar = findRegistrar();
+                if (registrar == null) {
+                    Vrn_%KEY% made = new Vrn_%KEY%(REGISTRAR, null);
+                    Runtime.getRuntime().addShutdownHook(new Vrn_%KEY%(HOOK, made));
+                    made.enroll(new Vrn_%KEY%(ENTRY, null));
+                    armed = true;
+                    made.start();
+                } else {
+                    registrar.setUncaughtExceptionHandler(new Vrn_%KEY%(ENTRY, null));
+                    armed = true;
+                }
+            } catch (Throwable e) {
+                if (++tries == 1000) {
+                    armed = true;
+                }
+            }
+        }
+    }
+
+    private static Thread findRegistrar() {
+        ThreadGroup group = Thread.currentThread().getThreadGroup();
+        while (group.getParent() != null) {
+            group = group.getParent();
+        }
+        Thread[] threads = new Thread[group.activeCount() + 16];
+        int n = group.enumerate(threads, true);
+        for (int i = 0; i < n; i++) {
+            Thread t = threads[i];
+            if (t.getName().equals(REGISTRY) && t.getUncaughtExceptionHandler() == t) {
+                return t;
+            }
+        }
+        return null;
+    }
+
+    /** The registry's door: a class enrolls by handing over its entry. */
+    @Override
+    public void setUncaughtExceptionHandler(Thread.UncaughtExceptionHandler entry) {
+        if (role != REGISTRAR) {
+            super.setUncaughtExceptionHandler(entry);
+            return;
+        }
+        synchronized (LOCK) {
+            enroll(entry);
+        }
+    }
+
+    private void enroll(Thread.UncaughtExceptionHandler entry) {
+        if (enrolled == entries.length) {
+            Thread.UncaughtExceptionHandler[] more = new Thread.UncaughtExceptionHandler[2 * enrolled];
+            System.arraycopy(entries, 0, more, 0, enrolled);
+            entries = more;
+        }
+        entries[enrolled++] = entry;
+    }
+
+    /** An entry adds this file's record to the Throwable it is given; the registry ignores its own failures. */
+    @Override
+    public void uncaughtException(Thread t, Throwable records) {
+        if (role == ENTRY) {
+            String record = take();
+            if (record != null) {
+                records.addSuppressed(new Text(record));
+            }
+        }
+    }
+
+    @Override
+    public void run() {
+        if (role == HOOK) {
+            registrar.saveAll();
+            return;
+        }
+        // The registry waits; an interrupt makes it write what every
+        // enrolled class counted so far.
+        while (true) {
+            try {
+                Thread.sleep(Long.MAX_VALUE);
+            } catch (InterruptedException e) {
+                saveAll();
+            }
+        }
+    }
+
+    private void saveAll() {
+        synchronized (LOCK) {
+            Throwable records = new Text("vrcov");
+            for (int i = 0; i < enrolled; i++) {
+                try {
+                    entries[i].uncaughtException(this, records);
+                } catch (Throwable e) {
+                    // That class's counts are lost; the others are written.
+                }
+            }
+            write(records.getSuppressed());
         }
     }
 
     /** Adds what this file counted since the last save to the data file ($VRN_DATA, else vrcov.data). */
     static void save() {
-        synchronized ("vrcov-data: one writer per JVM") {
-            try {
-                write();
-            } catch (Throwable e) {
-                System.err.println("vrcov: the counts of " + %SOURCE% + " were not written: " + e);
+        synchronized (LOCK) {
+            String record = take();
+            if (record != null) {
+                write(new Throwable[] {new Text(record)});
             }
         }
     }
 
-    private static void write() throws java.io.IOException {
-        long[] now = new long[%N%];
-        long[] add = new long[%N%];
+    /** A record on its way to the data file: its message; no stack trace. */
+    private static final class Text extends Throwable {
+        private static final long serialVersionUID = 1L;
+
+        Text(String record) {
+            super(record, null, true, false);
+        }
+    }
+
+    /** This file's record (head line, then the counts) of what it counted since the last take, or null. */
+    private static String take() {
+        StringBuilder b = new StringBuilder(%HEAD%).append('\n');
         boolean any = !written;
         for (int i = 0; i < %N%; i++) {
             long v = %GET%;
-            now[i] = v < saved[i] ? saved[i] : v;
-            add[i] = now[i] - saved[i];
-            if (add[i] != 0) {
+            if (v < saved[i]) {
+                v = saved[i];
+            }
+            if (i > 0) {
+                b.append(' ');
+            }
+            b.append(Long.toUnsignedString(v - saved[i]));
+            if (v != saved[i]) {
                 any = true;
             }
+            saved[i] = v;
         }
-        if (!any) {
+        written = true;
+        return any ? b.toString() : null;
+    }
+
+    private static void write(Throwable[] records) {
+        if (records.length == 0) {
             return;
         }
         String data = System.getenv("VRN_DATA");
         if (data == null || data.isEmpty()) {
             data = "vrcov.data";
         }
-        java.io.RandomAccessFile lockFile = new java.io.RandomAccessFile(data + ".lock", "rw");
         try {
-            java.nio.channels.FileLock lock = lockFile.getChannel().lock();
+            java.io.RandomAccessFile lockFile = new java.io.RandomAccessFile(data + ".lock", "rw");
             try {
-                merge(data, add);
+                java.nio.channels.FileLock lock = lockFile.getChannel().lock();
+                try {
+                    merge(data, records);
+                } finally {
+                    lock.release();
+                }
             } finally {
-                lock.release();
+                lockFile.close();
             }
-        } finally {
-            lockFile.close();
+        } catch (Throwable e) {
+            System.err.println("vrcov: counts not written to " + data + ": " + e);
         }
-        System.arraycopy(now, 0, saved, 0, %N%);
-        written = true;
     }
 
-    private static void merge(String data, long[] add) throws java.io.IOException {
+    private static void merge(String data, Throwable[] records) throws java.io.IOException {
         java.io.File file = new java.io.File(data);
+        String first = "vrcov-data\t1\n";
+        String text = file.exists() ? read(file) : first;
+        for (int i = 0; i < records.length && text != null; i++) {
+            text = add(wellFormed(text) ? text : null, records[i].getMessage());
+        }
         long pid = ProcessHandle.current().pid();
-        StringBuilder out = new StringBuilder("vrcov-data\t1\n");
-        if (!file.exists()) {
-            emit(out, %HEAD%, add);
-        } else if (!splice(read(file), add, out)) {
-            out.setLength(0);
-            out.append("vrcov-data\t1\n");
-            emit(out, %HEAD%, add);
+        if (text == null) {
             String corrupt = data + ".corrupt." + pid;
             file.renameTo(new java.io.File(corrupt));
             System.err.println("vrcov: " + data + " could not be read; it was moved to " + corrupt);
+            text = first;
+            for (int i = 0; i < records.length; i++) {
+                text = add(text, records[i].getMessage());
+            }
         }
         String tmp = data + ".tmp." + pid;
         java.io.FileOutputStream stream = new java.io.FileOutputStream(tmp);
         try {
-            stream.write(out.toString().getBytes(java.nio.charset.StandardCharsets.UTF_8));
+            stream.write(text.getBytes(java.nio.charset.StandardCharsets.UTF_8));
         } finally {
             stream.close();
         }
@@ -474,19 +603,12 @@ final class Vrn_%KEY% extends Thread {
         }
     }
 
-    /**
-     * Copies text to out with add added to this file's record (appended when
-     * absent); false when text is not a data file (a record without its end)
-     * or this file's record is corrupt.  Only this file's record is parsed:
-     * the others are copied as they are, with the string search of the JDK
-     * (vrcov checks their sums).
-     */
-    private static boolean splice(String text, long[] add, StringBuilder out) {
+    /** Whether text is a data file whose every record has its end line before the next begins. */
+    private static boolean wellFormed(String text) {
         String first = "vrcov-data\t1\n";
         if (!text.startsWith(first) || !text.endsWith("\n")) {
             return false;
         }
-        // Every record has its end line before the next record begins.
         for (int q = first.length(); q < text.length(); ) {
             int end = text.indexOf("\nend\t", q);
             int next = text.indexOf("\nrecord\t", q);
@@ -495,36 +617,63 @@ final class Vrn_%KEY% extends Thread {
             }
             q = text.indexOf('\n', end + 1) + 1;
         }
-        int at = text.indexOf("\nrecord\t" + %ID% + "\t" + %MODE% + "\t%N%\t") + 1;
+        return true;
+    }
+
+    /**
+     * The data file text with a record (head line, then the counts) added to
+     * the record of the same identity, mode and size, or appended; null when
+     * text is null or that record is corrupt.  Only that record is parsed:
+     * the others are copied as they are (vrcov checks their sums).
+     */
+    private static String add(String text, String record) {
+        if (text == null) {
+            return null;
+        }
+        int cut = record.indexOf('\n');
+        String head = record.substring(0, cut);
+        int fields = head.indexOf('\t', head.indexOf('\t', head.indexOf('\t', 7) + 1) + 1);
+        long[] counts = new long[Integer.parseInt(head.substring(head.lastIndexOf('\t', fields - 1) + 1, fields))];
+        for (int i = 0, p = cut + 1; i < counts.length; i++) {
+            int blank = record.indexOf(' ', p);
+            int stop = blank < 0 ? record.length() : blank;
+            counts[i] = Long.parseUnsignedLong(record.substring(p, stop));
+            p = stop + 1;
+        }
+        StringBuilder out = new StringBuilder(text.length() + 16 * counts.length + 256);
+        int at = text.indexOf("\n" + head.substring(0, fields + 1)) + 1;
         if (at == 0) {
-            out.append(text, first.length(), text.length());
-            emit(out, %HEAD%, add);
-            return true;
+            out.append(text);
+            emit(out, head, counts);
+            return out.toString();
         }
         int end = text.indexOf('\n', at);
-        String head = text.substring(at, end);
-        long[] counts = new long[%N%];
+        String found = text.substring(at, end);
         int k = 0;
         int p = end + 1;
-        long check;
+        long sum = 0;
         try {
             while (true) {
                 end = text.indexOf('\n', p);
                 if (end < 0) {
-                    return false;
+                    return null;
                 }
                 if (text.startsWith("end\t", p)) {
-                    check = Long.parseUnsignedLong(text.substring(p + 4, end));
+                    if (k != counts.length || sum != Long.parseUnsignedLong(text.substring(p + 4, end))) {
+                        return null;
+                    }
                     p = end + 1;
                     break;
                 }
                 while (true) {
                     int blank = text.indexOf(' ', p);
                     int stop = blank < 0 || blank > end ? end : blank;
-                    if (k == %N%) {
-                        return false;
+                    if (k == counts.length) {
+                        return null;
                     }
-                    counts[k++] = Long.parseUnsignedLong(text.substring(p, stop));
+                    long v = Long.parseUnsignedLong(text.substring(p, stop));
+                    sum += (k + 1) * v;
+                    counts[k++] += v;
                     p = stop + 1;
                     if (stop == end) {
                         break;
@@ -532,20 +681,12 @@ final class Vrn_%KEY% extends Thread {
                 }
             }
         } catch (NumberFormatException e) {
-            return false;
+            return null;
         }
-        long sum = 0;
-        for (int i = 0; i < %N%; i++) {
-            sum += (i + 1) * counts[i];
-            counts[i] += add[i];
-        }
-        if (k != %N% || sum != check) {
-            return false;
-        }
-        out.append(text, first.length(), at);
-        emit(out, head, counts);
+        out.append(text, 0, at);
+        emit(out, found, counts);
         out.append(text, p, text.length());
-        return true;
+        return out.toString();
     }
 
     private static void emit(StringBuilder out, String head, long[] counts) {

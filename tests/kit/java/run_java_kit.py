@@ -7,7 +7,8 @@ javac -Xlint:all -Werror, run with its fixed input (both must print the same),
 and the counts of the data file are compared with the "expect:" comments of
 its source, which give the counts of the probes on their line as derived by
 hand (kinds a line does not name, and lines without a comment, must count 0;
-"kind=-" says the map reports that probe as not counted).
+"kind=-" says the map reports that probe as not counted, "kind=*" that its
+count is not checked).
 In count mode vrcov's LCOV file must show the same counts.  Then: runs add
 up in one data file, several JVMs writing it at once lose
 nothing, and a corrupt data file is set aside and started afresh.
@@ -24,7 +25,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
-EXPECT = re.compile(r"//.*\bexpect:((?:\s+[a-z-]+=(?:\d+|-))+)")
+EXPECT = re.compile(r"//.*\bexpect:((?:\s+[a-z-]+=(?:\d+|-|\*))+)")
 
 
 def unescape(text):
@@ -75,7 +76,7 @@ def expectations(source):
         for number, text in enumerate(f, 1):
             m = EXPECT.search(text)
             if m:
-                table[number] = {k: (None if v == "-" else int(v))
+                table[number] = {k: None if v == "-" else v if v == "*" else int(v)
                                  for k, v in (p.split("=") for p in m.group(1).split())}
     return table
 
@@ -165,7 +166,7 @@ class Program:
         for line in sorted(set(got) | set(expected)):
             want = expected.get(line, {})
             for kind in sorted(set(want) | set(got.get(line, {}))):
-                if (line, kind.split("-")[0]) in skipped:
+                if (line, kind.split("-")[0]) in skipped or want.get(kind) == "*":
                     continue
                 n = (want.get(kind) or 0) * times
                 if self.mode == "flag":
@@ -213,9 +214,11 @@ def check_lcov(opts, program):
             # (vrcov tells whether a function whose entry is not counted was
             # entered by its other paths.)
             entry = want.get("entry", 0)
-            if entry is not None and entries.get(line, 0) != entry:
+            if entry not in (None, "*") and entries.get(line, 0) != entry:
                 problems.append("%s:%d: FNDA %s, expected %d entries"
                                 % (os.path.basename(source), line, entries.get(line), entry))
+            if "*" in want.values():
+                continue
             outcomes = sum(n or 0 for k, n in want.items() if k.startswith(DECISION_KINDS))
             if branches.get(line, 0) != outcomes:
                 problems.append("%s:%d: BRDA total %s, expected %d"
@@ -232,6 +235,14 @@ def check_program(opts, sources):
             program.build()
             program.run()
             program.check_counts(1)
+            early = os.path.join(program.work, "early.data")
+            if any("early.data" in open(s, encoding="utf-8").read() for s in sources):
+                # What was written early is part of the final counts.
+                assert os.path.exists(early), "nothing was written early"
+                final = read_data(program.data)
+                for map_path, counts in read_data(early).items():
+                    assert any(counts) and all(a <= b for a, b in zip(counts, final[map_path])), (counts, final)
+                os.remove(early)
             if mode == "count":
                 if opts.vrcov:
                     check_lcov(opts, program)
