@@ -170,7 +170,7 @@ std::string Mark(const FileCoverage& file, const Probe& probe) {
 
 std::string SourceRow(const FileCoverage& file, int line, const std::string* text, const LineInfo* info,
                       const std::vector<const Probe*>& uncounted) {
-  std::string status, count, marks;
+  std::string status, count, marks, title;
   if (info != nullptr) {
     int paths = 0, taken = 0;
     for (const Probe* probe : info->probes) {
@@ -180,11 +180,13 @@ std::string SourceRow(const FileCoverage& file, int line, const std::string* tex
     }
     count = std::to_string(info->count);
     status = file.Excluded(line) ? "excluded" : taken == paths ? "covered" : taken == 0 ? "missed" : "partial";
+    if (status == "partial" || status == "missed")
+      title = " title=\"" + std::to_string(paths - taken) + " of " + std::to_string(paths) + " paths missed\"";
   }
   for (const Probe* probe : uncounted) marks += Mark(file, *probe);
   std::string id = "L" + std::to_string(line);
   return "<tr" + (status.empty() ? std::string() : " class=\"" + status + "\"") + " id=\"" + id +
-         "\"><td class=\"num\"><a href=\"#" + id + "\">" + std::to_string(line) + "</a></td><td class=\"count\">" +
+         "\"><td class=\"num\"><a href=\"#" + id + "\">" + std::to_string(line) + "</a></td><td class=\"count\"" + title + ">" +
          count + "</td><td class=\"code\">" + (text == nullptr ? std::string() : Html(*text)) + "</td><td class=\"marks\">" +
          marks + "</td></tr>\n";
 }

@@ -630,7 +630,7 @@ class Html(unittest.TestCase):
         row = re.search(r'<tr class="partial" id="L2">.*?</tr>', page).group(0)
         self.assertIn('<span class="mark missed" title="never taken">if false: x &gt; 0</span>', row)
         self.assertIn('if true: x &gt; 0 &times;1', row)
-        self.assertIn('<td class="count">1</td>', row)
+        self.assertIn('<td class="count" title="1 of 2 paths missed">1</td>', row)
         self.assertRegex(page, r'<tr class="missed" id="L17">.*function not entered: unused')
         self.assertRegex(page, r'<tr id="L6">')
 
