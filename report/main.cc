@@ -59,6 +59,9 @@ int Run(int argc, char** argv) {
     return EXIT_INPUT_ERROR;
   }
 
+  if (coverage.files.empty())
+    PrintError("the data files hold no counts (did the instrumented program run and end?)");
+
   std::int64_t now = ReportTime();
   PendingFiles files;
   if (!options.lcov.empty()) files.Add(options.lcov, LcovReport(coverage));

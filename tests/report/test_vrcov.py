@@ -293,6 +293,14 @@ class Text(unittest.TestCase):
         _, items = section(result.stdout, "Uncovered paths:")
         self.assertEqual(items, ["a.c:%d: %s" % (i + 1, spelling) for i, (_, spelling) in enumerate(declarations)])
 
+    def test_data_file_without_records(self):
+        fx = Fixture(self)
+        result = vrcov(fx.write("none.data", "vrcov-data\t1\n"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("the data files hold no counts", result.stderr)
+        self.assertEqual(columns(result.stdout, "TOTAL"), ["0/0", "0/0", "-", "0"])
+        self.assertIn("Uncovered paths: none", result.stdout)
+
     def test_mode_is_named(self):
         fx = Fixture(self)
         fx.write("a.c.inst.vrnmap", map_text(fx.source, mode="flag"))
@@ -652,7 +660,7 @@ class Chromium(unittest.TestCase):
         out = make_html_report(self, fx)
 
         def dump(page):
-            result = subprocess.run([chromium, "--headless", "--no-sandbox", "--disable-gpu",
+            result = subprocess.run([chromium, "--headless", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
                                      "--user-data-dir=" + fx.path("profile"), "--dump-dom",
                                      "file://" + os.path.join(out, page)],
                                     capture_output=True, text=True, timeout=120)
