@@ -58,6 +58,10 @@ void Engine::Dispatch(const DispatchedToken& token) {
       return;
     case '}':
       return ClosingBraceAction(token);
+    case ')':
+      CloseEnclosedReturnBlocks();
+      Write(token.text);
+      return;
     case '~':
     case TOKEN_OPERATOR:
     case TOKEN_IDENTIFIER:
@@ -173,6 +177,7 @@ void Engine::ClosingBraceAction(const DispatchedToken& token) {
   // only a finally, or was a try-with-resources alone); left on the stack it
   // would hide the try of an enclosing handler.
   while (!state.tryStack.empty() && state.tryStack.back().braceDepth > scan.braceDepth) state.tryStack.pop_back();
+  CloseEnclosedReturnBlocks();
   EndScope(token);
   WriteImplicitDefault(token);
   Write(token.text);
@@ -195,6 +200,16 @@ void Engine::ClosingBraceAction(const DispatchedToken& token) {
 bool Engine::SemicolonClosesReturn() const {
   return !state.returnBlockStack.empty() && state.returnBlockStack.back().braceDepth == scan.braceDepth &&
          state.returnBlockStack.back().parenDepth == scan.parenDepth;
+}
+
+void Engine::CloseEnclosedReturnBlocks() {
+  while (!state.returnBlockStack.empty()) {
+    const ReturnBlock& top = state.returnBlockStack.back();
+    bool enclosed = top.braceDepth > scan.braceDepth ||
+                    (top.braceDepth == scan.braceDepth && top.parenDepth > scan.parenDepth);
+    if (!enclosed) return;
+    CloseReturnBlock();
+  }
 }
 
 void Engine::CloseReturnBlock() {

@@ -233,6 +233,10 @@ class Engine : public ScannerClient, public AliasCallClient {
   bool SemicolonClosesReturn() const;
   /// Writes the closing brace of the innermost return block and pops it.
   void CloseReturnBlock();
+  /// Closes the return blocks whose statement the ')' or '}' just read ends
+  /// without a ';' of its own depths: return inside a macro's argument,
+  /// SKIP_IF( return 0 ), keeps its block inside the parentheses.
+  void CloseEnclosedReturnBlocks();
   void EndFunction(const DispatchedToken& token);
 
   // ---- Static description (static_description.cc)

@@ -60,6 +60,8 @@ class Remover {
     std::size_t i = 0;
     const std::string_view s = c_.s;
     while (i < s.size()) {
+      if (mode_ == kCode) i = EnclosedReturnCloses(i);
+      if (i >= s.size()) break;
       std::size_t next = Added(i);
       if (next != kNone) {
         i = next;
@@ -335,6 +337,23 @@ class Remover {
     }
   }
 
+  // The closing braces of return blocks written in front of the ')' or '}'
+  // that ends the statement (a return inside a macro's argument).
+  std::size_t EnclosedReturnCloses(std::size_t i) {
+    while (!returns_.empty()) {
+      const ReturnBlock& top = returns_.back();
+      std::string close = "\n" + top.indent + "}";
+      std::size_t j = c_.Lit(i, close);
+      if (j == kNone || j >= c_.s.size()) return i;
+      bool ends = (c_.s[j] == ')' && top.braces == braces_ && top.parens == parens_) ||
+                  (c_.s[j] == '}' && top.braces == braces_);
+      if (!ends) return i;
+      returns_.pop_back();
+      i = j;
+    }
+    return i;
+  }
+
   // After a code character: the added texts that carry no marker.
   std::size_t AfterCodeChar(std::size_t i) {
     char ch = out_.back();
@@ -343,9 +362,13 @@ class Remover {
       returns_.pop_back();
       if (c_.Lit(i, close) != kNone) return i + close.size();
     } else if (ch == '}' && !switches_.empty() && switches_.back().braces == braces_) {
-      std::string close = "\n" + switches_.back().indent + "}";
+      // Indented like the line of the body's closing brace.
+      std::string indent = switches_.back().indent;
       switches_.pop_back();
-      if (c_.Lit(i, close) != kNone) return i + close.size();
+      for (const std::string& candidate : {LineIndent(), indent}) {
+        std::string close = "\n" + candidate + "}";
+        if (c_.Lit(i, close) != kNone) return i + close.size();
+      }
     } else if (ch == '{' && finallyPending_) {
       finallyPending_ = false;
       std::string added = "\n" + finallyIndent_ + "\t";
