@@ -106,6 +106,13 @@ set vrn_c_macros {
 #ifndef vrn_probes_1
 #define vrn_probes_1
 #ifdef __cplusplus
+#define vrn_flags_extern_1 extern bool
+#define vrn_flags_weak_1 __attribute__((weak)) bool
+#else
+#define vrn_flags_extern_1 __extension__ extern _Bool
+#define vrn_flags_weak_1 __extension__ __attribute__((weak)) _Bool
+#endif
+#ifdef __cplusplus
 extern "C++" {
 #if __cplusplus >= 201402L
 #define vrn_guard_1 __builtin_is_constant_evaluated() ||
@@ -122,7 +129,7 @@ __extension__ inline vrn_constexpr_1 bool vrn_atomic_1(unsigned long long *c, bo
                                                        unsigned long f) {
   return (void)(vrn_guard_1 __atomic_fetch_add(&c[v ? t : f], 1, __ATOMIC_RELAXED)), v;
 }
-inline vrn_constexpr_1 bool vrn_flag_1(unsigned char *c, bool v, unsigned long t, unsigned long f) {
+inline vrn_constexpr_1 bool vrn_flag_1(bool *c, bool v, unsigned long t, unsigned long f) {
   return (void)(vrn_guard_1 c[v ? t : f] || (c[v ? t : f] = 1)), v;
 }
 }
@@ -157,17 +164,20 @@ inline vrn_constexpr_1 bool vrn_flag_1(unsigned char *c, bool v, unsigned long t
 #endif
 #endif}
 
+# Flags are bools, not bytes of a character type: a store to a character
+# type may change any object, which would keep the compiler from holding
+# the program's values in registers across a probe.
 proc vrn_c_file_beginning {key mode} {
     global vrn_c_macros
-    set type [expr {$mode eq "flag" ? "extern unsigned char" : "__extension__ extern unsigned long long"}]
-    return [string map [list @T@ $type @K@ $key @MACROS@ $vrn_c_macros] {/* vrinst: coverage counters, defined at the end of the file */
+    set type [expr {$mode eq "flag" ? "vrn_flags_extern_1" : "__extension__ extern unsigned long long"}]
+    return [string map [list @T@ $type @K@ $key @MACROS@ $vrn_c_macros] {/* vrinst: coverage counters, defined at the end of the file */@MACROS@
 #ifdef __cplusplus
 extern "C" {
 #endif
 @T@ vrn_@K@_c[];
 #ifdef __cplusplus
 }
-#endif@MACROS@}]
+#endif}]
 }
 
 # A C string literal holding text (octal escapes for every byte outside
@@ -189,7 +199,7 @@ proc vrn_c_string {text} {
 
 proc vrn_c_file_end {key identity mapPath mode counters} {
     global vrn_c_runtime
-    set type [expr {$mode eq "flag" ? "unsigned char" : "vrn_u64_1"}]
+    set type [expr {$mode eq "flag" ? "vrn_flags_weak_1" : "__attribute__((weak)) vrn_u64_1"}]
     set flags [expr {$mode eq "flag" ? 1 : 0}]
     return [string map [list @K@ $key @T@ $type @N@ $counters @F@ $flags \
         @ID@ [vrn_c_string $identity] @MODE@ [vrn_c_string $mode] \
@@ -200,7 +210,7 @@ proc vrn_c_file_end {key identity mapPath mode counters} {
 #ifdef __cplusplus
 extern "C" {
 #endif
-__attribute__((weak)) @T@ vrn_@K@_c[@N@];
+@T@ vrn_@K@_c[@N@];
 __attribute__((weak)) struct vrn_file_1 vrn_@K@_file = {
   vrn_null_1, @ID@, @MODE@, @MAP@, @N@, @F@, (void *)vrn_@K@_c, 0
 };
