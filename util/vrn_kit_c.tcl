@@ -130,7 +130,7 @@ __extension__ inline vrn_constexpr_1 bool vrn_atomic_1(unsigned long long *c, bo
   return (void)(vrn_guard_1 __atomic_fetch_add(&c[v ? t : f], 1, __ATOMIC_RELAXED)), v;
 }
 inline vrn_constexpr_1 bool vrn_flag_1(bool *c, bool v, unsigned long t, unsigned long f) {
-  return (void)(vrn_guard_1 c[v ? t : f] || (c[v ? t : f] = 1)), v;
+  return (void)(vrn_guard_1 __builtin_expect(c[v ? t : f], 1) || (c[v ? t : f] = 1)), v;
 }
 }
 #define vrn_count_if_1(c) vrn_count_1(c, static_cast<bool>(
@@ -148,7 +148,7 @@ inline vrn_constexpr_1 bool vrn_flag_1(bool *c, bool v, unsigned long t, unsigne
 #else
 #define vrn_count_op_1(c, i) (c)[i]++
 #define vrn_atomic_op_1(c, i) __atomic_fetch_add(&(c)[i], 1, __ATOMIC_RELAXED)
-#define vrn_flag_op_1(c, i) ((c)[i] || ((c)[i] = 1))
+#define vrn_flag_op_1(c, i) (__builtin_expect((c)[i], 1) || ((c)[i] = 1))
 #define vrn_count_if_1(c) (
 #define vrn_atomic_if_1(c) (
 #define vrn_flag_if_1(c) (
@@ -166,7 +166,9 @@ inline vrn_constexpr_1 bool vrn_flag_1(bool *c, bool v, unsigned long t, unsigne
 
 # Flags are bools, not bytes of a character type: a store to a character
 # type may change any object, which would keep the compiler from holding
-# the program's values in registers across a probe.
+# the program's values in registers across a probe.  Their test is marked
+# as likely to find the flag set (SQLite's shell: +110 % without the mark,
+# +45 % with it, +20 % in count mode).
 proc vrn_c_file_beginning {key mode} {
     global vrn_c_macros
     set type [expr {$mode eq "flag" ? "vrn_flags_extern_1" : "__extension__ extern unsigned long long"}]
