@@ -57,14 +57,13 @@ bool ListMaps(const std::vector<std::string>& dirs, std::vector<std::string>* ma
 
 // The recorded map path when it exists, else a map of the same base name
 // under the map directories (data files moved from another machine).
-std::vector<std::string> MapCandidates(const std::string& recorded, const std::vector<std::string>& dirMaps) {
+using MapsByName = std::map<std::string, std::vector<std::string>>;  // base name -> paths
+
+std::vector<std::string> MapCandidates(const std::string& recorded, const MapsByName& dirMaps) {
   std::error_code ec;
   if (fs::exists(recorded, ec)) return {recorded};
-  std::vector<std::string> candidates;
-  std::string base = fs::path(recorded).filename().string();
-  for (const std::string& path : dirMaps)
-    if (fs::path(path).filename() == base) candidates.push_back(path);
-  return candidates;
+  auto found = dirMaps.find(fs::path(recorded).filename().string());
+  return found == dirMaps.end() ? std::vector<std::string>() : found->second;
 }
 
 std::string AbsoluteRoot(const std::string& root) {
@@ -137,7 +136,7 @@ bool MergeRecords(const std::vector<DataRecord>& records, MergedRecords* merged,
 }
 
 // Finds and checks the map of merged counts and files them under its identity.
-bool AttachMap(const MergedRecord& entry, const std::vector<std::string>& dirMaps, bool mapDirsGiven,
+bool AttachMap(const MergedRecord& entry, const MapsByName& dirMaps, bool mapDirsGiven,
                FilesByIdentity* files, std::string* error) {
   const DataRecord& record = entry.first;
   std::vector<std::string> candidates = MapCandidates(record.mapPath, dirMaps);
@@ -238,9 +237,11 @@ bool LoadCoverage(const LoadRequest& request, Coverage* coverage, std::vector<st
   if (!ReadRecords(request.dataFiles, &records, notes, error) || !MergeRecords(records, &merged, error) ||
       !ListMaps(request.mapDirs, &dirMaps, error))
     return false;
+  MapsByName byName;
+  for (const std::string& path : dirMaps) byName[fs::path(path).filename().string()].push_back(path);
   FilesByIdentity files;
   for (const auto& [key, entry] : merged)
-    if (!AttachMap(entry, dirMaps, !request.mapDirs.empty(), &files, error)) return false;
+    if (!AttachMap(entry, byName, !request.mapDirs.empty(), &files, error)) return false;
   if (!AddMapsThatNeverRan(dirMaps, &files, error)) return false;
   coverage->root = AbsoluteRoot(request.root);
   return KeepOnePerSource(&files, coverage, notes, error);
