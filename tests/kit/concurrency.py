@@ -9,7 +9,10 @@
 - a data file that is not one is moved aside, with a message, and a valid
   one takes its place;
 - a child made by fork that ends with exit writes only what it counted
-  itself (glibc 2.34 or later)."""
+  itself (glibc 2.34 or later);
+- a program that saves its counts early with vrn_write_counts() writes
+  them once: the data file holds them at once, and the end adds only what
+  was counted after."""
 import argparse
 import os
 import shutil
@@ -29,9 +32,10 @@ N = 30
 
 def build(vrinst, work):
     inst = os.path.join(work, "inst")
-    kitlib.instrument(vrinst, [os.path.join(CASE, n) for n in ("worker.c", "other.c", "forks.c")], inst, "C")
+    kitlib.instrument(vrinst, [os.path.join(CASE, n) for n in ("worker.c", "other.c", "forks.c", "early.c")],
+                      inst, "C")
     exes = {}
-    for name in ("worker", "other", "forks"):
+    for name in ("worker", "other", "forks", "early"):
         exes[name] = os.path.join(work, name)
         subprocess.run(["gcc", "-O1", "-o", exes[name], os.path.join(inst, name + ".c")], check=True)
     return exes
@@ -168,6 +172,22 @@ def check_fork(exes, work):
     return [] if got == want else ["fork: counted %s, expected %s" % (got, want)]
 
 
+def check_early_write(exes, work):
+    data = os.path.join(work, "early.data")
+    snapshot = os.path.join(work, "early.snapshot")
+    subprocess.run([exes["early"], data, snapshot], env=dict(os.environ, VRN_DATA=data), check=True)
+    # f is entered three times before the early write, five in all; the
+    # loops' conditions: 3 + 1 before it, 5 + 2 in all.
+    problems = []
+    early = totals(snapshot)["early.c"]
+    if (early["entry"], early["for-true"], early["for-false"]) != (1 + 3, 3, 1):
+        problems.append("the early write: counted %s" % early)
+    final = totals(data)["early.c"]
+    if (final["entry"], final["for-true"], final["for-false"]) != (1 + 5 + 1, 5, 2):
+        problems.append("after the end: counted %s" % final)
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--binary", required=True)
@@ -179,7 +199,8 @@ def main():
         for name, check in (("parallel writers lose no count", check_parallel),
                             ("a writer killed holding the lock leaves the data whole", check_kill_while_locked),
                             ("a corrupt data file is moved aside", check_corrupt),
-                            ("a forked child writes its own counts only", check_fork)):
+                            ("a forked child writes its own counts only", check_fork),
+                            ("counts saved early are written once", check_early_write)):
             problems = check(exes, work)
             failed += 1 if problems else 0
             print("%s %s" % ("FAIL" if problems else "ok  ", name))
