@@ -369,10 +369,6 @@ final class Vrn_%KEY% extends Thread implements Thread.UncaughtExceptionHandler 
         }
     }
 
-    static {
-        arm();
-    }
-
     /** Counts a function entry while the write-out is not arranged yet. */
     static %ENTERTYPE% enter(int i) {
         arm();
@@ -383,6 +379,8 @@ final class Vrn_%KEY% extends Thread implements Thread.UncaughtExceptionHandler 
     // counted while it boots, when the main thread has no context class
     // loader yet.  Arming again while arming (the JDK's own classes, when
     // they are instrumented, are counted on the way) waits for a later entry.
+    // No class initializer arms: it would wait for the monitor while holding
+    // its class's initialization lock, which the arming thread may need.
     private static void arm() {
         if (armed || Thread.holdsLock(LOCK) || Thread.currentThread().getContextClassLoader() == null) {
             return;
