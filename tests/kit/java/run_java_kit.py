@@ -235,14 +235,14 @@ def check_program(opts, sources):
             program.build()
             program.run()
             program.check_counts(1)
-            early = os.path.join(program.work, "early.data")
-            if any("early.data" in open(s, encoding="utf-8").read() for s in sources):
-                # What was written early is part of the final counts.
-                assert os.path.exists(early), "nothing was written early"
+            if any("early-" in open(s, encoding="utf-8").read() for s in sources):
+                # What was written early (the program copies it to
+                # early-<pid>.data) is part of the final counts.
+                early = glob.glob(os.path.join(program.work, "early-*.data"))
+                assert len(early) == 1, "written early: %s" % early
                 final = read_data(program.data)
-                for map_path, counts in read_data(early).items():
+                for map_path, counts in read_data(early[0]).items():
                     assert any(counts) and all(a <= b for a, b in zip(counts, final[map_path])), (counts, final)
-                os.remove(early)
             if mode == "count":
                 if opts.vrcov:
                     check_lcov(opts, program)
@@ -284,7 +284,7 @@ def main():
     programs = opts.cases or sorted(glob.glob(os.path.join(HERE, "cases", "*")))
     failures = []
     for program in programs:
-        failures += check_program(opts, sorted(glob.glob(os.path.join(program, "*.java"))))
+        failures += check_program(opts, sorted(glob.glob(os.path.join(os.path.abspath(program), "*.java"))))
     for f in failures:
         print("FAIL " + f)
     passed = 3 * len(programs) - len(failures)

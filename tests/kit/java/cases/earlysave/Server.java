@@ -3,11 +3,10 @@ package kit.cases;
 import java.io.File;
 import java.io.IOException;
 import java.nio.file.Files;
-import java.nio.file.StandardCopyOption;
 
 // A long-running program writes its counts early, by interrupting the
 // vrcov-registry thread, and copies the data file then written to
-// early.data; the write at exit adds only what was counted after it.
+// early-<pid>.data; the write at exit adds only what was counted after it.
 // ("kind=*": not checked, the count depends on timing.)
 public class Server {
     static int work(int n) { // expect: entry=2
@@ -35,7 +34,7 @@ public class Server {
                 .peek(Thread::interrupt)
                 .count() > 0;
         if (asked && java.util.stream.IntStream.range(0, 500).anyMatch(i -> data.exists() || pause())) { // expect: if-true=* if-false=*
-            Files.copy(data.toPath(), new File("early.data").toPath(), StandardCopyOption.REPLACE_EXISTING);
+            Files.copy(data.toPath(), new File("early-" + ProcessHandle.current().pid() + ".data").toPath());
         }
         System.out.println(a + work(3));
     }
