@@ -162,6 +162,45 @@ std::string MakeEscaped(const std::string& path) {
 
 }  // namespace
 
+std::vector<std::string> SplitResponseFile(const std::string& text) {
+  std::vector<std::string> arguments;
+  std::string current;
+  bool inArgument = false, escaped = false;
+  char quote = 0;
+  for (char c : text) {
+    if (escaped) {
+      current += c;
+      escaped = false;
+    } else if (c == '\\') {
+      escaped = inArgument = true;
+    } else if (quote) {
+      if (c == quote) quote = 0;
+      else current += c;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+      inArgument = true;
+    } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+      if (inArgument) arguments.push_back(current);
+      current.clear();
+      inArgument = false;
+    } else {
+      current += c;
+      inArgument = true;
+    }
+  }
+  if (inArgument) arguments.push_back(current);
+  return arguments;
+}
+
+std::string QuoteForResponseFile(const std::string& argument) {
+  std::string quoted = "\"";
+  for (char c : argument) {
+    if (c == '\\' || c == '"') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
 std::string ReplaceDependencyPath(const std::string& text, const std::string& copy, const std::string& original) {
   std::string from = MakeEscaped(copy), to = MakeEscaped(original);
   std::string result;

@@ -55,6 +55,14 @@ std::string DerivedDependencyFile(const CompilerPlan& plan, const std::string& s
 
 namespace vrinst::launcher {
 
+/// The arguments of a compiler response file (@file), read as gcc reads
+/// them: separated by white space, grouped by single or double quotes, any
+/// character taken as it is after a backslash.
+std::vector<std::string> SplitResponseFile(const std::string& text);
+
+/// One argument for a response file, so that SplitResponseFile gives it back.
+std::string QuoteForResponseFile(const std::string& argument);
+
 /// The text of a make dependency file with every mention of `copy` (spelled
 /// as the compiler escapes it: `\ ` for a blank, `\#`, `$$`) replaced by
 /// `original`, escaped the same way.

@@ -96,7 +96,18 @@ int Main(int argc, char** argv) {
     if (LanguageFromExtension(argv[first], ignored)) break;
     words.push_back(argv[first++]);
   }
-  for (int i = first; i < argc; ++i) arguments.push_back(argv[i]);
+  // Response files are read in, so that their sources are seen; the
+  // compiler then gets one response file of the launcher's.
+  bool responseFiles = false;
+  for (int i = first; i < argc; ++i) {
+    std::string a = argv[i], text;
+    if (a.size() > 1 && a[0] == '@' && ReadFile(a.substr(1), text)) {
+      for (std::string& inner : SplitResponseFile(text)) arguments.push_back(std::move(inner));
+      responseFiles = true;
+    } else {
+      arguments.push_back(a);
+    }
+  }
   for (const std::string& word : words) {
     if (FindExecutable(word).empty()) {
       std::fprintf(stderr, "vrcc: error: compiler '%s' not found\n", word.c_str());
@@ -104,7 +115,7 @@ int Main(int argc, char** argv) {
     }
   }
   std::vector<std::string> unchanged = words;
-  unchanged.insert(unchanged.end(), arguments.begin(), arguments.end());
+  unchanged.insert(unchanged.end(), argv + first, argv + argc);
 
   const char* active = std::getenv("VRN_CC_ACTIVE");
   if (active && *active) RunUnchanged(unchanged);
@@ -161,9 +172,22 @@ int Main(int argc, char** argv) {
 
   std::vector<std::string> command = words;
   command.insert(command.end(), added.begin(), added.end());
-  command.insert(command.end(), arguments.begin(), arguments.end());
+  std::string responseFile;
+  if (responseFiles) {
+    responseFile = root + "/args-" + std::to_string(::getpid()) + "-" + HashName(cwd) + ".rsp";
+    std::string text;
+    for (const std::string& a : arguments) text += QuoteForResponseFile(a) + "\n";
+    if (!WriteFileAtomically(responseFile, text)) {
+      std::fprintf(stderr, "vrcc: error: cannot write %s\n", responseFile.c_str());
+      return 1;
+    }
+    command.push_back("@" + responseFile);
+  } else {
+    command.insert(command.end(), arguments.begin(), arguments.end());
+  }
   ::setenv("VRN_CC_ACTIVE", "1", 1);
   int status = RunProcess(command, nullptr, error);
+  if (!responseFile.empty()) std::remove(responseFile.c_str());
   if (!error.empty()) std::fprintf(stderr, "vrcc: error: %s\n", error.c_str());
   if (status == 0 && plan.writesDependencies) {
     // The dependency file names the copy as the target's first prerequisite;

@@ -83,6 +83,13 @@ TEST(CompilerArgsTest, DependencyPathIsReplacedAsMakeSpellsIt) {
             "a.o: my\\ src/a$$.c /cc/x\\ y/a.h \\\n /usr/include/stdio.h\n");
 }
 
+TEST(CompilerArgsTest, ResponseFiles) {
+  EXPECT_EQ(SplitResponseFile("-c  'my dir/a.c'\n-DX=\"q w\" -o\\ a.o \\\"\n"),
+            (Args{"-c", "my dir/a.c", "-DX=q w", "-o a.o", "\""}));
+  for (std::string a : {"plain", "with blank", "quote\"d", "it's", "back\\slash", "line\nbreak"})
+    EXPECT_EQ(SplitResponseFile(QuoteForResponseFile(a)), Args{a}) << a;
+}
+
 TEST(JavacArgsTest, ArgumentFilesAndSources) {
   EXPECT_EQ(SplitArgumentFile("-d out\n\"My Dir/A.java\" 'b\\'s.java'\t\n-g"),
             (Args{"-d", "out", "My Dir/A.java", "b's.java", "-g"}));

@@ -230,6 +230,14 @@ def check_make_c(work):
     rebuilt = run(["make", "-j8", "CC=vrcc gcc"], src, env).stdout
     expect("util/strs.c" in rebuilt and "calc/calc.c" not in rebuilt, "after touching strs.h: " + rebuilt)
 
+    # Sources named in a response file are instrumented too.
+    with open(os.path.join(src, "args.rsp"), "w") as f:
+        f.write("-Iinclude\n-c 'calc/calc.c'\n-o rsp.o\n")
+    run(["vrcc", "gcc", "@args.rsp"], src, env)
+    expect(os.path.exists(os.path.join(src, "rsp.o")), "no object from the response file")
+    expect(len([d for d in os.listdir(env["VRN_CC_DIR"]) if d.startswith("calc.c-")]) == 2,
+           "calc.c was not instrumented for rsp.o")
+
     # The vrcc-gcc link is the same launcher.
     run(["vrcc-gcc", "-Iinclude", "-c", "main.c", "-o", "linked.o"], src, env)
     expect(os.path.exists(os.path.join(src, "linked.o")), "vrcc-gcc made no object")
