@@ -223,6 +223,9 @@ class Engine : public ScannerClient, public AliasCallClient {
   int ReadQualifiedName(std::string& out, std::string& tokenBuffer, bool isOperator, bool nameComplete);
   int ReadOperatorSymbol(std::string& out, std::string& tokenBuffer);
   int ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer) override;
+  int ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer, bool newDeclarations, bool oldStyleList,
+                           bool& onlyBlanks);
+  bool StartsDeclaration(int token, const std::string& text, bool oldStyleList);
   /// Enters the body of a function: the state, FunctionBeginning, and the
   /// text that follows the body's brace on lines of its own.
   std::string BeginFunction(const std::string& name, int line, const std::string& indent);

@@ -18,6 +18,20 @@ bool IsNameStart(char c) {
   return c == '~' || c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// a, b     the parameters of an old-style C definition: names and commas.
+bool IsNameList(std::string_view parameters) {
+  for (std::string_view rest = parameters;;) {
+    std::size_t comma = rest.find(',');
+    std::string name = Trim(rest.substr(0, comma), " \t\n");
+    if (name.empty() || !IsNameStart(name[0])) return false;
+    for (char c : name) {
+      if (!IsNameStart(c) && !(c >= '0' && c <= '9')) return false;
+    }
+    if (comma == std::string_view::npos) return true;
+    rest.remove_prefix(comma + 1);
+  }
+}
+
 }  // namespace
 
 // else ...   |   new Type ( ... )  (Java)   |   name ( parameters ) tail {
@@ -70,10 +84,17 @@ void Engine::HandleFunctionHead(const DispatchedToken& token) {
 
   std::string headTail;
   std::string braceText;
-  next = ReadFunctionHeadTail(headTail, braceText);
+  bool onlyBlanks = true;
+  next = ReadFunctionHeadTail(headTail, braceText, language != LANGUAGE_JAVA,
+                              language == LANGUAGE_C && IsNameList(parameters), onlyBlanks);
+  std::string text = token.text + nameRest + "(" + parameters + ")" + headTail;
+  if (next == TOKEN_END && onlyBlanks) {
+    // A macro invocation at the end of the file:  TYPES(DEFINE_FLAG) #endif
+    Write(text);
+    return;
+  }
   head.Check(next);
 
-  std::string text = token.text + nameRest + "(" + parameters + ")" + headTail;
   if (next == '}') {
     // MACRO(x) }  the brace closes an enclosing scope, so it goes back to the
     // main loop for the closing-brace action.
@@ -225,7 +246,59 @@ int Engine::ReadOperatorSymbol(std::string& out, std::string& tokenBuffer) {
 // ) tail {     what stands between the parameter list and the body: old-style
 // C parameter declarations, an initializer list, const, throw(...), throws.
 int Engine::ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer) {
+  bool onlyBlanks = true;
+  return ReadFunctionHeadTail(out, tokenBuffer, false, false, onlyBlanks);
+}
+
+// The first token after the parameter list begins a new declaration when it
+// stands at the start of a line and is a name or a declaration keyword that
+// no head tail begins with:
+//   GEN(1)
+//   int main() {
+// The head before it was a macro invocation.  In C, old-style parameter
+// declarations may stand there too (`oldStyleList`: the parameters are a list
+// of names); they reach a ';' before any '(' or '{'.
+bool Engine::StartsDeclaration(int token, const std::string& text, bool oldStyleList) {
+  switch (token) {
+    case TOKEN_STATIC:
+    case TOKEN_EXTERN:
+    case TOKEN_CLASS:
+    case TOKEN_NAMESPACE:
+    case TOKEN_TEMPLATE:
+      return true;
+    case TOKEN_STRUCT:
+    case TOKEN_UNION:
+    case TOKEN_TYPE_WORD:
+    case TOKEN_IDENTIFIER:
+      break;
+    default:
+      return false;
+  }
+  static constexpr std::string_view kTailWords[] = {"const",    "volatile", "noexcept", "override",
+                                                    "final",    "requires", "mutable"};
+  if (text.starts_with("__") || !IsNameStart(text[0])) return false;
+  for (std::string_view word : kTailWords) {
+    if (text == word) return false;
+  }
+  if (!oldStyleList || text == "typedef" || text == "inline") return true;
+  Lookahead peek(*this);
+  std::string tokenText;
+  for (;;) {
+    int code = reader.NextToken(tokenText);
+    peek.text += tokenText;
+    if (code == '(' || code == '{') return true;
+    if (code == ';' || code == TOKEN_END) return false;
+  }
+}
+
+// `newDeclarations`: a head tail ends before a token that starts a new
+// declaration (StartsDeclaration); the token is given back and the result is
+// TOKEN_IDENTIFIER.  `onlyBlanks` tells whether only blanks, comments and
+// directive lines were read.
+int Engine::ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer, bool newDeclarations,
+                                 bool oldStyleList, bool& onlyBlanks) {
   out.clear();
+  onlyBlanks = true;
   // Conditional-compilation lines here must reach the block logic, so the
   // tail is read outside capture mode.  Other directive lines are then echoed
   // by the scanner and kept in the tail instead, so that they come out once,
@@ -243,6 +316,15 @@ int Engine::ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer) {
   for (;;) {
     token = reader.NextToken(tokenBuffer);
     if (token == TOKEN_END) break;
+    if (onlyBlanks && token != TOKEN_BLANK && token != TOKEN_DIRECTIVE &&
+        (token < TOKEN_PP_IF || token > TOKEN_PP_ENDIF)) {
+      onlyBlanks = false;
+      if (newDeclarations && out.ends_with('\n') && StartsDeclaration(token, tokenBuffer, oldStyleList)) {
+        reader.RollBack(tokenBuffer);
+        tokenBuffer.clear();
+        return TOKEN_IDENTIFIER;
+      }
+    }
     if (afterRequires && (token == '{' || token == '(')) {
       out += tokenBuffer;
       token = ReadBalanced(token, out);

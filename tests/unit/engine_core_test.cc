@@ -166,7 +166,7 @@ TEST_F(EngineTest, FunctionNames) {
       {LANGUAGE_CPP, "void vector<int>::push(int v) { }\n", "FunctionBeginning <vector<int>::push> 1 <> { }"},
       {LANGUAGE_CPP, "int f /* the f */ (void) { }\n", "FunctionBeginning <f> 1 <> { }"},
       {LANGUAGE_C, "int f(a, b) int a; char *b; { }\n", "FunctionBeginning <f> 1 <> { }"},
-      {LANGUAGE_C, "DECLARE(x)\nint f(void) {\n}\n", "FunctionBeginning <DECLARE> 2 <> { }"},
+      {LANGUAGE_C, "DECLARE(x)\nint f(void) {\n}\n", "FunctionBeginning <f> 2 <> { }"},
   };
   for (const Case& c : cases) {
     probes_.calls.clear();
