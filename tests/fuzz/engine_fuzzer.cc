@@ -112,6 +112,15 @@ Process* MakeProcess() {
   return process;
 }
 
+/// Whether `source` holds a ';' followed by blanks and a ';' or ')'.
+bool HasBlankCondition(const std::string& source) {
+  for (std::size_t i = source.find(';'); i != std::string::npos; i = source.find(';', i + 1)) {
+    std::size_t j = source.find_first_not_of(" \t\r\n\v\f", i + 1);
+    if (j != i + 1 && j != std::string::npos && (source[j] == ';' || source[j] == ')')) return true;
+  }
+  return false;
+}
+
 void ReportMismatch(Process& process, const uint8_t* data, size_t size, const std::string& problem) {
   if (process.mismatchDir.empty()) {
     std::fprintf(stderr, "round-trip check failed: %s\n", problem.c_str());
@@ -187,15 +196,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool movedSwitch = std::strstr(messages, "WARNING[1025]") != nullptr;
   std::free(messages);
 
-  // Braces under #else and #elif are counted by the conditional-block rules,
-  // which the check does not follow.  A probe word that Tcl cannot parse (a
-  // class named "\") gives <TCL_ERROR>.
-  bool conditionalBranches = source.find("#el") != std::string::npos || source.find("%:el") != std::string::npos;
-  bool tclError = output.text().find("<TCL_ERROR>") != std::string::npos;
-  if (completed && !withAliases && !failing && !movedSwitch && !conditionalBranches && !tclError &&
-      roundtrip::Checkable(source)) {
+  if (completed && !withAliases && !failing && roundtrip::Checkable(source)) {
     std::optional<std::string> problem = roundtrip::Mismatch(source, output.text(), language == LANGUAGE_JAVA);
-    if (problem) ReportMismatch(*process, data, size, *problem);
+    // Copies that cannot give their source back by design: a probe word Tcl
+    // cannot parse (a class named "\") gives <TCL_ERROR>; a for loop's
+    // condition of blanks alone gives way to "1 == 1" (the probe never sees
+    // the blanks).
+    if (problem && !movedSwitch && output.text().find("<TCL_ERROR>") == std::string::npos &&
+        !HasBlankCondition(source)) {
+      ReportMismatch(*process, data, size, *problem);
+    }
   }
   return 0;
 }

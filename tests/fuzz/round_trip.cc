@@ -345,12 +345,24 @@ class Remover {
       std::string close = "\n" + top.indent + "}";
       std::size_t j = c_.Lit(i, close);
       if (j == kNone || j >= c_.s.size()) return i;
-      bool ends = (c_.s[j] == ')' && top.braces == braces_ && top.parens == parens_) ||
-                  (c_.s[j] == '}' && top.braces == braces_);
+      // The depths once the ')' or '}' is read.
+      int braces = braces_ - (c_.s[j] == '}');
+      int parens = parens_ - (c_.s[j] == ')');
+      bool ends = (c_.s[j] == ')' || c_.s[j] == '}') &&
+                  (top.braces > braces || (top.braces == braces && top.parens > parens));
       if (!ends) return i;
       returns_.pop_back();
       i = j;
     }
+    return i;
+  }
+
+  // A closing brace the engine writes here for certain, on a line of its
+  // own, indented by whatever it took for the line's indentation (the first
+  // blanks between two tokens when the line starts with a token).
+  std::size_t AnyIndentClose(std::size_t i) const {
+    std::size_t j = c_.Indent(c_.Lit(i, "\n"), nullptr);
+    if (j != kNone && c_.Lit(j, "}") != kNone) return j + 1;
     return i;
   }
 
@@ -361,6 +373,7 @@ class Remover {
       std::string close = "\n" + returns_.back().indent + "}";
       returns_.pop_back();
       if (c_.Lit(i, close) != kNone) return i + close.size();
+      return AnyIndentClose(i);
     } else if (ch == '}' && !switches_.empty() && switches_.back().braces == braces_) {
       // Indented like the line of the body's closing brace.
       std::string indent = switches_.back().indent;
@@ -369,6 +382,7 @@ class Remover {
         std::string close = "\n" + candidate + "}";
         if (c_.Lit(i, close) != kNone) return i + close.size();
       }
+      return AnyIndentClose(i);
     } else if (ch == '{' && finallyPending_) {
       finallyPending_ = false;
       std::string added = "\n" + finallyIndent_ + "\t";

@@ -8,8 +8,9 @@ Sources: the inputs of every golden case (--golden), the real-code samples
 (--sqlite; nothing is fetched).  A source is passed over when its copy cannot
 give it back by design: the input ends inside a look-ahead (the text read
 ahead is dropped), a switch whose body is one statement is moved to a line
-of its own (warning 1025), or a probe word Tcl cannot parse gives
-<TCL_ERROR>.  Exit status 1 names every source that fails; 77 when there was
+of its own (warning 1025), a probe word Tcl cannot parse gives <TCL_ERROR>,
+or a for loop's condition of blanks alone gives way to "1 == 1" (the probe
+never sees the blanks).  Exit status 1 names every source that fails; 77 when there was
 nothing to check.
 """
 import argparse
@@ -26,6 +27,8 @@ import tempfile
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 MARKER_PROBES = os.path.join(REPO, "tests", "fuzz", "marker_probes.tcl")
 SKIP = 77
+# A for loop's condition of blanks alone gives way to "1 == 1".
+BLANK_CONDITION = re.compile(rb";[ \t\r\n\v\f]+[;)]")
 LANGUAGES = {".c": "C", ".h": "C", ".cpp": "C++", ".cc": "C++", ".hpp": "C++", ".java": "Java"}
 
 
@@ -84,13 +87,18 @@ def check(binary, checker, work, source, language):
     if proc.returncode != 0 or len(copies) != 1:
         return "vrinst failed (status %d):\n%s" % (proc.returncode, messages)
     copy = open(copies[0], "rb").read()
-    if (b"**** Intrumentation error ****" in copy or "WARNING[1025]" in messages
-            or (b"<TCL_ERROR>" in copy and b"<TCL_ERROR>" not in open(source, "rb").read())):
+    if b"**** Intrumentation error ****" in copy:
         return None
     args = [checker] + (["--java"] if language == "Java" else []) + [local, copies[0]]
     result = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     shutil.rmtree(out_dir)
-    return None if result.returncode == 0 else result.stdout.decode("latin-1")
+    if result.returncode == 0:
+        return None
+    original = open(source, "rb").read()
+    if ("WARNING[1025]" in messages or (b"<TCL_ERROR>" in copy and b"<TCL_ERROR>" not in original)
+            or BLANK_CONDITION.search(original)):
+        return None
+    return result.stdout.decode("latin-1")
 
 
 def main():
