@@ -133,6 +133,22 @@ def vrcov_total(vrcov, data, work):
     return (m[-1] + "%") if m else "?"
 
 
+def built(name, results, commands, env):
+    """Runs a tree's build commands (each a (command, cwd) pair).  A failure
+    of the plain tree is the check's own failure; a failure of the
+    instrumented tree is recorded as a copy that does not compile."""
+    try:
+        for cmd, cwd in commands:
+            run(cmd, cwd=cwd, env=env)
+        return True
+    except Failure as e:
+        if name != "inst":
+            raise
+        results["compile_failures"] = 1
+        results["detail"] = str(e)
+        return False
+
+
 # ---------------------------------------------------------------- SQLite
 
 SQLITE_SCRIPT = os.path.join(HERE, "sqlite_workload.sql")
@@ -156,15 +172,8 @@ def sqlite(args, work, env):
     results = {"inst": ins}
     outputs = {}
     for name, tree in (("orig", orig), ("inst", inst)):
-        try:
-            run(["./configure"], cwd=tree, env=env)
-            run(["make", "-j%d" % args.jobs, "sqlite3"], cwd=tree, env=env)
-        except Failure as e:
-            if name == "inst":
-                results["compile_failures"] = 1
-                results["detail"] = str(e)
-                return results
-            raise
+        if not built(name, results, [(["./configure"], tree), (["make", "-j%d" % args.jobs, "sqlite3"], tree)], env):
+            return results
         data = os.path.join(work, name + ".data")
         run_env = dict(env, VRN_DATA=data)
         with open(SQLITE_SCRIPT, "rb") as script:
@@ -221,14 +230,8 @@ def leveldb(args, work, env):
     results = {"inst": ins}
     outcome = {}
     for name, tree in (("orig", orig), ("inst", inst)):
-        try:
-            run(["make", "-j%d" % args.jobs, "all"], cwd=tree, env=env)
-        except Failure as e:
-            if name == "inst":
-                results["compile_failures"] = 1
-                results["detail"] = str(e)
-                return results
-            raise
+        if not built(name, results, [(["make", "-j%d" % args.jobs, "all"], tree)], env):
+            return results
         outcome[name] = {}
     # Each test program runs in both builds; one that fails in either runs
     # once more in both (db_test has timing-dependent cases), and the second
@@ -285,15 +288,10 @@ def javautil(args, work, env):
     for name, tree in (("orig", orig), ("inst", inst)):
         classes = os.path.join(work, name + "-classes")
         srcs = [os.path.join(tree, r) for r in rels]
-        try:
-            run(["javac", "-nowarn", "-XDignore.symbol.file", "--patch-module", "java.base=" + os.path.join(tree, "java.base"),
-                 "-d", classes] + srcs, env=env)
-        except Failure as e:
-            if name == "inst":
-                results["compile_failures"] = 1
-                results["detail"] = str(e)
-                return results
-            raise
+        javac = ["javac", "-nowarn", "-XDignore.symbol.file",
+                 "--patch-module", "java.base=" + os.path.join(tree, "java.base"), "-d", classes] + srcs
+        if not built(name, results, [(javac, None)], env):
+            return results
         wl = os.path.join(work, name + "-wl")
         run(["javac", "-d", wl, JAVA_WORKLOAD], env=env)
         data = os.path.join(work, name + ".data")
