@@ -157,11 +157,11 @@ std::string IndexPage(const Coverage& coverage, std::int64_t timestamp, const st
 std::string Mark(const FileCoverage& file, const Probe& probe) {
   std::string text = ProbeText(file, probe);
   std::uint64_t count = file.Count(probe);
-  bool missed = probe.counter >= 0 && count == 0 && !file.Excluded(probe.line);
+  bool missed = probe.counter >= 0 && count == 0 && !file.Excluded(probe);
   std::string label = missed ? KindSpelling(probe.kind, text) : KindTakenSpelling(probe.kind, text);
   if (!SpellingHoldsText(probe.kind) && !text.empty()) label += ": " + text;
   if (probe.counter < 0) return "<span class=\"mark uncounted\" title=\"not counted\">" + Html(label) + "</span>";
-  if (file.Excluded(probe.line))
+  if (file.Excluded(probe))
     return "<span class=\"mark excl\" title=\"excluded\">" + Html(label) + " &times;" + std::to_string(count) + "</span>";
   if (missed) return "<span class=\"mark missed\" title=\"never taken\">" + Html(label) + "</span>";
   return "<span class=\"mark taken\" title=\"taken " + std::to_string(count) + " times\">" + Html(label) + " &times;" +
@@ -174,12 +174,13 @@ std::string SourceRow(const FileCoverage& file, int line, const std::string* tex
   if (info != nullptr) {
     int paths = 0, taken = 0;
     for (const Probe* probe : info->probes) {
+      marks += Mark(file, *probe);
+      if (file.Excluded(*probe)) continue;
       ++paths;
       if (file.Count(*probe) > 0) ++taken;
-      marks += Mark(file, *probe);
     }
     count = std::to_string(info->count);
-    status = file.Excluded(line) ? "excluded" : taken == paths ? "covered" : taken == 0 ? "missed" : "partial";
+    status = paths == 0 ? "excluded" : taken == paths ? "covered" : taken == 0 ? "missed" : "partial";
     if (status == "partial" || status == "missed")
       title = " title=\"" + std::to_string(paths - taken) + " of " + std::to_string(paths) + " paths missed\"";
   }

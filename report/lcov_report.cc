@@ -48,7 +48,7 @@ std::string LcovReport(const Coverage& coverage) {
     // reached gives "-" for each of them.
     std::map<int, std::uint64_t> decisionTotals;
     for (const Probe& probe : file.map.probes)
-      if (probe.decision != 0 && probe.counter >= 0 && !file.Excluded(probe.line))
+      if (probe.decision != 0 && probe.counter >= 0 && !file.Excluded(probe))
         decisionTotals[probe.decision] += file.Count(probe);
     std::map<int, int> branchNumbers;
     int branches = 0, taken = 0;

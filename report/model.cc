@@ -95,7 +95,9 @@ void ReadSource(FileCoverage* file, std::vector<std::string>* notes) {
     file->sourceLines.emplace_back(line);
   }
   std::vector<std::string> warnings;
-  file->excludedLines = ExcludedLines(file->sourceLines, &warnings);
+  Exclusions exclusions = FindExclusions(file->sourceLines, &warnings);
+  file->excludedLines = std::move(exclusions.lines);
+  file->excludedDecisionLines = std::move(exclusions.decisionLines);
   for (const std::string& warning : warnings) notes->push_back(file->map.source + ":" + warning);
 }
 
@@ -284,7 +286,7 @@ Figures FunctionFigures(const FileCoverage& file, int function) {
     const Probe& probe = file.map.probes[index];
     if (probe.counter < 0) {
       ++figures.notCounted;
-    } else if (file.Excluded(probe.line)) {
+    } else if (file.Excluded(probe)) {
       ++figures.excluded;
     } else {
       ++figures.paths;
@@ -306,7 +308,7 @@ std::map<int, LineInfo> FileLines(const FileCoverage& file, bool withExcluded) {
   // the outcomes of each decision on it.
   std::map<std::pair<int, int>, std::uint64_t> decisionSums;
   for (const Probe& probe : file.map.probes) {
-    if (probe.counter < 0 || (!withExcluded && file.Excluded(probe.line))) continue;
+    if (probe.counter < 0 || (!withExcluded && file.Excluded(probe))) continue;
     LineInfo& info = lines[probe.line];
     info.probes.push_back(&probe);
     std::uint64_t count = file.Count(probe);
@@ -352,7 +354,7 @@ std::vector<Uncovered> UncoveredPaths(const Coverage& coverage) {
   for (const FileCoverage& file : coverage.files) {
     std::vector<Uncovered> ofFile;
     for (const Probe& probe : file.map.probes)
-      if (probe.counter >= 0 && file.Count(probe) == 0 && !file.Excluded(probe.line)) ofFile.push_back({&file, &probe});
+      if (probe.counter >= 0 && file.Count(probe) == 0 && !file.Excluded(probe)) ofFile.push_back({&file, &probe});
     std::stable_sort(ofFile.begin(), ofFile.end(),
                      [](const Uncovered& a, const Uncovered& b) { return a.probe->line < b.probe->line; });
     list.insert(list.end(), ofFile.begin(), ofFile.end());

@@ -20,7 +20,8 @@ struct FileCoverage {
   bool sourceRead = false;
   std::string sourceError;             // why the source could not be read
   std::vector<std::string> sourceLines;
-  std::set<int> excludedLines;
+  std::set<int> excludedLines;          // every path of these lines
+  std::set<int> excludedDecisionLines;  // the decision outcomes of these lines
 
   /// The indexes into map.probes of a function's probes (-1: outside every function).
   const std::vector<int>& ProbesOf(int function) const { return probesOf[function + 1]; }
@@ -28,6 +29,9 @@ struct FileCoverage {
 
   std::uint64_t Count(const Probe& probe) const { return probe.counter < 0 ? 0 : counts[probe.counter]; }
   bool Excluded(int line) const { return excludedLines.count(line) != 0; }
+  bool Excluded(const Probe& probe) const {
+    return Excluded(probe.line) || (probe.decision != 0 && excludedDecisionLines.count(probe.line) != 0);
+  }
 };
 
 struct Coverage {

@@ -118,7 +118,9 @@ Options:
 
 Paths on lines marked LCOV_EXCL_LINE or GCOVR_EXCL_LINE, or inside
 LCOV_EXCL_START/LCOV_EXCL_STOP or GCOVR_EXCL_START/GCOVR_EXCL_STOP regions
-of the original source, are counted as excluded, not as uncovered.
+of the original source, are counted as excluded, not as uncovered;
+LCOV_EXCL_BR_LINE and GCOVR_EXCL_BR_LINE (and their _BR_START/_BR_STOP
+regions) exclude only the decision outcomes of their lines.
 
 Exit status: 0 done; 1 an input could not be read (missing, unreadable,
 truncated, corrupt or stale) or a report could not be written, and no

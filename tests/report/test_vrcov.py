@@ -230,6 +230,24 @@ class Text(unittest.TestCase):
         self.assertNotIn("unused", lcov)
         self.assertIn("FNF:2\n", lcov)
 
+    def test_decision_only_markers_keep_entries_and_returns(self):
+        lines = list(SOURCE)
+        lines[1] += "  // LCOV_EXCL_BR_LINE"
+        lines[11] += "  // GCOVR_EXCL_BR_LINE"
+        fx = Fixture(self, lines)
+        result = vrcov("--root", fx.dir, "--lcov", fx.path("out.info"), fx.data())
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # Both outcomes of line 2 and the case group of line 12 leave; the
+        # return of line 12 stays.
+        self.assertEqual(columns(result.stdout, "TOTAL"), ["2/3", "7/11", "63.6%", "3"])
+        _, items = section(result.stdout, "Uncovered paths:")
+        self.assertEqual(items, [l for l in EXPECTED_UNCOVERED if not l.startswith(("a.c:2:", "a.c:12: case"))])
+        lcov = read_file(fx.path("out.info"))
+        self.assertNotIn("BRDA:2,", lcov)
+        self.assertNotIn("BRDA:12,", lcov)
+        self.assertNotIn("DA:2,", lcov)
+        self.assertIn("DA:12,0\n", lcov)
+
     def test_unclosed_region_runs_to_the_end_and_is_reported(self):
         lines = list(SOURCE)
         lines[10] += " // LCOV_EXCL_START"
