@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -50,14 +49,23 @@ std::vector<long> OriginalLines(const std::string& original, const std::string& 
   return lines;
 }
 
+// The package a source declares: the first line that starts with the word
+// "package" names it up to its ';'.
 std::string PackageOf(const std::string& text) {
-  static const std::regex package(R"((^|\n)\s*package\s+([A-Za-z_$][\w$.\s]*?)\s*;)");
-  std::smatch m;
-  if (!std::regex_search(text, m, package)) return {};
-  std::string name;
-  for (char c : m[2].str())
-    if (!std::isspace(static_cast<unsigned char>(c))) name += c == '.' ? '/' : c;
-  return name;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    size_t start = line.find_first_not_of(" \t\r");
+    if (start == std::string::npos || line.compare(start, 7, "package") != 0 || start + 7 >= line.size() ||
+        !std::isspace(static_cast<unsigned char>(line[start + 7])))
+      continue;
+    size_t end = line.find(';', start);
+    std::string name;
+    for (size_t i = start + 8; i < (end == std::string::npos ? line.size() : end); ++i)
+      if (!std::isspace(static_cast<unsigned char>(line[i]))) name += line[i] == '.' ? '/' : line[i];
+    return name;
+  }
+  return {};
 }
 
 // Gives the classes javac wrote for the copies the line numbers of their
