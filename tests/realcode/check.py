@@ -178,6 +178,13 @@ def check_java_util(binary, work):
     missing = {"AbstractCollection", "IdentityHashMap", "HashMap", "ArrayList", "TreeMap", "Optional"} - set(records)
     if missing and not problems:
         problems.append("the data file lacks the counts of " + ", ".join(sorted(missing)))
+    # And the report tool reads it with the maps.
+    vrcov = os.path.join(os.path.dirname(os.path.abspath(binary)), "vrcov")
+    if os.path.exists(vrcov) and not problems:
+        report = subprocess.run([vrcov, "--quiet", os.path.join(work, "vrcov.data")],
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        if report.returncode != 0:
+            problems.append("vrcov on the data file of java.util: status %d\n%s" % (report.returncode, report.stdout))
     return problems
 
 
