@@ -83,7 +83,7 @@ class Remover {
   }
 
  private:
-  enum Mode { kCode, kLineComment, kBlockComment, kString, kChar };
+  enum Mode { kCode, kLineComment, kBlockComment, kString, kChar, kDirective };
 
   // The texts that hold a marker, tried at every position: a marker can only
   // have come from a probe.
@@ -243,6 +243,7 @@ class Remover {
     out_ += ch;
     switch (mode_) {
       case kLineComment:
+      case kDirective:
         if (ch == '\n' && previous != '\\') mode_ = kCode;
         return;
       case kBlockComment:
@@ -280,6 +281,8 @@ class Remover {
       mode_ = kBlockComment;
       justOpened_ = true;
     } else if (ch == '#' || (ch == ':' && previous == '%')) {
+      // A directive runs to the end of its line, wherever its '#' stands.
+      mode_ = kDirective;
       Directive();
     } else if (ch == '"') {
       mode_ = kString;
@@ -299,15 +302,8 @@ class Remover {
     if (ch != ' ' && ch != '\t' && ch != '\n' && ch != '{') finallyPending_ = false;
   }
 
-  // A '#' (or "%:") just fed: a conditional-compilation directive when it
-  // leads its line.
+  // A '#' (or "%:") just fed: the conditional-compilation directives.
   void Directive() {
-    std::size_t lineStart = out_.rfind('\n', out_.size() - 1);
-    lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
-    std::size_t lead = out_.size() - (out_.back() == '#' ? 1 : 2);
-    for (std::size_t k = lineStart; k < lead; ++k) {
-      if (out_[k] != ' ' && out_[k] != '\t') return;
-    }
     std::size_t j = pos_;
     while (j < c_.s.size() && (c_.s[j] == ' ' || c_.s[j] == '\t')) ++j;
     std::size_t end = j;
