@@ -617,11 +617,16 @@ class Errors(unittest.TestCase):
 
     def test_unwritable_report_leaves_no_other_report(self):
         fx = Fixture(self)
-        os.makedirs(fx.path("r"))
-        result = vrcov("--quiet", "--cobertura", fx.path("r/out.xml"), "--lcov", fx.path("nodir/out.info"), fx.data())
-        self.assertEqual(result.returncode, 1)
-        self.assertIn("nodir/out.info: cannot write the report: No such file or directory", result.stderr)
-        self.assertEqual(os.listdir(fx.path("r")), [])
+        for option, target, message in [
+                ("--lcov", "nodir/out.info", "nodir/out.info: cannot write the report: No such file or directory"),
+                ("--html", "a.c/html", "a.c/html: cannot create the HTML report directory")]:
+            with self.subTest(option):
+                shutil.rmtree(fx.path("r"), True)
+                os.makedirs(fx.path("r"))
+                result = vrcov("--quiet", "--cobertura", fx.path("r/out.xml"), option, fx.path(target), fx.data())
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(message, result.stderr)
+                self.assertEqual(os.listdir(fx.path("r")), [])
 
     def test_help_names_every_option(self):
         result = vrcov("--help")
