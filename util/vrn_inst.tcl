@@ -116,7 +116,7 @@ proc vrn_type_body {line} {
         set vrn_srcfirst 1
         set vrn_srcprev ""
         if {![catch {open $OrigFile r} f]} {
-            fconfigure $f -translation auto -encoding iso8859-1
+            fconfigure $f -translation binary
             set vrn_src $f
         }
     }
@@ -144,6 +144,9 @@ proc vrn_type_body {line} {
     if {$b < 0} { set from 0 }
     set text [string range $vrn_srctext $from [expr {$at - 1}]]
     if {[string trim $text] eq ""} { set text $before }
+    # Most heads end with their parameter list.
+    set text [string trimright $text]
+    if {[string index $text end] eq ")" && ![regexp {struct|union|enum|class|namespace} $text]} { return 0 }
     # '=' before the brace, or a name or a template right before it, make a
     # braced initializer (x = {1}, x{1}, T<int>{}), not a body; but a body
     # may follow a qualifier or a trailing return type written close to it.
