@@ -39,6 +39,12 @@ void Engine::InstrumentFile() {
 
     const DispatchedToken token{code, std::move(text), scan.lineNumber, scan.braceDepth, scan.parenDepth,
                                 scan.lineIndent};
+    // A loop label is read only before a for, which takes it; an alias call
+    // standing there instead gets it in front.
+    if (!state.loopLabel.empty() && code != TOKEN_FOR) {
+      Write(state.loopLabel);
+      state.loopLabel.clear();
+    }
     Dispatch(token);
 
     state.afterNonJump = !IsJumpKeyword(code);

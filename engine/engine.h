@@ -156,6 +156,10 @@ struct EngineState {
   /// scanner echoes meanwhile are kept in this text instead, so that they
   /// are written once, in their place within the construct.
   std::string* heldDirectives = nullptr;
+  /// The label before a for loop (name, blanks, colon, blanks), read with
+  /// the name and written by the for handler: a wrapped loop's block opens
+  /// before it, so that the label stays on the loop.
+  std::string loopLabel;
 };
 
 class Engine : public ScannerClient, public AliasCallClient {
@@ -220,6 +224,8 @@ class Engine : public ScannerClient, public AliasCallClient {
   // ---- Functions (functions.cc)
   void HandleIdentifierGroup(const DispatchedToken& token);
   void HandleFunctionHead(const DispatchedToken& token);
+  /// True, with the label in `loopLabel`, for  name :  before a for loop.
+  bool ReadLoopLabel(const DispatchedToken& token);
   int ReadQualifiedName(std::string& out, std::string& tokenBuffer, bool isOperator, bool nameComplete);
   int ReadOperatorSymbol(std::string& out, std::string& tokenBuffer);
   int ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer) override;

@@ -75,10 +75,12 @@ bool Engine::IsRangeForHeader(std::string_view header) {
 // for ( init ; condition ; step )
 // for ( Type x : items )          Java, and C++ range-based for
 void Engine::HandleFor(const DispatchedToken& token) {
+  const std::string label = std::move(state.loopLabel);
+  state.loopLabel.clear();
   Lookahead head(*this, token);
   std::string tokenText;
   if (head.ReadToken(tokenText) != '(') {
-    Write("for");
+    Write(label + "for");
     ReportNotMatched("for", token.line);
     return;
   }
@@ -100,12 +102,12 @@ void Engine::HandleFor(const DispatchedToken& token) {
   int n = TakeConditionDdps();
   head.TrackDirectives();
   if (!wrapped) {
-    Write("for" + head.text + initText);
+    Write(label + "for" + head.text + initText);
     const std::string& condition = HasNonBlank(conditionText) ? conditionText : std::string("1 == 1");
     WriteProbeResult(probes.Condition(token.line, "For-Loop", "End-For-Loop", n, n + 1, condition));
     Write(stepText + ")");
   } else {
-    Write("{ /* For loop wrapping */\n" + token.indent + "for" + head.text + initText +
+    Write("{ /* For loop wrapping */\n" + token.indent + label + "for" + head.text + initText +
           ") { /* Begin for loop body */\n");
     ProbeResult begin = probes.JavaFor15Ddp(token.line, "For-Loop", n, initText);
     Write(token.indent + ProbeText(begin) + ";\n" + token.indent);

@@ -47,6 +47,7 @@ void Engine::HandleFunctionHead(const DispatchedToken& token) {
   // C++20 "requires" opens a requires-clause or a requires-expression,
   // never a function:  requires (!same_as<T, U>) class C {
   bool requiresClause = language == LANGUAGE_CPP && token.text == "requires";
+  if (state.inFunction && token.code == TOKEN_IDENTIFIER && ReadLoopLabel(token)) return;
   if (state.inFunction || token.text.empty() || !IsNameStart(token.text[0]) || requiresClause) {
     Write(token.text);
     return;
@@ -124,6 +125,37 @@ void Engine::HandleFunctionHead(const DispatchedToken& token) {
   // Trimmed again once the comments are gone: "f /* c */ (" names f, not "f ".
   std::string name = RemoveNewlines(Trim(StripComments(Trim(token.text + nameRest, "\n\t ")), "\n\t "));
   Write(BeginFunction(name, bodyLine, scan.lineIndent));
+}
+
+// name :  for     inside a function, and not the ':' of a conditional
+// expression.  The label's line goes out as the colon action sends it.
+bool Engine::ReadLoopLabel(const DispatchedToken& token) {
+  if (state.openQuestionMarks > 0 || !IsNameStart(token.text[0])) return false;
+  Lookahead label(*this, token);
+  std::string tokenText;
+  bool colon = false;
+  for (;;) {
+    int code = reader.NextToken(tokenText);
+    if (code == TOKEN_BLANK) {
+      label.text += tokenText;
+      continue;
+    }
+    if (code == ':' && !colon) {
+      colon = true;
+      label.text += tokenText;
+      continue;
+    }
+    if (code != TOKEN_FOR || !colon) {
+      label.text += tokenText;
+      return false;
+    }
+    break;
+  }
+  label.Keep();
+  reader.RollBack(tokenText);  // the for, read again by the main loop
+  EmitPseudocodeRaw("!" + token.text);
+  state.loopLabel = token.text + label.text;
+  return true;
 }
 
 std::string Engine::BeginFunction(const std::string& name, int line, const std::string& indent) {

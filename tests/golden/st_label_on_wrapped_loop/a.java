@@ -1,0 +1,8 @@
+class L {
+  void f(int[][] rows) {
+    outer: for (int[] r : rows) {
+      continue outer;
+    }
+    inner: for (;;) break inner;
+  }
+}
