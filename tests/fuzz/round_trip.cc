@@ -1,6 +1,7 @@
 #include "tests/fuzz/round_trip.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 namespace vrinst::roundtrip {
@@ -20,6 +21,17 @@ struct Cursor {
     return i + lit.size();
   }
   std::size_t Mark(std::size_t i, std::string_view tag) const { return Lit(i, Marker(tag)); }
+  /// A label ("name :" and blanks), or nothing: `i` itself.
+  std::size_t Label(std::size_t i) const {
+    if (i == kNone) return kNone;
+    std::size_t j = i;
+    while (j < s.size() && (std::isalnum(static_cast<unsigned char>(s[j])) || s[j] == '_' || s[j] == '$')) ++j;
+    if (j == i) return i;
+    j = Indent(j, nullptr);
+    if (Lit(j, ":") == kNone || Lit(j, "::") != kNone) return i;
+    for (++j; j < s.size() && (s[j] == ' ' || s[j] == '\t' || s[j] == '\n');) ++j;
+    return j;
+  }
   /// Blanks and tabs; `indent` receives them.
   std::size_t Indent(std::size_t i, std::string* indent) const {
     if (i == kNone) return kNone;
@@ -135,8 +147,9 @@ class Remover {
         switches_.push_back(SwitchBlock{indent, braces_});
         return j;
       }
+      // The wrapper of an enhanced for loop opens before the loop's label.
       if (mode_ == kCode && (j = c_.Lit(i, "{ /* For loop wrapping */\n")) != kNone &&
-          (j = c_.Indent(j, nullptr)) != kNone && c_.Lit(j, "for") != kNone)
+          (j = c_.Indent(j, nullptr)) != kNone && c_.Lit(c_.Label(j), "for") != kNone)
         return j;
       return kNone;
     }
