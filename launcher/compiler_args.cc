@@ -139,10 +139,9 @@ std::string DerivedDependencyFile(const CompilerPlan& plan, const std::string& s
   if (!plan.dependencyFile.empty()) return plan.dependencyFile;
   std::string stem = WithoutExtension(BaseName(source));
   if (plan.outputPath.empty()) return stem + ".d";
-  if (plan.compileOnly) return WithoutExtension(plan.outputPath) + ".d";
-  // Compiling and linking at once: the driver names auxiliary files after
-  // the output and the source.
-  return plan.outputPath + "-" + stem + ".d";
+  // Also when compiling and linking at once: the driver names the file
+  // after the output.
+  return WithoutExtension(plan.outputPath) + ".d";
 }
 
 }  // namespace vrinst::launcher

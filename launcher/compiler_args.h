@@ -47,8 +47,9 @@ CompilerPlan ClassifyCompilerArguments(const std::vector<std::string>& arguments
 bool LanguageFromExtension(const std::string& path, SourceLanguage& language);
 
 /// The dependency file the compiler writes for `source` when the command has
-/// -MD or -MMD without a file name of its own: the object name with its
-/// extension replaced by .d, or the source's base name with .d.
+/// -MD or -MMD without a file name of its own: the output name (object or
+/// program) with its extension replaced by .d, or the source's base name
+/// with .d.
 std::string DerivedDependencyFile(const CompilerPlan& plan, const std::string& source);
 
 }  // namespace vrinst::launcher

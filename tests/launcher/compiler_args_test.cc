@@ -67,7 +67,7 @@ TEST(CompilerArgsTest, DependencyFiles) {
       {{"-MD", "-MT", "t", "-MF", "deps/a.o.d", "-c", "a.c", "-o", "a.c.o"}, "a.c", "deps/a.o.d"},
       {{"-MFdeps/x.d", "-MD", "-c", "a.c"}, "a.c", "deps/x.d"},
       {{"-Wp,-MD,.a.o.d", "-c", "a.c", "-o", "a.o"}, "a.c", ".a.o.d"},
-      {{"-MD", "src/a.c", "-o", "bin/prog"}, "src/a.c", "bin/prog-a.d"},
+      {{"-MD", "src/a.c", "-o", "bin/prog.x"}, "src/a.c", "bin/prog.d"},
   };
   for (const Case& c : cases) {
     CompilerPlan plan = ClassifyCompilerArguments(c.args);
