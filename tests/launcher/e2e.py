@@ -243,6 +243,18 @@ def check_make_c(work):
     expect(os.path.exists(os.path.join(src, "linked.o")), "vrcc-gcc made no object")
 
 
+def check_make_clang(work):
+    if not shutil.which("clang"):
+        SKIPPED.append("make-clang (no clang)")
+        return
+    write(work, C_PROJECT)
+    env = launcher_env(work)
+    run(["make", "-s", "-j8", "CC=vrcc clang"], work, env)
+    got = run(["./prog"], work, env).stdout
+    expect(got == "-9 6\nmain.c:12\n", "prog built with clang prints " + repr(got))
+    check_counts(env, work, C_COUNTS)
+
+
 def check_diagnostics_and_pass_through(work):
     env = launcher_env(work)
     write(work, {
@@ -646,6 +658,7 @@ def check_distcc(work):
 
 CHECKS = {
     "make-c": check_make_c,
+    "make-clang": check_make_clang,
     "diagnostics": check_diagnostics_and_pass_through,
     "wrong-use": check_wrong_use,
     "selection": check_selection,
