@@ -45,8 +45,12 @@ void Engine::InstrumentFile() {
       Write(state.loopLabel);
       state.loopLabel.clear();
     }
+    const bool conditionalColon = code == ':' && state.openQuestionMarks > 0;
     Dispatch(token);
 
+    if (code != TOKEN_BLANK && code != TOKEN_DIRECTIVE && (code < TOKEN_PP_IF || code > TOKEN_PP_ENDIF)) {
+      state.operandExpected = WantsOperand(code, token.text, conditionalColon);
+    }
     state.afterNonJump = !IsJumpKeyword(code);
     if (code == TOKEN_IDENTIFIER) state.lastIdentifier = token.text;
   }
@@ -264,6 +268,36 @@ bool Engine::IsJumpKeyword(int token) {
     case TOKEN_FINALLY:
     case TOKEN_SYNCHRONIZED:
       return true;
+    default:
+      return false;
+  }
+}
+
+bool Engine::WantsOperand(int token, const std::string& text, bool conditionalColon) const {
+  switch (token) {
+    case '=':
+    case '(':
+    case ',':
+    case '?':
+    case '[':
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '%':
+    case '&':
+    case '|':
+    case '^':
+    case '!':
+    case '~':
+    case '<':
+    case '>':  // also the arrow of a lambda or of a case label
+    case TOKEN_RETURN:
+      return true;
+    case ':':
+      return conditionalColon;
+    case TOKEN_IDENTIFIER:
+      return language == LANGUAGE_JAVA && text == "yield";
     default:
       return false;
   }

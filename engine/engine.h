@@ -160,6 +160,10 @@ struct EngineState {
   /// the name and written by the for handler: a wrapped loop's block opens
   /// before it, so that the label stays on the loop.
   std::string loopLabel;
+  /// The last token dispatched, other than blanks and directive lines, wants
+  /// an operand after it: an operator, '=', '(', ',', '?', the ':' of a
+  /// conditional expression, return, yield.  A switch there is an expression.
+  bool operandExpected = false;
 };
 
 class Engine : public ScannerClient, public AliasCallClient {
@@ -196,6 +200,8 @@ class Engine : public ScannerClient, public AliasCallClient {
   /// `LookaheadEnded`.
   void CheckLookahead(int token, int line, const std::string& statementText);
   static bool IsJumpKeyword(int token);
+  /// Whether an operand must follow `token` (`operandExpected`).
+  bool WantsOperand(int token, const std::string& text, bool conditionalColon) const;
   /// Writes the pending decision of a case-label group before `token`;
   /// `text` is the token's text.
   void EmitPendingCaseDecision(int token, std::string_view text = {});

@@ -39,6 +39,18 @@ void Engine::HandleSwitch(const DispatchedToken& token) {
                                   "\t\t\t    ---->It and it's cases will not be instrumented!");
     return;
   }
+  if (bodyStart == '{' && language == LANGUAGE_JAVA && state.operandExpected) {
+    // int x = switch (v) { case 1: yield 5; default: yield 0; };   no block
+    // may stand in front of an expression, and its default is written.
+    OpenSwitch(token.braceDepth, selector, false);
+    head.TrackDirectives();
+    Write(header);
+    diagnostics.ReportMessage(SEVERITY_WARNING, 1015, file.inputPath, token.line,
+                              "'" + token.text +
+                                  "' statement in an expression\n"
+                                  "\t\t\t    ---->It and it's cases will not be instrumented!");
+    return;
+  }
   if (bodyStart != '{') {
     head.TrackDirectives();
     Write("\n" + token.indent + header);

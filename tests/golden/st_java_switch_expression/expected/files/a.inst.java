@@ -1,0 +1,39 @@
+
+[FB]
+class S {
+[CB]
+  int f(int v) {
+  /* function begin */
+[FnB]
+
+    int x = switch (v) { case 1: yield 5; default: yield 0; };
+    {
+    [FR]
+    return switch (v) {
+    case 2:
+      yield x;
+    default:
+      yield 1;
+    };
+    }
+  }/* function end */
+  [FE]
+  
+  void g(int v) {
+  /* function begin */
+[FnB]
+
+    {
+    [SB2]
+    switch (v) { case 1: [DP2]
+    h(); default:
+    	[DP3]
+    }
+    }
+  }/* function end */
+  [FE]
+  
+[CE]
+}
+
+[FiE]
