@@ -6,28 +6,28 @@
 # package-private top-level class per file, Vrn_<key>, written after the last
 # token of the copy; it also writes the counts out when the JVM ends.  The
 # copy needs no library and no build change: only java.lang, java.io and
-# java.nio.channels are used, and none of java.util, so that the JDK's own
-# java.util can be instrumented and run.
+# java.nio.channels are used (java.util.concurrent.atomic in atomic mode),
+# and nothing at all while the JVM boots, so that the JDK's own java.util
+# can be instrumented and run.
 
-# The fields of the counter class, by mode: its type, how it is made, how a
-# hit adds one, and how the writer reads counter i.
-proc vrn_java_store {key mode} {
-    set k "Vrn_$key.c"
+# The counters of the counter class, by mode: their type, how they are made,
+# how the writer reads counter i, and how enter(i) counts it.
+proc vrn_java_store {mode} {
     switch -- $mode {
         count {
             return [dict create type "long\[\]" new "new long\[%N%\]" \
-                        get "c\[i\]" ref $k \
+                        get "c\[i\]" \
                         entertype long enter "return c\[i\]++;"]
         }
         atomic {
             return [dict create type "java.util.concurrent.atomic.AtomicLongArray" \
                         new "new java.util.concurrent.atomic.AtomicLongArray(%N%)" \
-                        get "c.get(i)" ref $k \
+                        get "c.get(i)" \
                         entertype long enter "return c.getAndIncrement(i);"]
         }
         flag {
             return [dict create type "byte\[\]" new "new byte\[%N%\]" \
-                        get "(c\[i\] != 0 ? 1 : 0)" ref $k \
+                        get "(c\[i\] != 0 ? 1 : 0)" \
                         entertype boolean enter "if (c\[i\] == 0) \{ c\[i\] = 1; \} return true;"]
         }
     }
@@ -64,12 +64,9 @@ proc vrn_java_file_beginning {key mode} {
 
 # A statement that counts: the declaration of a local variable that nothing
 # reads, vrn$<counter>.  A declaration, unlike an expression statement, is
-# also valid among the members of a class, where a class head that is not
-# recognised as one (an annotation with arguments before it) puts the probe
-# of its would-be function: there it is a field that counts when an object
-# is made, instead of a compile error.  In flag mode the byte is tested
-# first, so that threads running the same code do not write one cache line
-# over and over.
+# also valid among the members of a class (see vrn_java_entry).  In flag
+# mode the byte is tested first, so that threads running the same code do
+# not write one cache line over and over.
 proc vrn_java_hit {key mode counter} {
     return "[vrn_java_local $mode $counter] = [vrn_java_count $key $mode $counter];"
 }
@@ -317,7 +314,7 @@ proc vrn_java_file_end {key identity mapPath mode counters} {
         return ""
     }
     global OrigFile
-    set store [vrn_java_store $key $mode]
+    set store [vrn_java_store $mode]
     set escapedMap [string map [list "\\" "\\\\" "\t" "\\t" "\n" "\\n" "\r" "\\r"] $mapPath]
     set head "record\t$identity\t$mode\t$counters\t$escapedMap"
     return [string map [list \
