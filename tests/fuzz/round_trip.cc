@@ -347,21 +347,30 @@ class Remover {
   }
 
   // The closing braces of return blocks written in front of the ')' or '}'
-  // that ends the statement (a return inside a macro's argument).
+  // that ends their statements (a return inside a macro's argument): one
+  // for each innermost block that the character closes.
   std::size_t EnclosedReturnCloses(std::size_t i) {
-    while (!returns_.empty()) {
-      const ReturnBlock& top = returns_.back();
-      std::string close = "\n" + top.indent + "}";
-      std::size_t j = c_.Lit(i, close);
-      if (j == kNone || j >= c_.s.size()) return i;
+    std::vector<std::size_t> ends;  // after each close, innermost first
+    std::size_t k = i;
+    for (std::size_t n = 0; n < returns_.size(); ++n) {
+      k = c_.Lit(k, "\n" + returns_[returns_.size() - 1 - n].indent + "}");
+      if (k == kNone) break;
+      ends.push_back(k);
+    }
+    for (std::size_t n = ends.size(); n > 0; --n) {
+      std::size_t j = ends[n - 1];
+      if (j >= c_.s.size() || (c_.s[j] != ')' && c_.s[j] != '}')) continue;
       // The depths once the ')' or '}' is read.
       int braces = braces_ - (c_.s[j] == '}');
       int parens = parens_ - (c_.s[j] == ')');
-      bool ends = (c_.s[j] == ')' || c_.s[j] == '}') &&
-                  (top.braces > braces || (top.braces == braces && top.parens > parens));
-      if (!ends) return i;
-      returns_.pop_back();
-      i = j;
+      bool all = true;
+      for (std::size_t m = 0; m < n && all; ++m) {
+        const ReturnBlock& block = returns_[returns_.size() - 1 - m];
+        all = block.braces > braces || (block.braces == braces && block.parens > parens);
+      }
+      if (!all) continue;
+      returns_.resize(returns_.size() - n);
+      return j;
     }
     return i;
   }
