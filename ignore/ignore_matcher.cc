@@ -230,9 +230,19 @@ void IgnoreMatcher::AccountFor(const std::string& consumed) {
 
 int IgnoreMatcher::EndOfInput(std::string& text, const IgnoreRule& rule, const std::string& collected,
                               int startLine) {
-  diagnostics_.ReportMessage(SEVERITY_WARNING, 1019, inputPath_, startLine,
-                             "EOF reached while trying to match ignore code rule:\"" + text + rule.leadPattern +
-                                 "=" + rule.endPattern + "\"");
+  if (!endReported_) {
+    diagnostics_.ReportMessage(SEVERITY_WARNING, 1019, inputPath_, startLine,
+                               "EOF reached while trying to match ignore code rule:\"" + text + rule.leadPattern +
+                                   "=" + rule.endPattern + "\"");
+    endReported_ = true;
+  }
+  // Inside a look-ahead the rest travels with the text read ahead, so that
+  // it stays behind that text when the look-ahead gives it back.
+  if (scanner_.state.captureMode) {
+    AccountFor(collected);
+    text += collected;
+    return TOKEN_VERBATIM;
+  }
   // The rest of the file goes out as it stands; when the key was the file's
   // first token, the file-beginning block still comes first.
   if (ScannerClient* client = scanner_.client()) client->EnsureFileBeginning();

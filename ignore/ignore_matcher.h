@@ -63,6 +63,9 @@ class IgnoreMatcher : public IdentifierHook {
   OutputSink& out_;
   Diagnostics& diagnostics_;
   const std::string& inputPath_;
+  // The end of input inside a rule is reported once, though a look-ahead
+  // that gives the text back has it read a second time.
+  bool endReported_ = false;
 };
 
 }  // namespace vrinst

@@ -166,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StringOutput output;
   TclProbes& probes = *process->probes;
   process->variables.origFile = failing ? "fail" : "fuzz.c";
-  process->variables.language = language + 1;
+  process->variables.language = language;
   FileState fileState;
   fileState.inputPath = "fuzz.c";
   fileState.emitFileBeginning = [&] {

@@ -1,0 +1,3 @@
+int x;
+std::vector<TRACE(a,
+  b)

@@ -1,0 +1,7 @@
+
+[FB]
+int x;
+std::vector<TRACE(a,
+  b)
+
+[FiE]
