@@ -46,10 +46,14 @@ void Engine::InstrumentFile() {
       state.loopLabel.clear();
     }
     const bool conditionalColon = code == ':' && state.openQuestionMarks > 0;
+    if (language == LANGUAGE_CPP && (code == TOKEN_IDENTIFIER || code == TOKEN_TYPE_WORD)) {
+      WriteDefaultBeforeDeclaration(token);
+    }
     Dispatch(token);
 
     if (code != TOKEN_BLANK && code != TOKEN_DIRECTIVE && (code < TOKEN_PP_IF || code > TOKEN_PP_ENDIF)) {
       state.operandExpected = WantsOperand(code, token.text, conditionalColon);
+      state.lastCode = code;
     }
     state.afterNonJump = !IsJumpKeyword(code);
     if (code == TOKEN_IDENTIFIER) state.lastIdentifier = token.text;

@@ -164,6 +164,8 @@ struct EngineState {
   /// an operand after it: an operator, '=', '(', ',', '?', the ':' of a
   /// conditional expression, return, yield.  A switch there is an expression.
   bool operandExpected = false;
+  /// The code of that token.
+  int lastCode = 0;
 };
 
 class Engine : public ScannerClient, public AliasCallClient {
@@ -296,6 +298,10 @@ class Engine : public ScannerClient, public AliasCallClient {
   void HandleCaseDefault(const DispatchedToken& token);
   /// Steps of the closing-brace action.
   void WriteImplicitDefault(const DispatchedToken& token);
+  /// C++: the implicit default written before a declaration with an
+  /// initializer at the top of a switch body, which no label may follow.
+  void WriteDefaultBeforeDeclaration(const DispatchedToken& token);
+  bool IsInitializedDeclaration(const DispatchedToken& token);
   void CloseSwitch(const DispatchedToken& token);
   void OpenSwitch(int depth, const std::string& selector, bool instrumented);
   /// Adds a case label to the pending condition of `top`'s label group.

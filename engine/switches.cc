@@ -246,6 +246,79 @@ void Engine::WriteImplicitDefault(const DispatchedToken& token) {
   EmitPseudocodeRaw("!*SD*");
 }
 
+// case 3: std::string l = "abc"; return l.size(); }      (C++, no default)
+// A default added in front of the '}' would jump over the initialization,
+// which C++ refuses.  No label may follow such a declaration, so the default
+// goes in front of it, in a block that only the jump enters:
+//   if (false) { default: <decision> break; } std::string l = "abc"; ...
+void Engine::WriteDefaultBeforeDeclaration(const DispatchedToken& token) {
+  if (!state.inFunction || state.switchStack.empty()) return;
+  SwitchRecord& top = state.switchStack.back();
+  if (!top.instrumented || top.defaultSeen || token.braceDepth != top.braceDepth + 1) return;
+  // At the start of a statement of the body itself.
+  const int last = state.lastCode;
+  bool statementStart = last == ';' || last == '{' || last == '}' || last == TOKEN_CASE ||
+                        last == TOKEN_ALIAS_CASE || (last == ':' && !state.operandExpected);
+  if (!statementStart || !IsInitializedDeclaration(token)) return;
+  Write("if (false) { default:\n" + token.indent + "\t");
+  WriteProbeResult(DefaultLabel(top, token.line, token.indent));
+  Write("\n" + token.indent + "break; }\n" + token.indent);
+  EmitPseudocodeRaw("!*SD*");
+}
+
+// Type name [qualifiers, template arguments, '*', '&'] name [ [...] ] then '=',
+// '(' or '{';  auto [a, b] = ...  as well.  Read ahead and given back.
+bool Engine::IsInitializedDeclaration(const DispatchedToken& token) {
+  static constexpr std::string_view kNoTypes[] = {"typedef", "sizeof",   "delete",   "new",      "co_await",
+                                                  "co_yield", "co_return", "using",   "alignof",  "typeid"};
+  for (std::string_view word : kNoTypes) {
+    if (token.text == word) return false;
+  }
+  Lookahead peek(*this, token);
+  int names = 1;
+  bool automatic = token.text == "auto";
+  std::string text;
+  for (;;) {
+    int code = reader.NextToken(text);
+    peek.text += text;
+    switch (code) {
+      case TOKEN_BLANK:
+      case '*':
+      case '&':
+        continue;
+      case TOKEN_IDENTIFIER:
+      case TOKEN_TYPE_WORD:
+        ++names;
+        automatic = automatic || text == "auto";
+        continue;
+      case '<': {
+        std::string arguments;
+        std::string closeText;
+        int close = ReadTemplateArguments(arguments, closeText);
+        peek.text += arguments + closeText;
+        if (close != '>') return false;
+        continue;
+      }
+      case '[': {
+        if (names < 2 && !automatic) return false;
+        std::string inner;
+        std::string closeText;
+        int close = reader.ReadUntilToken(inner, ']', closeText);
+        peek.text += inner + closeText;
+        if (close != ']') return false;
+        names = 2;
+        continue;
+      }
+      case '=':
+      case '(':
+      case '{':
+        return names >= 2;
+      default:
+        return false;
+    }
+  }
+}
+
 // }      of a switch body: closes the block opened in front of the switch
 void Engine::CloseSwitch(const DispatchedToken& token) {
   if (state.switchStack.empty() || state.switchStack.back().braceDepth != scan.braceDepth) return;

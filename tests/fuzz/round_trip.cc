@@ -165,6 +165,17 @@ class Remover {
         return j;
       return kNone;
     }
+    if (ch == 'i') {
+      // The default branch added before a declaration with an initializer.
+      std::string indent;
+      std::size_t j;
+      if ((j = c_.Lit(i, "if (false) { default:\n")) != kNone && (j = c_.Indent(j, &indent)) != kNone &&
+          !indent.empty() && indent.back() == '\t' && (j = c_.Mark(j, "DPd")) != kNone &&
+          (j = c_.Lit(j, "\n")) != kNone && (j = SameIndent(j, indent.substr(0, indent.size() - 1))) != kNone &&
+          (j = c_.Lit(j, "break; }\n")) != kNone && (j = SameIndent(j, indent.substr(0, indent.size() - 1))) != kNone)
+        return j;
+      return kNone;
+    }
     if (ch == ')') {
       std::string indent;
       std::size_t j;
