@@ -5,7 +5,7 @@ namespace vrinst {
 FilePipeline::FilePipeline(Scanner& scanner, OutputSink& out, Probes& probes, Diagnostics& diagnostics,
                            FileState& file, const SideTables& tables)
     : scanner_(scanner), reader_(scanner), engine_(reader_, out, probes, diagnostics, file, scanner.Language()) {
-  if (tables.ignoreCode != nullptr) matcher_.emplace(*tables.ignoreCode, scanner, out, diagnostics, file.inputPath);
+  if (tables.ignoreCode != nullptr) matcher_.emplace(*tables.ignoreCode, scanner, diagnostics, file.inputPath);
   if (tables.aliasTable != nullptr) {
     expander_.emplace(*tables.aliasTable, reader_, engine_, diagnostics, file.inputPath);
   }

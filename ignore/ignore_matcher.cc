@@ -236,21 +236,12 @@ int IgnoreMatcher::EndOfInput(std::string& text, const IgnoreRule& rule, const s
                                    "=" + rule.endPattern + "\"");
     endReported_ = true;
   }
-  // Inside a look-ahead the rest travels with the text read ahead, so that
-  // it stays behind that text when the look-ahead gives it back.
-  if (scanner_.state.captureMode) {
-    AccountFor(collected);
-    text += collected;
-    return TOKEN_VERBATIM;
-  }
-  // The rest of the file goes out as it stands; when the key was the file's
-  // first token, the file-beginning block still comes first.
-  if (ScannerClient* client = scanner_.client()) client->EnsureFileBeginning();
-  out_.Write(text);
-  out_.Write(collected);
+  // The rest of the file is the token's text: inside a look-ahead it
+  // travels with the text read ahead and stays behind it when the look-ahead
+  // gives it back.
   AccountFor(collected);
-  text.clear();
-  return TOKEN_END;
+  text += collected;
+  return TOKEN_VERBATIM;
 }
 
 }  // namespace vrinst

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "base/diagnostics.h"
-#include "base/output_sink.h"
 #include "ignore/ignore_code.h"
 #include "lexer/identifier_hook.h"
 #include "lexer/scanner.h"
@@ -13,9 +12,8 @@ namespace vrinst {
 
 class IgnoreMatcher : public IdentifierHook {
  public:
-  IgnoreMatcher(const CIgnoreCode& rules, Scanner& scanner, OutputSink& out, Diagnostics& diagnostics,
-                const std::string& inputPath)
-      : rules_(rules), scanner_(scanner), out_(out), diagnostics_(diagnostics), inputPath_(inputPath) {}
+  IgnoreMatcher(const CIgnoreCode& rules, Scanner& scanner, Diagnostics& diagnostics, const std::string& inputPath)
+      : rules_(rules), scanner_(scanner), diagnostics_(diagnostics), inputPath_(inputPath) {}
 
   bool HasRuleFor(const std::string& identifier) const { return rules_.HasRuleFor(identifier); }
 
@@ -60,7 +58,6 @@ class IgnoreMatcher : public IdentifierHook {
 
   const CIgnoreCode& rules_;
   Scanner& scanner_;
-  OutputSink& out_;
   Diagnostics& diagnostics_;
   const std::string& inputPath_;
   // The end of input inside a rule is reported once, though a look-ahead

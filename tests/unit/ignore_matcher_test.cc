@@ -43,9 +43,8 @@ struct MatchRun {
     StringInput input(source);
     scanner.SetInput(&input);
     TokenReader reader(scanner);
-    StringOutput out;
     std::string inputPath = "a.c";
-    IgnoreMatcher matcher(rules, scanner, out, diagnostics, inputPath);
+    IgnoreMatcher matcher(rules, scanner, diagnostics, inputPath);
     reader.SetHooks(&matcher, nullptr);
     for (int guard = 0; guard < 1000; ++guard) {
       std::string text;
@@ -54,7 +53,6 @@ struct MatchRun {
       if (code == TOKEN_END) break;
     }
     braceDepth = scanner.state.braceDepth;
-    output = out.text();
     messages = ReadAll(sink);
     std::fclose(sink);
   }
@@ -72,7 +70,6 @@ struct MatchRun {
 
   std::vector<Token> tokens;
   int braceDepth = 0;
-  std::string output;
   std::string messages;
 };
 
@@ -88,7 +85,6 @@ void ExpectCases(const std::vector<MatchCase>& cases) {
     MatchRun run(c.rules, c.source);
     EXPECT_EQ(run.Shown(), c.shown);
     EXPECT_EQ(run.messages, "");
-    EXPECT_EQ(run.output, "");
   }
 }
 
@@ -194,7 +190,6 @@ TEST(IgnoreMatcher, NoMatchingRuleGivesEverythingBack) {
   MatchRun withoutRules("OTHER\n", source);
   EXPECT_EQ(withRules.Shown(), "318:K@1 40:(@2 318:z@2 41:)@2 43:+@2 318:1@2 318:w@3");
   EXPECT_EQ(withRules.tokens, withoutRules.tokens);
-  EXPECT_EQ(withRules.output, "");
 }
 
 TEST(IgnoreMatcher, OnlyIdentifierTokensTrigger) {
@@ -213,6 +208,8 @@ TEST(IgnoreMatcher, EndOfInputInsideRule) {
     const char* output;
     const char* messages;
   };
+  // The rest of the file is one verbatim token (so that a look-ahead that
+  // meets it keeps it behind what it read), then the input ends.
   const EofCase cases[] = {
       {"TRACE --> ;\n", "x TRACE(a,\n b)\n", "318:x@1", "TRACE(a,\n b)\n\n",
        "a.c(1): WARNING[1019]: EOF reached while trying to match ignore code rule:\"TRACE=;\"\n\n"},
@@ -227,9 +224,13 @@ TEST(IgnoreMatcher, EndOfInputInsideRule) {
   for (const EofCase& c : cases) {
     SCOPED_TRACE(c.source);
     MatchRun run(c.rules, c.source);
+    ASSERT_GE(run.tokens.size(), 2u);
+    const Token& rest = run.tokens[run.tokens.size() - 2];
+    EXPECT_EQ(rest.code, TOKEN_VERBATIM);
+    EXPECT_EQ(rest.text, c.output);
+    run.tokens.erase(run.tokens.end() - 2);
     EXPECT_EQ(run.Shown(), c.shown);
     EXPECT_EQ(run.tokens.back(), (Token{TOKEN_END, "", run.tokens.back().line, run.tokens.back().indent}));
-    EXPECT_EQ(run.output, c.output);
     EXPECT_EQ(run.messages, c.messages);
   }
 }
