@@ -287,9 +287,11 @@ int Engine::ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer) {
 // no head tail begins with:
 //   GEN(1)
 //   int main() {
-// The head before it was a macro invocation.  In C, old-style parameter
-// declarations may stand there too (`oldStyleList`: the parameters are a list
-// of names); they reach a ';' before any '(' or '{'.
+// The head before it was a macro invocation.  A name followed by the body's
+// '{' or by ';' is a macro of the head itself:  void fatal(int)  NORETURN {
+// In C, old-style parameter declarations may stand there too
+// (`oldStyleList`: the parameters are a list of names); they reach a ';'
+// before any '(' or '{'.
 bool Engine::StartsDeclaration(int token, const std::string& text, bool oldStyleList) {
   switch (token) {
     case TOKEN_STATIC:
@@ -312,14 +314,17 @@ bool Engine::StartsDeclaration(int token, const std::string& text, bool oldStyle
   for (std::string_view word : kTailWords) {
     if (text == word) return false;
   }
-  if (!oldStyleList || text == "typedef" || text == "inline") return true;
   Lookahead peek(*this);
   std::string tokenText;
+  int code = reader.SkipWhiteSpace(peek.text, tokenText);
+  peek.text += tokenText;
+  if (code == '{' || code == ';' || code == TOKEN_END) return false;
+  if (!oldStyleList || text == "typedef" || text == "inline") return true;
   for (;;) {
-    int code = reader.NextToken(tokenText);
-    peek.text += tokenText;
     if (code == '(' || code == '{') return true;
     if (code == ';' || code == TOKEN_END) return false;
+    code = reader.NextToken(tokenText);
+    peek.text += tokenText;
   }
 }
 

@@ -19,6 +19,15 @@ void h()
 }/* function end */
 [FE]
 
+void fatal(int)
+NORETURN
+{
+/* function begin */
+[FnB]
+
+}/* function end */
+[FE]
+
 #ifdef X
 TYPES(DEFINE_FLAG)
 #endif
