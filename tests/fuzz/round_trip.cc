@@ -305,8 +305,6 @@ class Remover {
       mode_ = kBlockComment;
       justOpened_ = true;
     } else if (ch == '#' || (ch == ':' && previous == '%')) {
-      // A directive runs to the end of its line, wherever its '#' stands.
-      mode_ = kDirective;
       Directive();
     } else if (ch == '"') {
       mode_ = kString;
@@ -326,19 +324,32 @@ class Remover {
     if (ch != ' ' && ch != '\t' && ch != '\n' && ch != '{') finallyPending_ = false;
   }
 
-  // A '#' (or "%:") just fed: the conditional-compilation directives.
+  // A '#' (or "%:") just fed, wherever it stands: a directive, read as the
+  // scanner reads it.  Its name is known by its first letters ("#ifdef" and
+  // "#ifx" are both an #if); it runs to the end of its line, except #endif,
+  // after which the line goes on as code.
   void Directive() {
     std::size_t j = pos_;
     while (j < c_.s.size() && (c_.s[j] == ' ' || c_.s[j] == '\t')) ++j;
-    std::size_t end = j;
-    while (end < c_.s.size() && std::isalpha(static_cast<unsigned char>(c_.s[end]))) ++end;
-    std::string_view word = c_.s.substr(j, end - j);
-    if (word == "if" || word == "ifdef" || word == "ifndef") {
+    std::string_view word = c_.s.substr(j, 7);
+    auto starts = [&](std::string_view name) { return word.substr(0, name.size()) == name; };
+    mode_ = kDirective;
+    if (starts("endif")) {
+      mode_ = kCode;
+      if (!conditionals_.empty()) {
+        ConditionalBlock& block = conditionals_.back();
+        if (block.laterClause) {
+          braces_ = block.bracesAfterFirst;
+          switches_ = block.switchesAfterFirst;
+        }
+        conditionals_.pop_back();
+      }
+    } else if (starts("if") && !starts("include")) {
       ConditionalBlock block;
       block.bracesAtIf = braces_;
       block.switchesAtIf = switches_;
       conditionals_.push_back(block);
-    } else if ((word == "else" || word == "elif") && !conditionals_.empty()) {
+    } else if ((starts("else") || starts("elif")) && !conditionals_.empty()) {
       ConditionalBlock& block = conditionals_.back();
       if (!block.laterClause) {
         block.laterClause = true;
@@ -347,13 +358,6 @@ class Remover {
       }
       braces_ = block.bracesAtIf;
       switches_ = block.switchesAtIf;
-    } else if (word == "endif" && !conditionals_.empty()) {
-      ConditionalBlock& block = conditionals_.back();
-      if (block.laterClause) {
-        braces_ = block.bracesAfterFirst;
-        switches_ = block.switchesAfterFirst;
-      }
-      conditionals_.pop_back();
     }
   }
 
