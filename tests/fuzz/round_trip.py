@@ -4,8 +4,9 @@ the marker probe file (tests/fuzz/marker_probes.tcl), without aliases or
 ignore rules, and round_trip_check must get the source back from the copy.
 
 Sources: the inputs of every golden case (--golden), the real-code samples
-(--samples), and SQLite's sqlite3.c when the corpus check's cache holds it
-(--sqlite; nothing is fetched).  A source is passed over when its copy cannot
+(--samples), SQLite's sqlite3.c and shell.c when the corpus check's cache
+holds them (--sqlite; nothing is fetched), and the real sources of the
+machine that the real-code check builds (--machine).  A source is passed over when its copy cannot
 give it back by design: the input ends inside a look-ahead (the text read
 ahead is dropped), a switch whose body is one statement is moved to a line
 of its own (warning 1025), a probe word Tcl cannot parse gives <TCL_ERROR>,
@@ -24,6 +25,7 @@ import subprocess
 import sys
 import tarfile
 import tempfile
+import zipfile
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 MARKER_PROBES = os.path.join(REPO, "tests", "fuzz", "marker_probes.tcl")
@@ -70,6 +72,39 @@ def sqlite_sources(work):
     return found
 
 
+def machine_sources(work):
+    """The real sources of the machine that the real-code check builds: the
+    examples of zlib and libpng, GoogleTest's sources, the headers of g++'s
+    standard library, and java.util of an installed JDK's src.zip."""
+    found = []
+    for pattern, language in (("/usr/share/doc/zlib1g-dev/examples/*.c", "C"),
+                              ("/usr/share/doc/libpng-dev/examples/*.c", "C"),
+                              ("/usr/src/googletest/googletest/src/*.cc", "C++"),
+                              ("/usr/src/googletest/googlemock/src/*.cc", "C++")):
+        found += [(path, language) for path in sorted(glob.glob(pattern))]
+    major = subprocess.run(["g++", "-dumpversion"], stdout=subprocess.PIPE, text=True).stdout.strip()
+    if major and os.path.isdir("/usr/include/c++/" + major):
+        for dirpath, _, names in os.walk("/usr/include/c++/" + major):
+            found += [(os.path.join(dirpath, n), "C++") for n in sorted(names)]
+    for archive in sorted(glob.glob("/usr/lib/jvm/*/lib/src.zip")):
+        try:
+            with zipfile.ZipFile(archive) as zip_file:
+                names = [n for n in zip_file.namelist() if re.match(r"(java\.base/)?java/util/[^/]+\.java$", n)]
+                if not names:
+                    continue
+                target = os.path.join(work, "jdk")
+                os.makedirs(target)
+                for name in names:
+                    path = os.path.join(target, os.path.basename(name))
+                    with open(path, "wb") as out:
+                        out.write(zip_file.read(name))
+                    found.append((path, "Java"))
+        except (OSError, zipfile.BadZipFile):
+            continue
+        break
+    return found
+
+
 def check(binary, checker, work, source, language):
     """None when the copy gives the source back or is passed over, else the
     problem."""
@@ -109,6 +144,8 @@ def main():
     parser.add_argument("--golden", help="the golden cases' directory")
     parser.add_argument("--samples", action="store_true", help="tests/realcode/samples")
     parser.add_argument("--sqlite", action="store_true", help="sqlite3.c from the corpus cache")
+    parser.add_argument("--machine", action="store_true",
+                        help="the real sources of the machine that tests/realcode/check.py builds")
     parser.add_argument("sources", nargs="*", help="more sources, LANGUAGE:PATH")
     opts = parser.parse_args()
     opts.binary = os.path.abspath(opts.binary)
@@ -125,6 +162,8 @@ def main():
     work = tempfile.mkdtemp(prefix="vrinst-round-trip-")
     if opts.sqlite:
         sources += sqlite_sources(work)
+    if opts.machine:
+        sources += machine_sources(work)
     for item in opts.sources:
         language, path = item.split(":", 1)
         sources.append((path, language))
@@ -140,7 +179,8 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
     failures = [(s, problem) for s, problem in results if problem]
     for (path, language), problem in failures:
-        print("FAIL %s (%s): %s" % (os.path.basename(path) if path.startswith(work) else os.path.relpath(path, REPO), language, problem.strip()))
+        shown = os.path.basename(path) if path.startswith(work) else os.path.relpath(path, REPO)
+        print("FAIL %s (%s): %s" % (shown, language, problem.strip()))
     print("%d sources, %d failed" % (len(sources), len(failures)))
     return 1 if failures else 0
 
