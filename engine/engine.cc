@@ -123,6 +123,10 @@ void Engine::Dispatch(const DispatchedToken& token) {
       return HandleTemplate(token);
     case TOKEN_PACKAGE:
       return HandlePackage(token);
+    case '@':
+      if (language == LANGUAGE_JAVA) return HandleJavaAnnotation(token);
+      Write(token.text);
+      return;
     default:
       Write(token.text);
       return;

@@ -339,6 +339,7 @@ class Engine : public ScannerClient, public AliasCallClient {
   /// Step 1 of the closing-brace action.
   void EndScope(const DispatchedToken& token);
   void HandleJavaNew(const DispatchedToken& token);
+  void HandleJavaAnnotation(const DispatchedToken& token);
   int ReadJavaAllocation(const DispatchedToken& token, std::string& typeName, std::string& text);
   void HandleTemplate(const DispatchedToken& token);
   void HandlePackage(const DispatchedToken& token);

@@ -139,6 +139,34 @@ void Engine::HandleJavaNew(const DispatchedToken& token) {
   Write(token.text + allocation);
 }
 
+// @Name   @a.b.Name ( arguments )      (Java) an annotation is never a head:
+// it is written whole, and what follows is read as if it were not there.
+void Engine::HandleJavaAnnotation(const DispatchedToken& token) {
+  Lookahead annotation(*this, token);
+  annotation.Keep();
+  // A name, then '.' and a name again, or the arguments.  Whatever else
+  // comes next (@interface A: the A) goes back to the main loop.
+  bool nameExpected = true;
+  for (;;) {
+    Lookahead peek(*this, token);
+    std::string tokenText;
+    int code = peek.ReadToken(tokenText);
+    if (nameExpected ? code != TOKEN_IDENTIFIER : code != '.' && code != '(') break;
+    peek.Keep();
+    annotation.text += peek.text;
+    if (code == '(') {
+      std::string arguments;
+      code = ReadParameterList(arguments);
+      annotation.Check(code);
+      annotation.text += arguments + (code == ')' ? ")" : "");
+      break;
+    }
+    nameExpected = !nameExpected;
+  }
+  annotation.TrackDirectives();
+  Write(token.text + annotation.text);
+}
+
 // (after new)  Type.Name ( arguments )  then a peek for '{'
 int Engine::ReadJavaAllocation(const DispatchedToken& token, std::string& typeName, std::string& text) {
   Lookahead allocation(*this, token);

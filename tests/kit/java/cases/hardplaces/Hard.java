@@ -7,12 +7,10 @@ import java.util.function.IntPredicate;
 // Places where the instrumenter sees a function head that is none, and other
 // hard places; "expect:" as in the other programs.
 @SuppressWarnings("serial")
-class Annotated extends ArrayList<String> { // expect: entry=2
-    // The annotation's arguments make this head look like a function's,
-    // whose body is the class's: its "entry" is a field, counted for each
-    // object made; the methods' entries are not counted, their returns and
-    // conditions are.
-    int twice(int x) {
+class Annotated extends ArrayList<String> {
+    // An annotation with arguments before a class head: the class is a
+    // class, its methods are counted as anywhere else.
+    int twice(int x) { // expect: entry=3
         return 2 * x; // expect: return=3
     }
 }
@@ -30,7 +28,8 @@ record Point(int x, int y) { // expect: entry=1
     }
 }
 
-// Nothing may stand before an enum's constants.
+// An annotation with arguments before an enum head: nothing may stand
+// before the constants.
 @SuppressWarnings("serial")
 enum Mode { ON, OFF }
 
