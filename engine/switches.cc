@@ -235,11 +235,16 @@ void Engine::ReportCaseWithoutSwitch(int line) {
                             " \t\t\t    ---->Will not instrument it!\n");
 }
 
-// }      of a switch body without a default label: one is added in front of it
+// }      of a switch body without a default label: one is added in front of it.
+// In C and C++ a break goes before it, so that the last case group leaves the
+// switch as it did instead of falling into the added default (which would
+// count the implicit default and draw a fall-through warning).  Java refuses
+// a statement after a jump, so its copy has no break.
 void Engine::WriteImplicitDefault(const DispatchedToken& token) {
   if (state.switchStack.empty()) return;
   SwitchRecord& top = state.switchStack.back();
   if (top.braceDepth != scan.braceDepth || top.defaultSeen || !top.instrumented) return;
+  if (language != LANGUAGE_JAVA) Write("break;\n" + token.indent);
   Write("default:\n" + token.indent + "\t");
   WriteProbeResult(DefaultDecision(scan.lineNumber, scan.lineIndent, top.braceDepth));
   Write("\n" + token.indent);

@@ -153,15 +153,13 @@ class Remover {
         return j;
       return kNone;
     }
-    if (ch == 'd') {
-      std::string indent;
+    if (ch == 'd') return AddedDefault(i);
+    if (ch == 'b') {
+      // In C and C++ the added default follows a break at the brace's
+      // indentation.
       std::size_t j;
-      // The default branch added in front of a switch's closing brace; a
-      // default label of the source that ends the body looks the same
-      // unless its indentation differs from the brace's.
-      if ((j = c_.Lit(i, "default:\n")) != kNone && (j = c_.Indent(j, &indent)) != kNone && !indent.empty() &&
-          indent.back() == '\t' && (j = c_.Mark(j, "DPd")) != kNone && (j = c_.Lit(j, "\n")) != kNone &&
-          (j = SameIndent(j, indent.substr(0, indent.size() - 1))) != kNone && c_.Lit(j, "}") != kNone)
+      if ((j = c_.Lit(i, "break;\n")) != kNone && (j = c_.Indent(j, nullptr)) != kNone &&
+          (j = AddedDefault(j)) != kNone)
         return j;
       return kNone;
     }
@@ -250,6 +248,19 @@ class Remover {
   }
 
   std::size_t SameIndent(std::size_t i, const std::string& indent) const { return c_.Lit(i, indent); }
+
+  // The default branch added in front of a switch's closing brace; a default
+  // label of the source that ends the body looks the same unless its
+  // indentation differs from the brace's.
+  std::size_t AddedDefault(std::size_t i) const {
+    std::string indent;
+    std::size_t j;
+    if ((j = c_.Lit(i, "default:\n")) != kNone && (j = c_.Indent(j, &indent)) != kNone && !indent.empty() &&
+        indent.back() == '\t' && (j = c_.Mark(j, "DPd")) != kNone && (j = c_.Lit(j, "\n")) != kNone &&
+        (j = SameIndent(j, indent.substr(0, indent.size() - 1))) != kNone && c_.Lit(j, "}") != kNone)
+      return j;
+    return kNone;
+  }
 
   /// The indentation of the line being recovered.
   std::string LineIndent() const {

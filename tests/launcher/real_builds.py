@@ -99,7 +99,7 @@ def lcov_paths(vrcov, data, root, work, name):
     return paths
 
 
-def compare(vrcov, work, routes, exact):
+def compare(vrcov, work, routes, same_coverage):
     a = lcov_paths(vrcov, *routes["vrcc"], work, "vrcc")
     b = lcov_paths(vrcov, *routes["copy"], work, "copy")
     if set(a) != set(b):
@@ -107,8 +107,13 @@ def compare(vrcov, work, routes, exact):
         raise Failure("the two routes report different paths (%d against %d), e.g. %s" % (len(a), len(b), only))
     differ = [k for k in a if a[k] != b[k]]
     covered = (sum(1 for v in a.values() if v), sum(1 for v in b.values() if v))
-    if exact and differ:
-        raise Failure("%d counts differ, e.g. %s: %s against %s" % (len(differ), differ[0], a[differ[0]], b[differ[0]]))
+    # The SQLite shell's counts move by a few between runs (its memory
+    # statistics follow the allocator), so a run is held to the same
+    # covered paths, not to the same counts.
+    flipped = [k for k in a if bool(a[k]) != bool(b[k])]
+    if same_coverage and flipped:
+        raise Failure("%d paths covered by one route only, e.g. %s: %s against %s"
+                      % (len(flipped), flipped[0], a[flipped[0]], b[flipped[0]]))
     return "%d paths, covered %d (vrcc) / %d (copy tree), %d counts differ" % (len(a), covered[0], covered[1],
                                                                                 len(differ))
 
@@ -131,7 +136,7 @@ def sqlite(args, work, env):
         routes[route] = (data, tree)
     if outputs["vrcc"] != outputs["copy"]:
         raise Failure("the shell's outputs differ")
-    return compare(args.vrcov, work, routes, exact=True)
+    return compare(args.vrcov, work, routes, same_coverage=True)
 
 
 def leveldb(args, work, env):
@@ -160,7 +165,7 @@ def leveldb(args, work, env):
         if failed:
             raise Failure("%s: tests fail: %s" % (route, ", ".join(failed)))
         routes[route] = (data, tree)
-    return compare(args.vrcov, work, routes, exact=False)
+    return compare(args.vrcov, work, routes, same_coverage=False)
 
 
 CODE_BASES = {"sqlite": sqlite, "leveldb": leveldb}

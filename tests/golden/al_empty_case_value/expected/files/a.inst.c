@@ -9,6 +9,7 @@ void f(int x)
     [SB1]
     SELECT(x) {
     WHEN() a();
+    break;
     default:
     	[DP2]
     }

@@ -11,6 +11,7 @@ void f(int x)
     [SB1]
     switch (x) {
     WHEN_LABEL(1) y();
+    break;
     default:
     	[DP2]
     }

@@ -11,6 +11,7 @@ void f(int x)
     SELECT(x) {
     WHEN(1) [DP2]
     a();
+    break;
     default:
     	[DP3]
     }

@@ -43,6 +43,7 @@ void s(int v) {
   case 1:
     [DP2]
     g();
+  break;
   default:
   	[DP3]
   }

@@ -15,6 +15,7 @@ switch (x + 1) {
 #endif
 case 1: [DP2]
  x = 2;
+break;
 default:
 	[DP3]
 }
@@ -25,11 +26,13 @@ switch (x) {
 case 1: [DP4]
  x = 3;
 #ifdef A
+break;
 default:
 	[DP5]
 }
 }
 #else
+break;
 default:
 	[DP6]
 }
@@ -42,6 +45,7 @@ switch (x) {
 #endif
 case 2: [DP7]
  x = 4;
+break;
 default:
 	[DP8]
 }

@@ -28,7 +28,8 @@ int f(int v) {
   {
   [SB1]
   switch (v) { case 5: [DP5]
-  int z; z = v; break; default:
+  int z; z = v; break; break;
+  default:
   	[DP6]
   }
   }

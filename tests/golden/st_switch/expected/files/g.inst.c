@@ -28,10 +28,12 @@ void s(int x, int y)
     {
     [SB2]
     switch (x) { case 6: [DP7]
-    x = 6; default:
+    x = 6; break;
+    default:
     	[DP8]
     }
     }
+  break;
   default:
   	[DP9]
   }

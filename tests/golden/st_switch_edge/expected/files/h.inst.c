@@ -10,7 +10,8 @@ void t(int x)
   case 2: x = 2;
   {
   [SB1]
-  switch (x) { default:
+  switch (x) { break;
+  default:
   	[DP2]
   }
   }
