@@ -16,7 +16,7 @@ background threads).
 
     real_builds.py --bin build/bin [--cache DIR] [--when-asked] [sqlite] [leveldb]
 
-Slow (minutes): run by CTest only when VRINST_CORPUS=1; status 77 otherwise.
+Slow (minutes): run by CTest only when VRINST_REAL_BUILDS=1; status 77 otherwise.
 """
 
 import argparse
@@ -180,8 +180,8 @@ def main():
     parser.add_argument("--when-asked", action="store_true")
     parser.add_argument("bases", nargs="*", default=list(CODE_BASES))
     args = parser.parse_args()
-    if args.when_asked and os.environ.get("VRINST_CORPUS") != "1":
-        print("real builds not asked for (set VRINST_CORPUS=1)")
+    if args.when_asked and os.environ.get("VRINST_REAL_BUILDS") != "1":
+        print("real builds not asked for (set VRINST_REAL_BUILDS=1)")
         return SKIP
     bin_dir = os.path.abspath(args.bin)
     args.vrinst = os.path.join(bin_dir, "vrinst")
