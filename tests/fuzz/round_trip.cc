@@ -154,9 +154,9 @@ class Remover {
       return kNone;
     }
     if (ch == 'd') return AddedDefault(i);
-    if (ch == 'b') {
+    if (ch == 'b' && !java_) {
       // In C and C++ the added default follows a break at the brace's
-      // indentation.
+      // indentation (a Java copy has none: no statement may follow a jump).
       std::size_t j;
       if ((j = c_.Lit(i, "break;\n")) != kNone && (j = c_.Indent(j, nullptr)) != kNone &&
           (j = AddedDefault(j)) != kNone)
