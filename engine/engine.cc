@@ -171,6 +171,7 @@ void Engine::ColonAction(const DispatchedToken& token) {
 
 // statement ;
 void Engine::SemicolonAction(const DispatchedToken& token) {
+  if (InJavaEnumConstants(scan.braceDepth)) state.javaEnumStack.back().constants = false;
   bool closesReturn = SemicolonClosesReturn();
   bool noElseFollows = false;
   NoteDoBodyEnd();
@@ -196,6 +197,9 @@ void Engine::ClosingBraceAction(const DispatchedToken& token) {
   // would hide the try of an enclosing handler.
   while (!state.tryStack.empty() && state.tryStack.back().braceDepth > scan.braceDepth) state.tryStack.pop_back();
   CloseEnclosedReturnBlocks();
+  if (!state.javaEnumStack.empty() && state.javaEnumStack.back().braceDepth == scan.braceDepth) {
+    state.javaEnumStack.pop_back();
+  }
   EndScope(token);
   WriteImplicitDefault(token);
   Write(token.text);

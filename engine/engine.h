@@ -149,6 +149,7 @@ struct EngineState {
   int openQuestionMarks = 0;
   std::vector<ReturnBlock> returnBlockStack;
   std::vector<ScopeRecord> scopeStack;
+  std::vector<JavaEnumRecord> javaEnumStack;
   bool afterNonJump = false;
   /// The innermost open look-ahead, or null.
   Lookahead* lookahead = nullptr;
@@ -340,6 +341,8 @@ class Engine : public ScannerClient, public AliasCallClient {
   void EndScope(const DispatchedToken& token);
   void HandleJavaNew(const DispatchedToken& token);
   void HandleJavaAnnotation(const DispatchedToken& token);
+  bool HandleJavaEnumHead(const DispatchedToken& token);
+  bool InJavaEnumConstants(int braceDepth) const;
   int ReadJavaAllocation(const DispatchedToken& token, std::string& typeName, std::string& text);
   void HandleTemplate(const DispatchedToken& token);
   void HandlePackage(const DispatchedToken& token);

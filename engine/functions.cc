@@ -37,6 +37,7 @@ bool IsNameList(std::string_view parameters) {
 // else ...   |   new Type ( ... )  (Java)   |   name ( parameters ) tail {
 void Engine::HandleIdentifierGroup(const DispatchedToken& token) {
   if (language == LANGUAGE_JAVA && token.text == "new") return HandleJavaNew(token);
+  if (language == LANGUAGE_JAVA && token.text == "enum" && HandleJavaEnumHead(token)) return;
   if (token.code == TOKEN_ELSE) HandleElse(token);
   HandleFunctionHead(token);
 }
@@ -105,6 +106,19 @@ void Engine::HandleFunctionHead(const DispatchedToken& token) {
     return;
   }
   text += braceText;
+  if (InJavaEnumConstants(token.braceDepth)) {
+    if (next == ';') state.javaEnumStack.back().constants = false;
+    if (next == '{') {
+      // HIGH(5) { ... }   an enum constant with a class body, which is
+      // instrumented as an anonymous class's.
+      Write(text);
+      state.scopeNames.push_back("anonymous_" + state.javaEnumStack.back().name);
+      state.scopeStack.push_back(ScopeRecord{scan.braceDepth - 1, TOKEN_IDENTIFIER, state.functionDepth, state.ddpCounter});
+      state.inFunction = false;
+      state.functionDepth = -1;
+      return;
+    }
+  }
   if (next != '{') {
     // A declaration, a prototype or a call; its last token is consumed here.
     // A ';' so consumed may still end a return statement outside any

@@ -21,6 +21,13 @@ struct ScopeRecord {
   int savedDdpCounter = 1;
 };
 
+/// A Java enum's body: its constants come first, up to a ';' at its depth.
+struct JavaEnumRecord {
+  int braceDepth = 0;
+  std::string name;
+  bool constants = true;
+};
+
 struct IfRecord {
   bool elseSeen = false;
   int braceDepth = 0;

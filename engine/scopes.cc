@@ -139,6 +139,36 @@ void Engine::HandleJavaNew(const DispatchedToken& token) {
   Write(token.text + allocation);
 }
 
+// enum Name implements A, B {      (Java) written whole; the constants that
+// open the body are noted.  False, with everything given back, for anything
+// else.
+bool Engine::HandleJavaEnumHead(const DispatchedToken& token) {
+  Lookahead head(*this, token);
+  std::string tokenText;
+  std::string blanks;
+  int code = reader.SkipWhiteSpace(blanks, tokenText);
+  head.text += blanks + tokenText;
+  if (code != TOKEN_IDENTIFIER) return false;
+  const std::string name = tokenText;
+  do {
+    blanks.clear();
+    code = reader.SkipWhiteSpace(blanks, tokenText);
+    head.text += blanks + tokenText;
+  } while (code == TOKEN_IDENTIFIER || code == '.' || code == ',' || code == '<' || code == '>');
+  if (code != '{') return false;
+  head.Keep();
+  head.TrackDirectives();
+  Write(token.text + head.text);
+  state.javaEnumStack.push_back(JavaEnumRecord{scan.braceDepth - 1, name, true});
+  return true;
+}
+
+// Whether a head at `braceDepth` stands among the constants of an enum body.
+bool Engine::InJavaEnumConstants(int braceDepth) const {
+  return !state.javaEnumStack.empty() && state.javaEnumStack.back().constants &&
+         state.javaEnumStack.back().braceDepth == braceDepth - 1;
+}
+
 // @Name   @a.b.Name ( arguments )      (Java) an annotation is never a head:
 // it is written whole, and what follows is read as if it were not there.
 void Engine::HandleJavaAnnotation(const DispatchedToken& token) {

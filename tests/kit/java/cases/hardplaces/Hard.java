@@ -51,8 +51,8 @@ interface Greeter {
 }
 
 enum Level {
-    // A constant with arguments and a body looks like a function head: the
-    // "entry" is a field of the constant's class, counted once.
+    // A constant with arguments and a body: the body is a class's, whose
+    // method counts as any other.
     LOW(1), HIGH(5) { @Override boolean loud() { return true; } }; // expect: entry=1 return=1
     final int weight;
     Level(int weight) { // expect: entry=2
