@@ -1,8 +1,13 @@
 # Default instrumentation file of vrinst: the coverage kit.
 #
-# Every copy becomes a counting program.  The probes keep, while the file is
-# instrumented, a map of what each counter means (docs/coverage-files.md);
-# the map is written once, when the file ends.  The code that counts comes
+# Every copy becomes a counting program.  The probes write, while the file
+# is instrumented, a map of what each counter means (docs/coverage-files.md):
+# its records go to two temporary files beside the map as they are made
+# (the functions and the probes), and when the file ends the header and
+# both go to the map's own temporary file, which is renamed into place.
+# Only a record that a later probe may still change (a default that may be
+# the implicit one, a handler whose try is not known yet) is held back, with
+# those after it, until it is settled.  The code that counts comes
 # from the generator of the file's language, a set of procedures per
 # language:
 #
@@ -43,10 +48,16 @@ set vrn_key ""
 set vrn_source ""
 set vrn_counters 0      ;# next counter number
 set vrn_decisions 0     ;# last decision number
-set vrn_functions {}    ;# {line name} per function, by index
+set vrn_nfunctions 0    ;# function records written
+set vrn_nprobes 0       ;# probe records made
+set vrn_map ""          ;# the map's path, known at the file beginning
+set vrn_fch ""          ;# channel of the function records, opened at the first
+set vrn_pch ""          ;# channel of the probe records, opened at the first
+set vrn_held 0          ;# 1 while probe records are held back in vrn_pending
+set vrn_pending {}      ;# the held records, the first one numbered vrn_pendfirst
+set vrn_pendfirst 0
 set vrn_fstack {}       ;# indexes of the open functions, innermost last
 set vrn_fn -1           ;# the innermost open function, -1 outside
-set vrn_probes {}       ;# the map's probe records, formatted
 set vrn_retline 0       ;# line of the last return statement
 set vrn_switch [dict create]   ;# switch brace depth -> decision
 set vrn_lastdefault -1  ;# probe index of a default that may be implicit
@@ -70,7 +81,7 @@ proc vrn_unbrace {text} {
 # (the text is then the reason).  The record is kept formatted, as the map
 # will hold it.
 proc vrn_probe {decision line kind text {reason ""}} {
-    global vrn_counters vrn_probes vrn_fn
+    global vrn_counters vrn_fn vrn_held vrn_pch vrn_nprobes
     if {$reason ne ""} {
         set c -1
         set text $reason
@@ -81,8 +92,71 @@ proc vrn_probe {decision line kind text {reason ""}} {
     if {$text ne ""} {
         set text [string map [list "\\" "\\\\" "\t" "\\t" "\n" "\\n" "\r" "\\r"] $text]
     }
-    lappend vrn_probes "probe\t$c\t$vrn_fn\t$decision\t$line\t$kind\t$text"
+    incr vrn_nprobes
+    if {$vrn_held} {
+        lappend ::vrn_pending "probe\t$c\t$vrn_fn\t$decision\t$line\t$kind\t$text"
+    } else {
+        if {$vrn_pch eq ""} { vrn_open_records }
+        puts $vrn_pch "probe\t$c\t$vrn_fn\t$decision\t$line\t$kind\t$text"
+    }
     return $c
+}
+
+# The temporary files of the records: <map>.functions<pid> and
+# <map>.probes<pid>, buffered (a system write per 64 KiB).
+proc vrn_open_records {} {
+    global vrn_map vrn_fch vrn_pch env
+    if {[info exists env(VRN_MAP_DIR)] && $env(VRN_MAP_DIR) ne ""} { file mkdir $env(VRN_MAP_DIR) }
+    foreach v {vrn_fch vrn_pch} part {functions probes} {
+        if {[set $v] eq ""} {
+            set f [open "$vrn_map.$part[pid]" w]
+            fconfigure $f -translation lf -encoding utf-8 -buffering full -buffersize 65536
+            set $v $f
+        }
+    }
+}
+
+# Holds the records back from the one numbered index on: the record may
+# still change.
+proc vrn_hold {index} {
+    global vrn_held vrn_pendfirst
+    if {!$vrn_held} {
+        set vrn_held 1
+        set vrn_pendfirst $index
+    }
+}
+
+# Writes the held records once nothing may change them any more (no
+# default and no handler waits): a handler whose try was not recognised
+# keeps no decision.
+proc vrn_release {} {
+    global vrn_held vrn_pending vrn_pch vrn_lastdefault vrn_catch
+    if {!$vrn_held || $vrn_lastdefault >= 0 || $vrn_catch >= 0} { return }
+    if {$vrn_pch eq ""} { vrn_open_records }
+    puts $vrn_pch [string map [list "\t@D@\t" "\t0\t"] [join $vrn_pending "\n"]]
+    set vrn_pending {}
+    set vrn_held 0
+}
+
+# Changes a held record with a string map.
+proc vrn_change_held {index map} {
+    global vrn_pending vrn_pendfirst
+    set i [expr {$index - $vrn_pendfirst}]
+    lset vrn_pending $i [string map $map [lindex $vrn_pending $i]]
+}
+
+# Removes the kit's temporary files of this file (a file that failed or was
+# given up leaves none).
+proc vrn_remove_records {} {
+    global vrn_map vrn_fch vrn_pch
+    foreach v {vrn_fch vrn_pch} part {functions probes} {
+        if {[set $v] ne ""} {
+            catch {close [set $v]}
+            set $v ""
+        }
+        if {$vrn_map ne ""} { catch {file delete -- "$vrn_map.$part[pid]"} }
+    }
+    if {$vrn_map ne ""} { catch {file delete -- "$vrn_map.tmp[pid]"} }
 }
 
 proc vrn_hit_text {decision line kind text} {
@@ -159,11 +233,25 @@ proc vrn_type_body {line} {
     return [expr {[regexp {\m(struct|union|enum|class|namespace)\M} $text] && [string first "(" $text] < 0}]
 }
 
+# A probe that ends the program (exit) removes the records first; after a
+# SIGKILL the two record files of the file being instrumented remain.
+if {[info commands vrn_exit_command] eq ""} {
+    rename exit vrn_exit_command
+    proc exit {{status 0}} {
+        catch vrn_remove_records
+        vrn_exit_command $status
+    }
+}
+
 proc FileBeforeOpen {} {}
-proc FileAfterClose {} {}
+
+# FileEnd has left no temporary file behind when it ran to its end; a file
+# given up before (an error of the engine or of a probe) leaves its records
+# here.
+proc FileAfterClose {} { vrn_remove_records }
 
 proc FileBeginning {} {
-    global OrigFile InstrFile Language vrn_on vrn_lang vrn_key vrn_source vrn_mode
+    global OrigFile InstrFile Language vrn_on vrn_lang vrn_key vrn_source vrn_mode env
     set vrn_lang [expr {$Language == 2 ? "java" : "c"}]
     set kit [file join $::vrn_kit_dir vrn_kit_$vrn_lang.tcl]
     if {[info commands vrn_${vrn_lang}_file_beginning] eq "" && [file exists $kit]} {
@@ -177,50 +265,73 @@ proc FileBeginning {} {
     if {[file pathtype $vrn_source] ne "absolute" && [file exists $vrn_source]} {
         set vrn_source [file normalize $vrn_source]
     }
-    set vrn_key [vrn_make_key $vrn_source [file normalize $InstrFile]]
+    set copy [file normalize $InstrFile]
+    set vrn_key [vrn_make_key $vrn_source $copy]
+    if {[info exists env(VRN_MAP_DIR)] && $env(VRN_MAP_DIR) ne ""} {
+        set ::vrn_map [file normalize [file join $env(VRN_MAP_DIR) "[file tail $copy]-$vrn_key.vrnmap"]]
+    } else {
+        set ::vrn_map "$copy.vrnmap"
+    }
     set vrn_on 1
     return [vrn_${vrn_lang}_file_beginning $vrn_key $vrn_mode]
 }
 
 proc FileEnd {} {
-    global vrn_on vrn_lang vrn_key vrn_mode vrn_counters vrn_functions vrn_probes
-    global vrn_source InstrFile InstrDate Language env
-    if {!$vrn_on || $vrn_counters == 0} { return "" }
+    global vrn_on vrn_lang vrn_key vrn_mode vrn_counters vrn_nfunctions vrn_nprobes vrn_map
+    global vrn_fch vrn_pch vrn_source InstrFile InstrDate Language
+    if {!$vrn_on || $vrn_counters == 0} {
+        vrn_remove_records
+        return ""
+    }
+    # What still waits keeps its record as it is.
+    set ::vrn_catch -1
+    set ::vrn_lastdefault -1
+    vrn_release
+    vrn_open_records
+    close $vrn_fch
+    close $vrn_pch
+    set vrn_fch ""
+    set vrn_pch ""
     set copy [file normalize $InstrFile]
-    if {[info exists env(VRN_MAP_DIR)] && $env(VRN_MAP_DIR) ne ""} {
-        file mkdir $env(VRN_MAP_DIR)
-        set map [file normalize [file join $env(VRN_MAP_DIR) "[file tail $copy]-$vrn_key.vrnmap"]]
-    } else {
-        set map "$copy.vrnmap"
-    }
-    set body ""
-    set i 0
-    foreach f $vrn_functions {
-        append body "function\t$i\t[lindex $f 0]\t[vrn_escape [lindex $f 1]]\n"
-        incr i
-    }
-    if {[llength $vrn_probes]} { append body [join $vrn_probes "\n"] "\n" }
-    # A handler whose try was not recognised keeps no decision.
-    set body [string map [list "\t@D@\t" "\t0\t"] $body]
-    set seed "[vrn_escape $vrn_source]\n$InstrDate\n$body"
-    set identity [format "%08x%08x" [zlib crc32 $seed] [zlib adler32 $seed]]
     set language [lindex {C C++ Java} $Language]
-    set text "vrcov-map\t1\nidentity\t$identity\nkey\t$vrn_key\n"
+    # The identity is written once the body has gone through the checksums:
+    # its place in the header is kept by a field of the same width.
+    set head "vrcov-map\t1\nidentity\t"
+    set text "\nkey\t$vrn_key\n"
     append text "source\t[vrn_escape $vrn_source]\ncopy\t[vrn_escape $copy]\n"
     append text "date\t$InstrDate\nlanguage\t$language\nmode\t$vrn_mode\n"
-    append text "counters\t$vrn_counters\n" $body
-    append text "end\t[llength $vrn_functions]\t[llength $vrn_probes]\n"
-    set tmp "$map.tmp[pid]"
-    set f [open $tmp w]
-    fconfigure $f -translation lf -encoding utf-8
-    puts -nonewline $f $text
-    close $f
-    file rename -force $tmp $map
-    return [vrn_${vrn_lang}_file_end $vrn_key $identity $map $vrn_mode $vrn_counters]
+    append text "counters\t$vrn_counters\n"
+    set tmp "$vrn_map.tmp[pid]"
+    set out [open $tmp w]
+    fconfigure $out -translation lf -encoding utf-8 -buffering full -buffersize 65536
+    puts -nonewline $out "$head[string repeat 0 16]$text"
+    # The checksums take the text as the records held it (a character
+    # gives its low byte), as they always have.
+    set seed "[vrn_escape $vrn_source]\n$InstrDate\n"
+    set crc [zlib crc32 $seed]
+    set adler [zlib adler32 $seed]
+    foreach part {functions probes} {
+        set in [open "$vrn_map.$part[pid]" r]
+        fconfigure $in -translation lf -encoding utf-8
+        while {[set chunk [read $in 1048576]] ne ""} {
+            set crc [zlib crc32 $chunk $crc]
+            set adler [zlib adler32 $chunk $adler]
+            puts -nonewline $out $chunk
+        }
+        close $in
+        file delete -- "$vrn_map.$part[pid]"
+    }
+    puts -nonewline $out "end\t$vrn_nfunctions\t$vrn_nprobes\n"
+    set identity [format "%08x%08x" $crc $adler]
+    seek $out [string length $head]
+    puts -nonewline $out $identity
+    close $out
+    file rename -force $tmp $vrn_map
+    return [vrn_${vrn_lang}_file_end $vrn_key $identity $vrn_map $vrn_mode $vrn_counters]
 }
 
 proc FunctionBeginning {name line qualifier indent} {
-    global vrn_on vrn_functions vrn_fstack vrn_fn vrn_lang vrn_key vrn_mode
+    global vrn_on vrn_nfunctions vrn_fstack vrn_fn vrn_lang vrn_key vrn_mode vrn_fch
     if {!$vrn_on} { return "" }
     # C and C++: a brace the instrumenter takes for a body that opens a
     # braced initializer, a struct or a namespace (vrn_type_body): no
@@ -232,8 +343,10 @@ proc FunctionBeginning {name line qualifier indent} {
     }
     set name [vrn_unbrace $name]
     if {$qualifier ne ""} { set name "[vrn_unbrace $qualifier]::$name" }
-    set vrn_fn [llength $vrn_functions]
-    lappend vrn_functions [list $line $name]
+    set vrn_fn $vrn_nfunctions
+    incr vrn_nfunctions
+    if {$vrn_fch eq ""} { vrn_open_records }
+    puts $vrn_fch "function\t$vrn_fn\t$line\t[vrn_escape $name]"
     lappend vrn_fstack $vrn_fn
     # A macro call before a class (EXPORT() class X ...) is taken for a
     # function head, the class body for its body: a statement there would not
@@ -271,7 +384,7 @@ proc ClassEnd {} { return "" }
 set vrn_kinds [dict create If if While while Repeat do For-Loop for]
 
 proc Condition {line kind endKind trueDdp falseDdp condition} {
-    global vrn_on vrn_lang vrn_key vrn_mode vrn_decisions vrn_kinds vrn_counters vrn_probes vrn_fn
+    global vrn_on vrn_lang vrn_key vrn_mode vrn_decisions vrn_kinds vrn_counters vrn_fn vrn_held vrn_pch
     if {[string first "\\" $condition] >= 0} {
         set condition [string map {"\\\{" "\{" "\\\}" "\}"} $condition]
     }
@@ -289,7 +402,13 @@ proc Condition {line kind endKind trueDdp falseDdp condition} {
     set t $vrn_counters
     set f [incr vrn_counters]
     incr vrn_counters
-    lappend vrn_probes "probe\t$t\t$vrn_fn\t$d\t$line\t$k-true\t$text" "probe\t$f\t$vrn_fn\t$d\t$line\t$k-false\t$text"
+    incr ::vrn_nprobes 2
+    if {$vrn_held} {
+        lappend ::vrn_pending "probe\t$t\t$vrn_fn\t$d\t$line\t$k-true\t$text" "probe\t$f\t$vrn_fn\t$d\t$line\t$k-false\t$text"
+    } else {
+        if {$vrn_pch eq ""} { vrn_open_records }
+        puts $vrn_pch "probe\t$t\t$vrn_fn\t$d\t$line\t$k-true\t$text\nprobe\t$f\t$vrn_fn\t$d\t$line\t$k-false\t$text"
+    }
     return [vrn_${vrn_lang}_condition $vrn_key $vrn_mode $t $f $condition]
 }
 
@@ -317,7 +436,7 @@ proc vrn_case_labels {condition} {
 }
 
 proc DecisionPath {line kind ddp condition indent depth} {
-    global vrn_on vrn_switch vrn_decisions vrn_lastdefault vrn_probes
+    global vrn_on vrn_switch vrn_decisions vrn_lastdefault
     if {!$vrn_on} { return ";" }
     if {[dict exists $vrn_switch $depth]} {
         set d [dict get $vrn_switch $depth]
@@ -329,13 +448,14 @@ proc DecisionPath {line kind ddp condition indent depth} {
     }
     # A default followed by nothing but the end of the switch is the one the
     # copy adds (AddStaPseudocode tells).
+    vrn_hold $::vrn_nprobes
     set text [vrn_hit_text $d $line default ""]
-    set vrn_lastdefault [expr {[llength $vrn_probes] - 1}]
+    set vrn_lastdefault [expr {$::vrn_nprobes - 1}]
     return $text
 }
 
 proc Exception {line kind ddp text} {
-    global vrn_on vrn_decisions vrn_catch vrn_catchfirst vrn_probes
+    global vrn_on vrn_decisions vrn_catch vrn_catchfirst
     if {!$vrn_on} { return ";" }
     set text [vrn_unbrace $text]
     if {$kind eq "Synchronized"} {
@@ -343,8 +463,9 @@ proc Exception {line kind ddp text} {
     }
     # The decision is known once the static description says whether this
     # handler is the first of its try.
+    vrn_hold $::vrn_nprobes
     set hit [vrn_hit_text @D@ $line catch $text]
-    set vrn_catch [expr {[llength $vrn_probes] - 1}]
+    set vrn_catch [expr {$::vrn_nprobes - 1}]
     set vrn_catchfirst 0
     return $hit
 }
@@ -356,27 +477,35 @@ proc JavaFor15Ddp {line kind ddp text} {
 }
 
 # The static description: the lines of the returns, the first handler of a
-# try, the end of a switch.
+# try, the end of a switch.  Most calls (statements, ends of blocks) only
+# end the wait for an implicit default.
 proc AddStaPseudocode {pseudocode} {
-    global vrn_lastdefault
-    switch -glob -- $pseudocode {
-        :RIEN* { set vrn_lastdefault -1 }
-        :RETU* {
-            scan $pseudocode ":RETU ;#%d" ::vrn_retline
-            set vrn_lastdefault -1
-        }
-        {!\*SD\*} {}
-        {!\*CD\*} { vrn_group_catch }
-        :EXAD* { set ::vrn_catchfirst 1 }
-        :FXAD* { set ::vrn_trys [lrange $::vrn_trys 0 end-1] }
-        :FISW* {
-            if {$vrn_lastdefault >= 0} {
-                lset ::vrn_probes $vrn_lastdefault [string map {"\tdefault\t" "\tdefault-implicit\t"} \
-                    [lindex $::vrn_probes $vrn_lastdefault]]
+    switch -exact -- [string range $pseudocode 0 4] {
+        :RETU { scan $pseudocode ":RETU ;#%d" ::vrn_retline }
+        !*SD* { if {$pseudocode eq "!*SD*"} { return } }
+        !*CD* {
+            if {$pseudocode eq "!*CD*"} {
+                vrn_group_catch
+                return
             }
-            set vrn_lastdefault -1
         }
-        default { set vrn_lastdefault -1 }
+        :EXAD {
+            set ::vrn_catchfirst 1
+            return
+        }
+        :FXAD {
+            set ::vrn_trys [lrange $::vrn_trys 0 end-1]
+            return
+        }
+        :FISW {
+            if {$::vrn_lastdefault >= 0} {
+                vrn_change_held $::vrn_lastdefault {"\tdefault\t" "\tdefault-implicit\t"}
+            }
+        }
+    }
+    if {$::vrn_lastdefault >= 0} {
+        set ::vrn_lastdefault -1
+        vrn_release
     }
 }
 
@@ -389,8 +518,9 @@ proc vrn_group_catch {} {
     } else {
         set d [lindex $vrn_trys end]
     }
-    lset ::vrn_probes $vrn_catch [string map [list "\t@D@\t" "\t$d\t"] [lindex $::vrn_probes $vrn_catch]]
+    vrn_change_held $vrn_catch [list "\t@D@\t" "\t$d\t"]
     set vrn_catch -1
+    vrn_release
 }
 
 proc AddStaDDP {ddp label line condition} {}
