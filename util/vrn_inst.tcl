@@ -160,9 +160,7 @@ proc vrn_remove_records {} {
 }
 
 proc vrn_hit_text {decision line kind text} {
-    global vrn_lang vrn_key vrn_mode
-    set c [vrn_probe $decision $line $kind $text]
-    return [vrn_${vrn_lang}_hit $vrn_key $vrn_mode $c]
+    return [$::vrn_cmd_hit $::vrn_key $::vrn_mode [vrn_probe $decision $line $kind $text]]
 }
 
 # A C identifier fragment from the base name and the paths.
@@ -272,6 +270,12 @@ proc FileBeginning {} {
     } else {
         set ::vrn_map "$copy.vrnmap"
     }
+    # The generator's procedures, named once (the name objects keep the
+    # commands they name).
+    foreach what {uncountable condition hit entry} { set ::vrn_cmd_$what vrn_${vrn_lang}_$what }
+    if {[info commands $::vrn_cmd_entry] eq ""} { set ::vrn_cmd_entry $::vrn_cmd_hit }
+    # The language as a plain variable: a linked one is read through a trace.
+    set ::vrn_language $Language
     set vrn_on 1
     return [vrn_${vrn_lang}_file_beginning $vrn_key $vrn_mode]
 }
@@ -355,11 +359,7 @@ proc FunctionBeginning {name line qualifier indent} {
         vrn_probe 0 $line entry "" "the name looks like a macro's: its body may be a class's"
         return ""
     }
-    set c [vrn_probe 0 $line entry ""]
-    if {[info commands vrn_${vrn_lang}_entry] ne ""} {
-        return "$indent[vrn_${vrn_lang}_entry $vrn_key $vrn_mode $c]"
-    }
-    return "$indent[vrn_${vrn_lang}_hit $vrn_key $vrn_mode $c]"
+    return "$indent[$::vrn_cmd_entry $vrn_key $vrn_mode [vrn_probe 0 $line entry ""]]"
 }
 
 proc FunctionReturn {} {
@@ -381,24 +381,24 @@ proc ClassEnd {} { return "" }
 # The condition of an if, while, do-while or classic for: the generator's
 # expression counts its true and false outcomes, or the condition stays as
 # it was when it cannot be counted there.
-set vrn_kinds [dict create If if While while Repeat do For-Loop for]
+array set vrn_kinds {If if While while Repeat do For-Loop for}
 
 proc Condition {line kind endKind trueDdp falseDdp condition} {
-    global vrn_on vrn_lang vrn_key vrn_mode vrn_decisions vrn_kinds vrn_counters vrn_fn vrn_held vrn_pch
+    global vrn_on vrn_counters vrn_fn vrn_held vrn_pch
     if {[string first "\\" $condition] >= 0} {
         set condition [string map {"\\\{" "\{" "\\\}" "\}"} $condition]
     }
     if {!$vrn_on} { return $condition }
-    set k [dict get $vrn_kinds $kind]
-    set d [incr vrn_decisions]
-    set reason [vrn_${vrn_lang}_uncountable $kind $condition]
-    if {$reason ne ""} {
+    set d [incr ::vrn_decisions]
+    set k $::vrn_kinds($kind)
+    if {[set reason [$::vrn_cmd_uncountable $kind $condition]] ne ""} {
         vrn_probe $d $line $k-true "" $reason
         vrn_probe $d $line $k-false "" $reason
         return $condition
     }
     # Both outcomes at once (the hot path).
-    set text [string map {\\ \\\\ \t \\t \n \\n \r \\r} [string trim $condition]]
+    set text [string trim $condition]
+    if {[regexp {[\\\t\n\r]} $text]} { set text [string map {\\ \\\\ \t \\t \n \\n \r \\r} $text] }
     set t $vrn_counters
     set f [incr vrn_counters]
     incr vrn_counters
@@ -409,7 +409,7 @@ proc Condition {line kind endKind trueDdp falseDdp condition} {
         if {$vrn_pch eq ""} { vrn_open_records }
         puts $vrn_pch "probe\t$t\t$vrn_fn\t$d\t$line\t$k-true\t$text\nprobe\t$f\t$vrn_fn\t$d\t$line\t$k-false\t$text"
     }
-    return [vrn_${vrn_lang}_condition $vrn_key $vrn_mode $t $f $condition]
+    return [$::vrn_cmd_condition $::vrn_key $::vrn_mode $t $f $condition]
 }
 
 # Case groups and defaults: one decision per switch, known by its depth.

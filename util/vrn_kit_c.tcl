@@ -63,8 +63,9 @@ proc vrn_c_declares {text} {
     return [regexp {^\s*(?:(?:::)?[A-Za-z_][\w:]*(?:\s*<.*>)?[\s*&]+)+[A-Za-z_]\w*\s*(?:=[^=]|\{)} $text]
 }
 
+# (vrn_language is the file's Language, kept by vrn_inst.tcl in a plain
+# variable.)
 proc vrn_c_uncountable {kind condition} {
-    global Language
     # A constant that is true stays a constant, so that the compiler still
     # sees an endless loop (and no missing return after it).
     if {[string length $condition] < 24 &&
@@ -72,7 +73,7 @@ proc vrn_c_uncountable {kind condition} {
         if {$condition eq "1 == 1" && $kind eq "For-Loop"} { return "the loop has no condition" }
         return "constant condition"
     }
-    if {$Language == 1 && [string length $condition] < 400 &&
+    if {$::vrn_language == 1 && [string length $condition] < 400 &&
         ([string first "=" $condition] >= 0 || [string first "\{" $condition] >= 0)} {
         if {[string first ";" $condition] >= 0} {
             set condition [string range $condition [vrn_c_init_end $condition] end]
@@ -83,15 +84,11 @@ proc vrn_c_uncountable {kind condition} {
 }
 
 proc vrn_c_condition {key mode trueCounter falseCounter condition} {
-    global Language
-    set init ""
-    if {$Language == 1 && [string first ";" $condition] >= 0} {
+    if {$::vrn_language == 1 && [string first ";" $condition] >= 0} {
         set e [vrn_c_init_end $condition]
-        set init [string range $condition 0 [expr {$e - 1}]]
-        set condition [string range $condition $e end]
+        return "[string range $condition 0 [expr {$e - 1}]]vrn_${mode}_if_1(vrn_${key}_c) ([string range $condition $e end]) vrn_${mode}_then_1(vrn_${key}_c, $trueCounter, $falseCounter)"
     }
-    set c "vrn_${key}_c"
-    return "${init}vrn_${mode}_if_1($c) ($condition) vrn_${mode}_then_1($c, $trueCounter, $falseCounter)"
+    return "vrn_${mode}_if_1(vrn_${key}_c) ($condition) vrn_${mode}_then_1(vrn_${key}_c, $trueCounter, $falseCounter)"
 }
 
 # The probe macros, once per translation unit.  A condition becomes
