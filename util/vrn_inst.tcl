@@ -2,9 +2,10 @@
 #
 # Every copy becomes a counting program.  The probes write, while the file
 # is instrumented, a map of what each counter means (docs/coverage-files.md):
-# its records go to two temporary files beside the map as they are made
-# (the functions and the probes), and when the file ends the header and
-# both go to the map's own temporary file, which is renamed into place.
+# its records are collected a few thousand at a time and then go to two
+# temporary files beside the map (the functions and the probes); when the
+# file ends the header and the records go to the map's own temporary file,
+# which is renamed into place.  A small file never needs the two.
 # Only a record that a later probe may still change (a default that may be
 # the implicit one, a handler whose try is not known yet) is held back, with
 # those after it, until it is settled.  The code that counts comes
@@ -51,8 +52,11 @@ set vrn_decisions 0     ;# last decision number
 set vrn_nfunctions 0    ;# function records written
 set vrn_nprobes 0       ;# probe records made
 set vrn_map ""          ;# the map's path, known at the file beginning
-set vrn_fch ""          ;# channel of the function records, opened at the first
-set vrn_pch ""          ;# channel of the probe records, opened at the first
+set vrn_fbuf ""         ;# function records not yet in a file
+set vrn_pbuf ""         ;# probe records not yet in a file
+set vrn_bufn 0          ;# records in the two
+set vrn_fch ""          ;# channel of the function records, opened at the first spill
+set vrn_pch ""          ;# channel of the probe records, opened at the first spill
 set vrn_held 0          ;# 1 while probe records are held back in vrn_pending
 set vrn_pending {}      ;# the held records, the first one numbered vrn_pendfirst
 set vrn_pendfirst 0
@@ -81,7 +85,7 @@ proc vrn_unbrace {text} {
 # (the text is then the reason).  The record is kept formatted, as the map
 # will hold it.
 proc vrn_probe {decision line kind text {reason ""}} {
-    global vrn_counters vrn_fn vrn_held vrn_pch vrn_nprobes
+    global vrn_counters vrn_fn vrn_held vrn_nprobes
     if {$reason ne ""} {
         set c -1
         set text $reason
@@ -96,8 +100,8 @@ proc vrn_probe {decision line kind text {reason ""}} {
     if {$vrn_held} {
         lappend ::vrn_pending "probe\t$c\t$vrn_fn\t$decision\t$line\t$kind\t$text"
     } else {
-        if {$vrn_pch eq ""} { vrn_open_records }
-        puts $vrn_pch "probe\t$c\t$vrn_fn\t$decision\t$line\t$kind\t$text"
+        append ::vrn_pbuf "probe\t$c\t$vrn_fn\t$decision\t$line\t$kind\t$text\n"
+        if {[incr ::vrn_bufn] >= 4096} { vrn_spill }
     }
     return $c
 }
@@ -116,6 +120,17 @@ proc vrn_open_records {} {
     }
 }
 
+# Moves the collected records to their files.
+proc vrn_spill {} {
+    global vrn_fch vrn_pch vrn_fbuf vrn_pbuf
+    if {$vrn_pch eq ""} { vrn_open_records }
+    puts -nonewline $vrn_fch $vrn_fbuf
+    puts -nonewline $vrn_pch $vrn_pbuf
+    set vrn_fbuf ""
+    set vrn_pbuf ""
+    set ::vrn_bufn 0
+}
+
 # Holds the records back from the one numbered index on: the record may
 # still change.
 proc vrn_hold {index} {
@@ -130,10 +145,10 @@ proc vrn_hold {index} {
 # default and no handler waits): a handler whose try was not recognised
 # keeps no decision.
 proc vrn_release {} {
-    global vrn_held vrn_pending vrn_pch vrn_lastdefault vrn_catch
+    global vrn_held vrn_pending vrn_lastdefault vrn_catch
     if {!$vrn_held || $vrn_lastdefault >= 0 || $vrn_catch >= 0} { return }
-    if {$vrn_pch eq ""} { vrn_open_records }
-    puts $vrn_pch [string map [list "\t@D@\t" "\t0\t"] [join $vrn_pending "\n"]]
+    append ::vrn_pbuf [string map [list "\t@D@\t" "\t0\t"] [join $vrn_pending "\n"]] "\n"
+    if {[incr ::vrn_bufn [llength $vrn_pending]] >= 4096} { vrn_spill }
     set vrn_pending {}
     set vrn_held 0
 }
@@ -149,6 +164,8 @@ proc vrn_change_held {index map} {
 # given up leaves none).
 proc vrn_remove_records {} {
     global vrn_map vrn_fch vrn_pch
+    set ::vrn_fbuf ""
+    set ::vrn_pbuf ""
     foreach v {vrn_fch vrn_pch} part {functions probes} {
         if {[set $v] ne ""} {
             catch {close [set $v]}
@@ -291,11 +308,14 @@ proc FileEnd {} {
     set ::vrn_catch -1
     set ::vrn_lastdefault -1
     vrn_release
-    vrn_open_records
-    close $vrn_fch
-    close $vrn_pch
-    set vrn_fch ""
-    set vrn_pch ""
+    set spilled [expr {$vrn_pch ne ""}]
+    if {$spilled} {
+        vrn_spill
+        close $vrn_fch
+        close $vrn_pch
+        set vrn_fch ""
+        set vrn_pch ""
+    }
     set copy [file normalize $InstrFile]
     set language [lindex {C C++ Java} $Language]
     # The identity is written once the body has gone through the checksums:
@@ -305,6 +325,7 @@ proc FileEnd {} {
     append text "source\t[vrn_escape $vrn_source]\ncopy\t[vrn_escape $copy]\n"
     append text "date\t$InstrDate\nlanguage\t$language\nmode\t$vrn_mode\n"
     append text "counters\t$vrn_counters\n"
+    if {[info exists ::env(VRN_MAP_DIR)] && $::env(VRN_MAP_DIR) ne ""} { file mkdir $::env(VRN_MAP_DIR) }
     set tmp "$vrn_map.tmp[pid]"
     set out [open $tmp w]
     fconfigure $out -translation lf -encoding utf-8 -buffering full -buffersize 65536
@@ -312,9 +333,15 @@ proc FileEnd {} {
     # The checksums take the text as the records held it (a character
     # gives its low byte), as they always have.
     set seed "[vrn_escape $vrn_source]\n$InstrDate\n"
+    if {!$spilled} {
+        append seed $::vrn_fbuf $::vrn_pbuf
+        puts -nonewline $out "$::vrn_fbuf$::vrn_pbuf"
+        set ::vrn_fbuf ""
+        set ::vrn_pbuf ""
+    }
     set crc [zlib crc32 $seed]
     set adler [zlib adler32 $seed]
-    foreach part {functions probes} {
+    foreach part [expr {$spilled ? {functions probes} : {}}] {
         set in [open "$vrn_map.$part[pid]" r]
         fconfigure $in -translation lf -encoding utf-8
         while {[set chunk [read $in 1048576]] ne ""} {
@@ -349,8 +376,8 @@ proc FunctionBeginning {name line qualifier indent} {
     if {$qualifier ne ""} { set name "[vrn_unbrace $qualifier]::$name" }
     set vrn_fn $vrn_nfunctions
     incr vrn_nfunctions
-    if {$vrn_fch eq ""} { vrn_open_records }
-    puts $vrn_fch "function\t$vrn_fn\t$line\t[vrn_escape $name]"
+    append ::vrn_fbuf "function\t$vrn_fn\t$line\t[vrn_escape $name]\n"
+    if {[incr ::vrn_bufn] >= 4096} { vrn_spill }
     lappend vrn_fstack $vrn_fn
     # A macro call before a class (EXPORT() class X ...) is taken for a
     # function head, the class body for its body: a statement there would not
@@ -384,7 +411,7 @@ proc ClassEnd {} { return "" }
 array set vrn_kinds {If if While while Repeat do For-Loop for}
 
 proc Condition {line kind endKind trueDdp falseDdp condition} {
-    global vrn_on vrn_counters vrn_fn vrn_held vrn_pch
+    global vrn_on vrn_counters vrn_fn vrn_held
     if {[string first "\\" $condition] >= 0} {
         set condition [string map {"\\\{" "\{" "\\\}" "\}"} $condition]
     }
@@ -406,8 +433,8 @@ proc Condition {line kind endKind trueDdp falseDdp condition} {
     if {$vrn_held} {
         lappend ::vrn_pending "probe\t$t\t$vrn_fn\t$d\t$line\t$k-true\t$text" "probe\t$f\t$vrn_fn\t$d\t$line\t$k-false\t$text"
     } else {
-        if {$vrn_pch eq ""} { vrn_open_records }
-        puts $vrn_pch "probe\t$t\t$vrn_fn\t$d\t$line\t$k-true\t$text\nprobe\t$f\t$vrn_fn\t$d\t$line\t$k-false\t$text"
+        append ::vrn_pbuf "probe\t$t\t$vrn_fn\t$d\t$line\t$k-true\t$text\nprobe\t$f\t$vrn_fn\t$d\t$line\t$k-false\t$text\n"
+        if {[incr ::vrn_bufn 2] >= 4096} { vrn_spill }
     }
     return [$::vrn_cmd_condition $::vrn_key $::vrn_mode $t $f $condition]
 }

@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""The kit's map through its temporary files: a file large enough that the
+records go to files before the end gives a whole map whose identity is the
+one docs/coverage-files.md defines, and a file that fails or is given up
+leaves no temporary file of the kit behind."""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import zlib
+
+import kitlib
+
+# Enough functions that the records reach their temporary files several
+# times over before the file ends.
+FUNCTIONS = 3000
+
+
+def big_source(path):
+    with open(path, "w") as f:
+        for i in range(FUNCTIONS):
+            f.write("int f%d(int a)\n{\n    if (a > %d) return 1;\n    return 0;\n}\n" % (i, i))
+
+
+def leftovers(directory):
+    """Files of the directory other than the copy and its map."""
+    return sorted(n for n in os.listdir(directory) if not re.fullmatch(r"[a-z]+\.c(\.vrnmap)?", n))
+
+
+def check_big(vrinst, work):
+    problems = []
+    src = os.path.join(work, "big.c")
+    big_source(src)
+    out = os.path.join(work, "out")
+    kitlib.instrument(vrinst, [src], out, "c")
+    map_path = os.path.join(out, "big.c.vrnmap")
+    with open(map_path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    head = dict(line.split("\t", 1) for line in lines[:9])
+    body = [line for line in lines[9:] if line.startswith(("function\t", "probe\t"))]
+    functions = [line for line in body if line.startswith("function\t")]
+    probes = [line for line in body if line.startswith("probe\t")]
+    # Every function record before every probe record, numbered in order.
+    if body != functions + probes:
+        problems.append("function and probe records are mixed")
+    if [int(line.split("\t")[1]) for line in functions] != list(range(FUNCTIONS)):
+        problems.append("function records are not 0 .. %d in order" % (FUNCTIONS - 1))
+    # Each function: its entry, the if's two outcomes, two returns.
+    counters = sorted(int(line.split("\t")[1]) for line in probes)
+    if counters != list(range(5 * FUNCTIONS)) or head["counters"] != str(5 * FUNCTIONS):
+        problems.append("counters are not 0 .. N-1, each once, with N in the header")
+    if lines[9 + len(body)] != "end\t%d\t%d" % (FUNCTIONS, 5 * FUNCTIONS):
+        problems.append("end record: %r" % lines[9 + len(body)])
+    seed = ("%s\n%s\n" % (head["source"], head["date"]) + "".join(line + "\n" for line in body)).encode("utf-8")
+    identity = "%08x%08x" % (zlib.crc32(seed), zlib.adler32(seed))
+    if head["identity"] != identity:
+        problems.append("identity %s, computed from the records %s" % (head["identity"], identity))
+    if leftovers(out):
+        problems.append("left behind: %s" % leftovers(out))
+    return problems
+
+
+# Probe files that load the kit and then fail a file in one way or another;
+# the big file has put its records in files by then.
+FAILURES = [
+    ("error at the file end", "proc FileEnd {} { error boom }"),
+    ("exit at the file end", "proc FileEnd {} { exit 3 }"),
+    ("exit in a condition", "rename Condition vrn_condition\n"
+                            "proc Condition {args} { if {[incr ::n] == 2000} { exit 4 }; vrn_condition {*}$args }"),
+]
+
+
+def check_failures(vrinst, work):
+    problems = []
+    src = os.path.join(work, "big.c")
+    for i, (label, tail) in enumerate(FAILURES):
+        probes = os.path.join(work, "fail%d.tcl" % i)
+        with open(probes, "w") as f:
+            f.write("source {%s}\n%s\n" % (os.path.join(kitlib.UTIL, "vrn_inst.tcl"), tail))
+        out = os.path.join(work, "fail%d" % i)
+        os.mkdir(out)
+        subprocess.run([vrinst, "-batch", "-lang", "c", "-tcl", probes, "-suffix", '""', "-o", out, src],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if leftovers(out) or os.path.exists(os.path.join(out, "big.c.vrnmap")):
+            problems.append("%s: left behind %s" % (label, os.listdir(out)))
+    return problems
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--binary", required=True)
+    opts = parser.parse_args()
+    vrinst = os.path.abspath(opts.binary)
+    work = tempfile.mkdtemp(prefix="vrinst-kit-maps-")
+    try:
+        problems = check_big(vrinst, work) + check_failures(vrinst, work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    for p in problems:
+        print("FAIL " + p)
+    print("kit map files: %s" % ("failed" if problems else "ok"))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
