@@ -363,6 +363,11 @@ int Engine::ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer, boo
   // after "requires", or after "requires ( parameters )", hold a
   // requires-expression, not the body.
   bool afterRequires = false;
+  // A constructor's initializer list, after its ':', may initialise with
+  // braces:  H(int x) : p{x}, Base{x} {}  A '{' right after a name or a
+  // template's '>' there opens an initializer, not the body.
+  bool initializerList = false;
+  std::string lastText;
   int token;
   for (;;) {
     token = reader.NextToken(tokenBuffer);
@@ -383,6 +388,15 @@ int Engine::ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer, boo
       afterRequires = token == ')';
       continue;
     }
+    if (token == '{' && initializerList && !lastText.empty() &&
+        (IsNameStart(lastText.back()) || (lastText.back() >= '0' && lastText.back() <= '9') ||
+         lastText.back() == '>')) {
+      out += tokenBuffer;
+      token = ReadBalanced(token, out);
+      if (token == TOKEN_END) break;
+      lastText = "}";
+      continue;
+    }
     if (token == '{') break;
     if (token > 0 && token < 128 && stopSet.find(static_cast<char>(token)) != std::string_view::npos) break;
     if (first && token != TOKEN_BLANK) {
@@ -395,6 +409,14 @@ int Engine::ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer, boo
     if (token == ';' && !declarationsPossible) break;
     if (token != TOKEN_BLANK) afterRequires = language == LANGUAGE_CPP && tokenBuffer == "requires";
     if (token != TOKEN_DIRECTIVE) out += tokenBuffer;
+    if (token == '(' && language != LANGUAGE_JAVA) {
+      // Braces inside parentheses never open the body:
+      //   noexcept(noexcept(B{}(e))) {
+      token = ReadBalanced(token, out);
+      if (token == TOKEN_END) break;
+    }
+    if (token == ':' && language == LANGUAGE_CPP) initializerList = lastText != ":";
+    if (token != TOKEN_BLANK && token != TOKEN_DIRECTIVE) lastText = tokenBuffer;
   }
   return token;
 }

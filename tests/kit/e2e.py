@@ -101,7 +101,8 @@ CASES = [
                             "fn main entry": 1, "r_main return": 1}]),
       ("heads.c", "fn pick", "entry"): 1, ("heads.c", "fn choose", "entry"): 1}),
     ("cxx_braces", "cxx_braces", "C++", ["braces.cpp"], ["g++", "clang++"], ["c++11", "c++20"], "count",
-     [([], "")], expect("braces.cpp", [{"fn B::operator() entry": 1, "r_b return": 1, "r_c return": 1,
+     [([], "")], expect("braces.cpp", [{"fn B::operator() entry": 1, "fn C::operator() entry": 1,
+                                          "r_b return": 1, "r_c return": 1,
                                           "fn A::f entry": 1, "fn A::g entry": 1, "fn main entry": 1,
                                           "r_main return": 1}]) | {("braces.cpp", "one_line", "return"): [1, 1]}),
     # A header of two units, templates, inline and constexpr functions, a
