@@ -154,7 +154,8 @@ bool Engine::HandleJavaEnumHead(const DispatchedToken& token) {
     blanks.clear();
     code = reader.SkipWhiteSpace(blanks, tokenText);
     head.text += blanks + tokenText;
-  } while (code == TOKEN_IDENTIFIER || code == '.' || code == ',' || code == '<' || code == '>');
+  } while (code != '{' && code != ';' && code != '(' && code != ')' && code != '}' && code != '=' &&
+           code != TOKEN_END);
   if (code != '{') return false;
   head.Keep();
   head.TrackDirectives();

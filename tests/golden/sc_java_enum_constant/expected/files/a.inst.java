@@ -1,6 +1,6 @@
 
 [FB]
-enum Level implements java.util.function.IntSupplier {
+enum Level implements java.util.function.Supplier<java.util.List<? extends Number>> {
 LOW(1), HIGH(5) {
 @Override boolean loud() {
  /* function begin */
@@ -28,12 +28,12 @@ boolean loud() {
  } }/* function end */
  [FE]
  
-public int getAsInt() {
+public java.util.List<? extends Number> get() {
  /* function begin */
 [FnB]
  {
  [FR]
- return weight;
+ return null;
  } }/* function end */
  [FE]
  
