@@ -169,19 +169,23 @@ inline vrn_constexpr_1 bool vrn_flag_1(bool *c, bool v, unsigned long t, unsigne
 proc vrn_c_file_beginning {key mode} {
     global vrn_c_macros
     set type [expr {$mode eq "flag" ? "vrn_flags_extern_1" : "__extension__ extern unsigned long long"}]
-    return [string map [list @T@ $type @K@ $key @MACROS@ $vrn_c_macros] {/* vrinst: coverage counters, defined at the end of the file */@MACROS@
+    # The macros go in as they are: a string map over them would cost more
+    # than the rest of the file beginning.
+    return "/* vrinst: coverage counters, defined at the end of the file */$vrn_c_macros[string map [list @T@ $type @K@ $key] {
 #ifdef __cplusplus
 extern "C" {
 #endif
 @T@ vrn_@K@_c[];
 #ifdef __cplusplus
 }
-#endif}]
+#endif}]"
 }
 
 # A C string literal holding text (octal escapes for every byte outside
 # printable ASCII).
 proc vrn_c_string {text} {
+    # Most texts (hex digits, plain paths) need no escape.
+    if {![regexp {[^ !#-/0-9:-> @-\[\]-~]} $text]} { return "\"$text\"" }
     set out "\""
     foreach b [split [encoding convertto utf-8 $text] ""] {
         scan $b %c code
@@ -200,12 +204,13 @@ proc vrn_c_file_end {key identity mapPath mode counters} {
     global vrn_c_runtime
     set type [expr {$mode eq "flag" ? "vrn_flags_weak_1" : "__attribute__((weak)) vrn_u64_1"}]
     set flags [expr {$mode eq "flag" ? 1 : 0}]
-    return [string map [list @K@ $key @T@ $type @N@ $counters @F@ $flags \
+    set map [list @K@ $key @T@ $type @N@ $counters @F@ $flags \
         @ID@ [vrn_c_string $identity] @MODE@ [vrn_c_string $mode] \
-        @MAP@ [vrn_c_string [vrn_escape $mapPath]] @RUNTIME@ $vrn_c_runtime] {
+        @MAP@ [vrn_c_string [vrn_escape $mapPath]]]
+    return "[string map $map {
 #ifndef vrn_@K@_end
 #define vrn_@K@_end
-@RUNTIME@
+}]$vrn_c_runtime[string map $map {
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -220,7 +225,7 @@ static void vrn_@K@_fini(void) { vrn_unregister_1(&vrn_@K@_file); }
 #ifdef __cplusplus
 }
 #endif
-#endif}]
+#endif}]"
 }
 
 # The registry and the writer, once per translation unit, weak across them.
