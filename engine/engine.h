@@ -336,6 +336,8 @@ class Engine : public ScannerClient, public AliasCallClient {
 
   // ---- Classes, namespaces and packages (scopes.cc)
   void HandleScopeHead(const DispatchedToken& token);
+  bool IsAttributeWord(const std::string& text) const;
+  int SkipHeadAttributes(Lookahead& head, int code, std::string& tokenText);
   int SkipHeadWhiteSpace(std::string& text, std::string& tokenText);
   /// Step 1 of the closing-brace action.
   void EndScope(const DispatchedToken& token);

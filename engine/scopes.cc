@@ -18,6 +18,7 @@ void Engine::HandleScopeHead(const DispatchedToken& token) {
 
   std::string tokenText;
   int code = head.ReadToken(tokenText);
+  code = SkipHeadAttributes(head, code, tokenText);
 
   if (code != '{') {
     // The scanner delivers a qualified name such as A::B as one token.
@@ -25,6 +26,13 @@ void Engine::HandleScopeHead(const DispatchedToken& token) {
     std::string whiteSpace;
     code = SkipHeadWhiteSpace(whiteSpace, tokenText);
     head.Check(code);
+    if (IsAttributeWord(tokenText)) {
+      head.text += whiteSpace;
+      whiteSpace.clear();
+      head.text += tokenText;
+      code = SkipHeadAttributes(head, code, tokenText);
+      head.text.resize(head.text.size() - tokenText.size());
+    }
 
     if (code == '<') {
       // A specialization head: the arguments belong to the name.
@@ -75,6 +83,28 @@ void Engine::HandleScopeHead(const DispatchedToken& token) {
     state.inFunction = false;
     state.functionDepth = -1;
   }
+}
+
+bool Engine::IsAttributeWord(const std::string& text) const {
+  return language != LANGUAGE_JAVA &&
+         (text == "__attribute__" || text == "__attribute" || text == "__declspec" || text == "alignas");
+}
+
+// struct __attribute__((aligned(8))) {    namespace v1 __attribute__((abi_tag("v1"))) {
+// While `tokenText` (the last token read, already in the head's text) is an
+// attribute word, its parenthesised operand goes to the head as read; returns
+// the first other token, its text added to the head.
+int Engine::SkipHeadAttributes(Lookahead& head, int code, std::string& tokenText) {
+  while (IsAttributeWord(tokenText)) {
+    code = head.ReadToken(tokenText);
+    if (code != '(') break;
+    std::string operand;
+    code = ReadBalanced('(', operand);
+    head.Check(code);
+    head.text += operand;
+    code = head.ReadToken(tokenText);
+  }
+  return code;
 }
 
 // Blanks, comments and directive lines between the parts of a scope head,
