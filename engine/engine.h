@@ -345,6 +345,8 @@ class Engine : public ScannerClient, public AliasCallClient {
   void HandleJavaAnnotation(const DispatchedToken& token);
   bool HandleJavaEnumHead(const DispatchedToken& token);
   bool InJavaEnumConstants(int braceDepth) const;
+  bool IsJavaRecordHead(const DispatchedToken& token);
+  bool IsCompactConstructor(const DispatchedToken& token) const;
   int ReadJavaAllocation(const DispatchedToken& token, std::string& typeName, std::string& text);
   void HandleTemplate(const DispatchedToken& token);
   void HandlePackage(const DispatchedToken& token);

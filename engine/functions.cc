@@ -38,6 +38,12 @@ bool IsNameList(std::string_view parameters) {
 void Engine::HandleIdentifierGroup(const DispatchedToken& token) {
   if (language == LANGUAGE_JAVA && token.text == "new") return HandleJavaNew(token);
   if (language == LANGUAGE_JAVA && token.text == "enum" && HandleJavaEnumHead(token)) return;
+  if (language == LANGUAGE_JAVA && token.text == "record" && IsJavaRecordHead(token)) {
+    // record P(int x) {   a class head
+    DispatchedToken head = token;
+    head.code = TOKEN_CLASS;
+    return HandleScopeHead(head);
+  }
   if (token.code == TOKEN_ELSE) HandleElse(token);
   HandleFunctionHead(token);
 }
@@ -62,6 +68,14 @@ void Engine::HandleFunctionHead(const DispatchedToken& token) {
   std::string stopText;
   int next = ReadQualifiedName(head.text, stopText, isOperator, nameComplete);
   head.Check(next);
+  if (next == '{' && IsCompactConstructor(token)) {
+    // record P(int x) { P { ... } }   a record's compact constructor
+    head.Keep();
+    int bodyLine = scan.lineNumber;
+    Write(token.text + head.text + stopText + "\n");
+    Write(BeginFunction(token.text, bodyLine, scan.lineIndent));
+    return;
+  }
   if (next != '(') {
     // Not a head: only the first token is kept, the rest is read again.
     Write(token.text);
@@ -139,6 +153,16 @@ void Engine::HandleFunctionHead(const DispatchedToken& token) {
   // Trimmed again once the comments are gone: "f /* c */ (" names f, not "f ".
   std::string name = RemoveNewlines(Trim(StripComments(Trim(token.text + nameRest, "\n\t ")), "\n\t "));
   Write(BeginFunction(name, bodyLine, scan.lineIndent));
+}
+
+// Name {   (Java) directly in the body of a class named Name, which only a
+// record's compact constructor can be; the '{' has been read.
+bool Engine::IsCompactConstructor(const DispatchedToken& token) const {
+  if (language != LANGUAGE_JAVA || state.scopeStack.empty() || state.scopeNames.empty()) return false;
+  const ScopeRecord& scope = state.scopeStack.back();
+  if (scope.kind != TOKEN_CLASS || scope.braceDepth != token.braceDepth - 1) return false;
+  const std::string& name = state.scopeNames.back();
+  return name.substr(0, name.find('<')) == token.text;
 }
 
 // name :  for     inside a function, and not the ':' of a conditional

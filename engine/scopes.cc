@@ -49,6 +49,16 @@ void Engine::HandleScopeHead(const DispatchedToken& token) {
       }
       head.Check(code);
     }
+    if (code == '(' && language == LANGUAGE_JAVA && token.text == "record") {
+      // A record's components belong to the head.
+      std::string components;
+      code = ReadParameterList(components);
+      head.Check(code);
+      head.text += whiteSpace + tokenText + components + ")";
+      whiteSpace.clear();
+      code = SkipHeadWhiteSpace(whiteSpace, tokenText);
+      head.Check(code);
+    }
     head.text += whiteSpace + tokenText;
 
     bool baseList =
@@ -198,6 +208,21 @@ bool Engine::HandleJavaEnumHead(const DispatchedToken& token) {
 bool Engine::InJavaEnumConstants(int braceDepth) const {
   return !state.javaEnumStack.empty() && state.javaEnumStack.back().constants &&
          state.javaEnumStack.back().braceDepth == braceDepth - 1;
+}
+
+// record Name (   record Name <      (Java) a record's head, not a function's;
+// everything read is given back.
+bool Engine::IsJavaRecordHead(const DispatchedToken& token) {
+  Lookahead peek(*this, token);
+  std::string blanks;
+  std::string tokenText;
+  int code = reader.SkipWhiteSpace(blanks, tokenText);
+  peek.text += blanks + tokenText;
+  if (code != TOKEN_IDENTIFIER) return false;
+  blanks.clear();
+  code = reader.SkipWhiteSpace(blanks, tokenText);
+  peek.text += blanks + tokenText;
+  return code == '(' || code == '<';
 }
 
 // @Name   @a.b.Name ( arguments )      (Java) an annotation is never a head:

@@ -15,15 +15,14 @@ class Annotated extends ArrayList<String> {
     }
 }
 
-record Point(int x, int y) { // expect: entry=1
-    // A record head looks like a function's too: the "entry" is a static
-    // field, counted once when the record class is first used.
-    Point {
+record Point(int x, int y) {
+    // A record is a class; its compact constructor is a function.
+    Point { // expect: entry=3
         if (x < 0) { // expect: if-true=1 if-false=2
             throw new IllegalArgumentException("x");
         }
     }
-    int sum() {
+    int sum() { // expect: entry=2
         return x + y; // expect: return=2
     }
 }
@@ -33,7 +32,7 @@ record Point(int x, int y) { // expect: entry=1
 @SuppressWarnings("serial")
 enum Mode { ON, OFF }
 
-record Pair(int a, int b) {} // expect: entry=1
+record Pair(int a, int b) {}
 
 interface Greeter {
     int LIMIT = 3;
