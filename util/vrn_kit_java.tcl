@@ -73,60 +73,9 @@ proc vrn_java_hit {key mode counter} {
 
 # A function's entry also registers the write-out at exit while that is not
 # done yet (see the counter class): the test of one static flag.
-#
-# Some type declarations are taken for function heads (a record's, or an
-# annotation with arguments before a class's); the "entry" then stands among
-# the type's members.  There the declaration of the local variable is a field
-# declaration, which counts each object made, in a class; a record allows
-# static fields only, which count once, when the record is first used; an
-# enum's constants must come first: nothing goes there.
 proc vrn_java_entry {key mode counter} {
     set count [vrn_java_count $key $mode $counter]
-    switch -- [vrn_java_head_kind] {
-        record { return "static final [vrn_java_local $mode $counter] = $count;" }
-        enum { return "" }
-    }
     return "[vrn_java_local $mode $counter] = Vrn_$key.armed ? $count : Vrn_$key.enter($counter);"
-}
-
-# record or enum when the head of the function being begun declares one, ""
-# otherwise: read from the original source, from the head's brace (the first
-# on its line) back to the last ";" or "}" before it, without comments and
-# literals.
-proc vrn_java_head_kind {} {
-    for {set l [expr {[info level] - 1}]} {$l > 0} {incr l -1} {
-        set call [info level $l]
-        if {[lindex $call 0] in {FunctionBeginning ::FunctionBeginning}} { break }
-    }
-    if {$l == 0} { return "" }
-    set line [lindex $call 2]
-    set lines [vrn_java_source_lines]
-    set head [join [lrange $lines [expr {$line - 12}] [expr {$line - 1}]] "\n"]
-    regsub -all -line {//.*$} $head "" head
-    regsub -all {/\*([^*]|\*+[^*/])*\*+/} $head "" head
-    regsub -all {"([^"\\\n]|\\.)*"|'([^'\\\n]|\\.)*'} $head "" head
-    set last [string last "\n" $head]
-    set brace [string first "\{" $head [expr {$last + 1}]]
-    if {$brace >= 0} { set head [string range $head 0 [expr {$brace - 1}]] }
-    regsub {^.*[;\}]} $head "" head
-    if {[regexp {\mrecord\s+[A-Za-z_$][A-Za-z0-9_$]*\s*[(<]} $head]} { return record }
-    if {[regexp {\menum\s+[A-Za-z_$][A-Za-z0-9_$]*\s*(implements\M|$)} $head]} { return enum }
-    return ""
-}
-
-# The lines of the original source, read once per file ({} when it cannot
-# be read: -original may name no file).
-proc vrn_java_source_lines {} {
-    global OrigFile vrn_java_lines
-    if {![info exists vrn_java_lines]} {
-        set vrn_java_lines {}
-        if {![catch {open $OrigFile r} f]} {
-            fconfigure $f -encoding utf-8
-            set vrn_java_lines [split [read $f] "\n"]
-            close $f
-        }
-    }
-    return $vrn_java_lines
 }
 
 proc vrn_java_local {mode counter} {
