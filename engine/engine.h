@@ -313,6 +313,9 @@ class Engine : public ScannerClient, public AliasCallClient {
   ProbeResult DefaultLabel(SwitchRecord& top, int line, const std::string& indent);
   int InstrumentAliasSwitch(const AliasCall& call, std::string& text);
   int InstrumentAliasLabel(const AliasCall& call, std::string& text);
+  /// A Java switch copied as read with warning 1015 (`what` says why).
+  void CopyUninstrumentedSwitch(const DispatchedToken& token, Lookahead& head, const std::string& header,
+                                const std::string& selector, const std::string& what);
   /// Warning 1024 for a case or default label with no open switch.
   void ReportCaseWithoutSwitch(int line);
   /// Java: reads a case label up to its ':' or its "->"; returns ':', or

@@ -30,26 +30,12 @@ void Engine::HandleSwitch(const DispatchedToken& token) {
     // switch (x) { case A -> ...; default -> ...; }   also as an expression,
     // where no block may stand in front of it, and where the arms are
     // expressions that no decision text may precede.
-    OpenSwitch(token.braceDepth, selector, false);
-    head.TrackDirectives();
-    Write(header);
-    diagnostics.ReportMessage(SEVERITY_WARNING, 1015, file.inputPath, token.line,
-                              "'" + token.text +
-                                  "' statement with '->' labels\n"
-                                  "\t\t\t    ---->It and it's cases will not be instrumented!");
-    return;
+    return CopyUninstrumentedSwitch(token, head, header, selector, "with '->' labels");
   }
   if (bodyStart == '{' && language == LANGUAGE_JAVA && state.operandExpected) {
     // int x = switch (v) { case 1: yield 5; default: yield 0; };   no block
     // may stand in front of an expression, and its default is written.
-    OpenSwitch(token.braceDepth, selector, false);
-    head.TrackDirectives();
-    Write(header);
-    diagnostics.ReportMessage(SEVERITY_WARNING, 1015, file.inputPath, token.line,
-                              "'" + token.text +
-                                  "' statement in an expression\n"
-                                  "\t\t\t    ---->It and it's cases will not be instrumented!");
-    return;
+    return CopyUninstrumentedSwitch(token, head, header, selector, "in an expression");
   }
   if (bodyStart != '{') {
     head.TrackDirectives();
@@ -222,6 +208,19 @@ bool Engine::PeekArrowLabels(const DispatchedToken& token) {
   }
   peek.Check(code);
   return arrows;
+}
+
+// A Java switch that no text may be put into: copied as read, its labels
+// tracked, and reported (warning 1015) with what it is.
+void Engine::CopyUninstrumentedSwitch(const DispatchedToken& token, Lookahead& head, const std::string& header,
+                                      const std::string& selector, const std::string& what) {
+  OpenSwitch(token.braceDepth, selector, false);
+  head.TrackDirectives();
+  Write(header);
+  diagnostics.ReportMessage(SEVERITY_WARNING, 1015, file.inputPath, token.line,
+                            "'" + token.text + "' statement " + what +
+                                "\n"
+                                "\t\t\t    ---->It and it's cases will not be instrumented!");
 }
 
 void Engine::ReportCaseWithoutSwitch(int line) {
