@@ -24,12 +24,12 @@ import time
 PACKAGES = {"sqlite": "sqlite3@6.0.1", "leveldb": "classic-level@3.0.0"}
 
 
-def fetch(cache, spec):
-    name, version = spec.rsplit("@", 1)
+def fetch(cache, package):
+    name, version = package.rsplit("@", 1)
     tgz = os.path.join(cache, "%s-%s.tgz" % (name, version))
     if not os.path.exists(tgz):
         os.makedirs(cache, exist_ok=True)
-        subprocess.run(["npm", "pack", spec], cwd=cache, check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["npm", "pack", package], cwd=cache, check=True, stdout=subprocess.DEVNULL)
     return tgz
 
 

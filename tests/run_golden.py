@@ -28,9 +28,9 @@ Cases run in parallel (--jobs); the report lists them in name order.
 named cases already have, after printing each difference.  It is a tool for
 reviewing a change whose effect on the output has been worked out by hand:
 read every printed difference (and `git diff`) against what the change must do.
-It must never be used to make an expectation: an expected file is derived from
-the specification or the program by hand, not recorded from what the tool
-printed.
+It must never be used to make an expectation: an expected file is derived by
+hand from the instrumenter's rules and the input, not recorded from what the
+tool printed.
 """
 import argparse
 import concurrent.futures

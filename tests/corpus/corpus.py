@@ -54,12 +54,12 @@ def run(cmd, cwd=None, env=None, timeout=3600, check=True, stdin=None):
     return proc.returncode, out
 
 
-def npm_package(cache, spec):
+def npm_package(cache, package):
     """The tarball of an npm package, fetched once into the cache."""
-    name = spec.replace("@", "-", 1) + ".tgz"
+    name = package.replace("@", "-", 1) + ".tgz"
     path = os.path.join(cache, name)
     if not os.path.exists(path):
-        run(["npm", "pack", "--silent", spec], cwd=cache)
+        run(["npm", "pack", "--silent", package], cwd=cache)
     return path
 
 
