@@ -229,18 +229,14 @@ static void vrn_@K@_fini(void) { vrn_unregister_1(&vrn_@K@_file); }
 }
 
 # The registry and the writer, once per translation unit, weak across them.
-# The headers come before the guard: a copied header that they include in
-# turn must find the runtime either whole or not at all.
+# They stand after the program's code, which may declare library functions
+# with types of its own (a configure probe's `char pthread_create();`) or
+# define macros named like them: so no header that declares functions comes
+# in, and the runtime calls the library through declarations of its own,
+# bound to the library's symbols by assembler names.  <limits.h> declares no
+# function (configure probes include it for that reason) and tells glibc.
 # The data file: docs/coverage-files.md.
-set vrn_c_runtime {#include <errno.h>
-#include <fcntl.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <unistd.h>
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
-#include <pthread.h>
-#endif
+set vrn_c_runtime {#include <limits.h>
 #ifndef vrn_runtime_1
 #define vrn_runtime_1
 #if defined(__cplusplus) && __cplusplus >= 201103L
@@ -252,6 +248,45 @@ set vrn_c_runtime {#include <errno.h>
 extern "C" {
 #endif
 __extension__ typedef unsigned long long vrn_u64_1;
+typedef __SIZE_TYPE__ vrn_size_1;
+typedef __PTRDIFF_TYPE__ vrn_ssize_1;
+#ifdef __APPLE__
+#define vrn_lib_1(n) __asm__("_" #n)
+#else
+#define vrn_lib_1(n) __asm__(#n)
+#endif
+void *vrn_calloc_1(vrn_size_1, vrn_size_1) vrn_lib_1(calloc);
+void *vrn_malloc_1(vrn_size_1) vrn_lib_1(malloc);
+void *vrn_realloc_1(void *, vrn_size_1) vrn_lib_1(realloc);
+void vrn_free_1(void *) vrn_lib_1(free);
+void *vrn_fopen_1(const char *, const char *) vrn_lib_1(fopen);
+int vrn_fclose_1(void *) vrn_lib_1(fclose);
+int vrn_fileno_1(void *) vrn_lib_1(fileno);
+int vrn_lockf_1(int, int, long) vrn_lib_1(lockf);
+vrn_ssize_1 vrn_read_1(int, void *, vrn_size_1) vrn_lib_1(read);
+vrn_ssize_1 vrn_write_1(int, const void *, vrn_size_1) vrn_lib_1(write);
+int vrn_rename_1(const char *, const char *) vrn_lib_1(rename);
+int vrn_unlink_1(const char *) vrn_lib_1(unlink);
+int vrn_getpid_1(void) vrn_lib_1(getpid);
+char *vrn_getenv_1(const char *) vrn_lib_1(getenv);
+char *vrn_getcwd_1(char *, vrn_size_1) vrn_lib_1(getcwd);
+char *vrn_strerror_1(int) vrn_lib_1(strerror);
+int vrn_atexit_1(void (*)(void)) vrn_lib_1(atexit);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
+#define vrn_atfork_1 1
+int vrn_pthread_atfork_1(void (*)(void), void (*)(void), void (*)(void)) vrn_lib_1(pthread_atfork);
+#endif
+#if defined(__APPLE__) || defined(__FreeBSD__) || defined(__DragonFly__)
+int *vrn_errno_1(void) vrn_lib_1(__error);
+#elif defined(__OpenBSD__) || defined(__NetBSD__) || defined(__ANDROID__) || defined(__CYGWIN__)
+int *vrn_errno_1(void) vrn_lib_1(__errno);
+#else
+int *vrn_errno_1(void) vrn_lib_1(__errno_location);
+#endif
+#define vrn_ENOENT_1 2
+#define vrn_EINTR_1 4
+#define vrn_ERANGE_1 34
+#define vrn_F_LOCK_1 1
 struct vrn_file_1 {
   struct vrn_file_1 *next;
   const char *identity;
@@ -262,7 +297,7 @@ struct vrn_file_1 {
   void *counts;
   int registered;
 };
-struct vrn_buf_1 { char *p; size_t len, cap; int failed; };
+struct vrn_buf_1 { char *p; vrn_size_1 len, cap; int failed; };
 __attribute__((weak)) void vrn_register_1(struct vrn_file_1 *f);
 __attribute__((weak)) void vrn_unregister_1(struct vrn_file_1 *f);
 __attribute__((weak)) void vrn_write_counts(void);
@@ -271,40 +306,40 @@ __attribute__((weak)) struct vrn_file_1 *vrn_files_1;
 __attribute__((weak)) char *vrn_data_1;
 __attribute__((weak)) int vrn_busy_1;
 
-static void vrn_put_1(struct vrn_buf_1 *b, const char *s, size_t n) {
-  size_t cap;
+static void vrn_put_1(struct vrn_buf_1 *b, const char *s, vrn_size_1 n) {
+  vrn_size_1 cap;
   char *q;
   if (b->failed) return;
   if (b->len + n + 1 > b->cap) {
     cap = b->cap ? b->cap : 4096;
     while (cap < b->len + n + 1) cap *= 2;
-    q = (char *)realloc(b->p, cap);
+    q = (char *)vrn_realloc_1(b->p, cap);
     if (!q) { b->failed = 1; return; }
     b->p = q;
     b->cap = cap;
   }
-  memcpy(b->p + b->len, s, n);
+  __builtin_memcpy(b->p + b->len, s, n);
   b->len += n;
   b->p[b->len] = 0;
 }
 
-static void vrn_puts_1(struct vrn_buf_1 *b, const char *s) { vrn_put_1(b, s, strlen(s)); }
+static void vrn_puts_1(struct vrn_buf_1 *b, const char *s) { vrn_put_1(b, s, __builtin_strlen(s)); }
 
 static void vrn_putu_1(struct vrn_buf_1 *b, vrn_u64_1 v) {
   char t[24];
   int i = 24;
   do { t[--i] = (char)('0' + (int)(v % 10)); v /= 10; } while (v);
-  vrn_put_1(b, t + i, (size_t)(24 - i));
+  vrn_put_1(b, t + i, (vrn_size_1)(24 - i));
 }
 
 /* The end of the line that starts at pos, or 0 when no line feed ends it. */
 static const char *vrn_eol_1(const char *s, const char *end) {
-  return (const char *)memchr(s, '\n', (size_t)(end - s));
+  return (const char *)__builtin_memchr(s, '\n', (vrn_size_1)(end - s));
 }
 
 static int vrn_field_is_1(const char *s, const char *e, const char *text) {
-  size_t n = strlen(text);
-  return (size_t)(e - s) == n && memcmp(s, text, n) == 0;
+  vrn_size_1 n = __builtin_strlen(text);
+  return (vrn_size_1)(e - s) == n && __builtin_memcmp(s, text, n) == 0;
 }
 
 /* Reads a decimal number of the text [s, e); 0 when it is not one. */
@@ -374,7 +409,7 @@ static int vrn_scan_1(const char *s, const char *end, struct vrn_file_1 **files,
     for (;;) {
       e = vrn_eol_1(s, end);
       if (!e) return 0;
-      if (e - s >= 4 && memcmp(s, "end\t", 4) == 0) break;
+      if (e - s >= 4 && __builtin_memcmp(s, "end\t", 4) == 0) break;
       for (p = s; p < e; p = q + 1) {
         for (q = p; q < e && *q != ' '; q++) {}
         if (!vrn_number_1(p, q, &v) || i >= n) return 0;
@@ -392,14 +427,29 @@ static int vrn_scan_1(const char *s, const char *end, struct vrn_file_1 **files,
       vrn_record_1(out, files[match], sums[match]);
       found[match] = 1;
     } else if (out) {
-      vrn_put_1(out, rec, (size_t)(s - rec));
+      vrn_put_1(out, rec, (vrn_size_1)(s - rec));
     }
   }
   return 1;
 }
 
+/* Writes "vrinst coverage: ", the texts and a line feed to the standard
+   error. */
+static void vrn_say_1(const char *a, const char *b, const char *c, const char *d, const char *e) {
+  struct vrn_buf_1 m = {vrn_null_1, 0, 0, 0};
+  vrn_puts_1(&m, "vrinst coverage: ");
+  vrn_puts_1(&m, a);
+  vrn_puts_1(&m, b);
+  vrn_puts_1(&m, c);
+  vrn_puts_1(&m, d);
+  vrn_puts_1(&m, e);
+  vrn_puts_1(&m, "\n");
+  if (!m.failed && vrn_write_1(2, m.p, m.len) < 0) m.failed = 1;
+  vrn_free_1(m.p);
+}
+
 static void vrn_fail_1(const char *what, const char *path) {
-  fprintf(stderr, "vrinst coverage: %s %s: %s\n", what, path, strerror(errno));
+  vrn_say_1(what, " ", path, ": ", vrn_strerror_1(*vrn_errno_1()));
 }
 
 /* Takes this process's counts (leaving zeros), or gives them back. */
@@ -426,53 +476,51 @@ static void vrn_take_1(struct vrn_file_1 *fl, vrn_u64_1 *own, int back) {
 void vrn_write_counts(void) {
   struct vrn_file_1 *fl, **files = vrn_null_1;
   vrn_u64_1 **own = vrn_null_1, **sums = vrn_null_1;
-  int *found = vrn_null_1, nfiles = 0, j, fd = -1, lock = -1, ok = 0;
+  int *found = vrn_null_1, nfiles = 0, j, ok = 0;
+  void *fd = vrn_null_1, *lock = vrn_null_1;
   struct vrn_buf_1 path = {vrn_null_1, 0, 0, 0}, tmp = {vrn_null_1, 0, 0, 0}, in = {vrn_null_1, 0, 0, 0},
                    out = {vrn_null_1, 0, 0, 0};
-  struct flock fl_lock;
   char chunk[8192];
-  ssize_t got;
-  size_t written;
+  vrn_ssize_1 got;
+  vrn_size_1 written;
   if (vrn_busy_1 || !vrn_files_1) return;
   vrn_busy_1 = 1;
   for (fl = vrn_files_1; fl; fl = fl->next) nfiles++;
-  files = (struct vrn_file_1 **)calloc((size_t)nfiles, sizeof *files);
-  own = (vrn_u64_1 **)calloc((size_t)nfiles, sizeof *own);
-  sums = (vrn_u64_1 **)calloc((size_t)nfiles, sizeof *sums);
-  found = (int *)calloc((size_t)nfiles, sizeof *found);
+  files = (struct vrn_file_1 **)vrn_calloc_1((vrn_size_1)nfiles, sizeof *files);
+  own = (vrn_u64_1 **)vrn_calloc_1((vrn_size_1)nfiles, sizeof *own);
+  sums = (vrn_u64_1 **)vrn_calloc_1((vrn_size_1)nfiles, sizeof *sums);
+  found = (int *)vrn_calloc_1((vrn_size_1)nfiles, sizeof *found);
   if (!files || !own || !sums || !found) goto done;
   for (j = 0, fl = vrn_files_1; fl; fl = fl->next, j++) {
     files[j] = fl;
-    own[j] = (vrn_u64_1 *)calloc(fl->n + 1, sizeof(vrn_u64_1));
-    sums[j] = (vrn_u64_1 *)calloc(fl->n + 1, sizeof(vrn_u64_1));
+    own[j] = (vrn_u64_1 *)vrn_calloc_1(fl->n + 1, sizeof(vrn_u64_1));
+    sums[j] = (vrn_u64_1 *)vrn_calloc_1(fl->n + 1, sizeof(vrn_u64_1));
     if (!own[j] || !sums[j]) goto done;
   }
   for (j = 0; j < nfiles; j++) {
     vrn_take_1(files[j], own[j], 0);
-    memcpy(sums[j], own[j], files[j]->n * sizeof(vrn_u64_1));
+    __builtin_memcpy(sums[j], own[j], files[j]->n * sizeof(vrn_u64_1));
   }
   vrn_puts_1(&path, vrn_data_1 ? vrn_data_1 : "vrcov.data");
   vrn_puts_1(&tmp, path.p);
   vrn_puts_1(&tmp, ".lock");
   if (path.failed || tmp.failed) goto done;
-  lock = open(tmp.p, O_RDWR | O_CREAT, 0666);
-  if (lock < 0) { vrn_fail_1("cannot open", tmp.p); goto done; }
-  memset(&fl_lock, 0, sizeof fl_lock);
-  fl_lock.l_type = F_WRLCK;
-  fl_lock.l_whence = SEEK_SET;
-  while (fcntl(lock, F_SETLKW, &fl_lock) < 0) {
-    if (errno != EINTR) { vrn_fail_1("cannot lock", tmp.p); goto done; }
+  /* A POSIX record lock on the whole file (lockf from offset 0). */
+  lock = vrn_fopen_1(tmp.p, "a");
+  if (!lock) { vrn_fail_1("cannot open", tmp.p); goto done; }
+  while (vrn_lockf_1(vrn_fileno_1(lock), vrn_F_LOCK_1, 0) < 0) {
+    if (*vrn_errno_1() != vrn_EINTR_1) { vrn_fail_1("cannot lock", tmp.p); goto done; }
   }
-  fd = open(path.p, O_RDONLY);
-  if (fd < 0 && errno != ENOENT) { vrn_fail_1("cannot read", path.p); goto done; }
-  if (fd >= 0) {
-    while ((got = read(fd, chunk, sizeof chunk)) != 0) {
-      if (got < 0 && errno == EINTR) continue;
+  fd = vrn_fopen_1(path.p, "rb");
+  if (!fd && *vrn_errno_1() != vrn_ENOENT_1) { vrn_fail_1("cannot read", path.p); goto done; }
+  if (fd) {
+    while ((got = vrn_read_1(vrn_fileno_1(fd), chunk, sizeof chunk)) != 0) {
+      if (got < 0 && *vrn_errno_1() == vrn_EINTR_1) continue;
       if (got < 0) { vrn_fail_1("cannot read", path.p); goto done; }
-      vrn_put_1(&in, chunk, (size_t)got);
+      vrn_put_1(&in, chunk, (vrn_size_1)got);
     }
-    close(fd);
-    fd = -1;
+    vrn_fclose_1(fd);
+    fd = vrn_null_1;
   }
   vrn_puts_1(&in, "");
   if (in.failed) goto done;
@@ -480,10 +528,10 @@ void vrn_write_counts(void) {
     tmp.len = 0;
     vrn_puts_1(&tmp, path.p);
     vrn_puts_1(&tmp, ".corrupt.");
-    vrn_putu_1(&tmp, (vrn_u64_1)getpid());
+    vrn_putu_1(&tmp, (vrn_u64_1)vrn_getpid_1());
     if (tmp.failed) goto done;
-    if (rename(path.p, tmp.p) != 0) { vrn_fail_1("cannot move aside", path.p); goto done; }
-    fprintf(stderr, "vrinst coverage: %s is not a coverage data file; moved to %s\n", path.p, tmp.p);
+    if (vrn_rename_1(path.p, tmp.p) != 0) { vrn_fail_1("cannot move aside", path.p); goto done; }
+    vrn_say_1(path.p, " is not a coverage data file; moved to ", tmp.p, "", "");
     in.len = 0;
     vrn_puts_1(&in, "");
   }
@@ -493,46 +541,46 @@ void vrn_write_counts(void) {
   tmp.len = 0;
   vrn_puts_1(&tmp, path.p);
   vrn_puts_1(&tmp, ".tmp.");
-  vrn_putu_1(&tmp, (vrn_u64_1)getpid());
+  vrn_putu_1(&tmp, (vrn_u64_1)vrn_getpid_1());
   if (out.failed || tmp.failed) goto done;
-  fd = open(tmp.p, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) { vrn_fail_1("cannot write", tmp.p); goto done; }
+  fd = vrn_fopen_1(tmp.p, "wb");
+  if (!fd) { vrn_fail_1("cannot write", tmp.p); goto done; }
   for (written = 0; written < out.len;) {
-    got = write(fd, out.p + written, out.len - written);
-    if (got < 0 && errno == EINTR) continue;
+    got = vrn_write_1(vrn_fileno_1(fd), out.p + written, out.len - written);
+    if (got < 0 && *vrn_errno_1() == vrn_EINTR_1) continue;
     if (got <= 0) { vrn_fail_1("cannot write", tmp.p); break; }
-    written += (size_t)got;
+    written += (vrn_size_1)got;
   }
-  if (close(fd) != 0 || written < out.len) {
+  if (vrn_fclose_1(fd) != 0 || written < out.len) {
     if (written == out.len) vrn_fail_1("cannot write", tmp.p);
-    unlink(tmp.p);
-  } else if (rename(tmp.p, path.p) != 0) {
+    vrn_unlink_1(tmp.p);
+  } else if (vrn_rename_1(tmp.p, path.p) != 0) {
     vrn_fail_1("cannot replace", path.p);
-    unlink(tmp.p);
+    vrn_unlink_1(tmp.p);
   } else {
     ok = 1;
   }
-  fd = -1;
+  fd = vrn_null_1;
 done:
   if (!ok && own)
     for (j = 0; j < nfiles; j++)
       if (own[j]) vrn_take_1(files[j], own[j], 1);
   if (!ok && (path.failed || tmp.failed || in.failed || out.failed || !files || !own || !sums || !found))
-    fprintf(stderr, "vrinst coverage: out of memory, counts not written\n");
-  if (fd >= 0) close(fd);
-  if (lock >= 0) close(lock);
+    vrn_say_1("out of memory, counts not written", "", "", "", "");
+  if (fd) vrn_fclose_1(fd);
+  if (lock) vrn_fclose_1(lock);
   for (j = 0; j < nfiles; j++) {
-    if (own) free(own[j]);
-    if (sums) free(sums[j]);
+    if (own) vrn_free_1(own[j]);
+    if (sums) vrn_free_1(sums[j]);
   }
-  free(files);
-  free(own);
-  free(sums);
-  free(found);
-  free(path.p);
-  free(tmp.p);
-  free(in.p);
-  free(out.p);
+  vrn_free_1(files);
+  vrn_free_1(own);
+  vrn_free_1(sums);
+  vrn_free_1(found);
+  vrn_free_1(path.p);
+  vrn_free_1(tmp.p);
+  vrn_free_1(in.p);
+  vrn_free_1(out.p);
   vrn_busy_1 = 0;
 }
 
@@ -543,7 +591,7 @@ void vrn_at_exit_1(void) { vrn_write_counts(); }
 static void vrn_child_1(void) {
   struct vrn_file_1 *f;
   for (f = vrn_files_1; f; f = f->next)
-    memset(f->counts, 0, f->flags ? f->n : f->n * sizeof(vrn_u64_1));
+    __builtin_memset(f->counts, 0, f->flags ? f->n : f->n * sizeof(vrn_u64_1));
 }
 
 /* A file leaves the registry when its code is unloaded (a shared library
@@ -571,33 +619,33 @@ void vrn_unregister_1(struct vrn_file_1 *f) {
 void vrn_register_1(struct vrn_file_1 *f) {
   const char *env;
   char *cwd;
-  size_t size;
+  vrn_size_1 size;
   struct vrn_buf_1 b = {vrn_null_1, 0, 0, 0};
   if (f->registered) return;
   f->registered = 1;
   if (!vrn_files_1) {
-    env = getenv("VRN_DATA");
+    env = vrn_getenv_1("VRN_DATA");
     if (!env || !*env) env = "vrcov.data";
     if (env[0] != '/') {
       for (size = 256;; size *= 2) {
-        cwd = (char *)malloc(size);
+        cwd = (char *)vrn_malloc_1(size);
         if (!cwd) break;
-        if (getcwd(cwd, size)) break;
-        free(cwd);
+        if (vrn_getcwd_1(cwd, size)) break;
+        vrn_free_1(cwd);
         cwd = vrn_null_1;
-        if (errno != ERANGE) break;
+        if (*vrn_errno_1() != vrn_ERANGE_1) break;
       }
       if (cwd) {
         vrn_puts_1(&b, cwd);
         vrn_puts_1(&b, "/");
-        free(cwd);
+        vrn_free_1(cwd);
       }
     }
     vrn_puts_1(&b, env);
     vrn_data_1 = b.failed ? vrn_null_1 : b.p;
-    atexit(vrn_at_exit_1);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
-    pthread_atfork(vrn_null_1, vrn_null_1, vrn_child_1);
+    vrn_atexit_1(vrn_at_exit_1);
+#ifdef vrn_atfork_1
+    vrn_pthread_atfork_1(vrn_null_1, vrn_null_1, vrn_child_1);
 #endif
   }
   f->next = vrn_files_1;

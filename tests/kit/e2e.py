@@ -100,6 +100,10 @@ CASES = [
      {**expect("heads.c", [{"fn hello entry": 1, "n if-true": 1, "r_hello return": 1, "r_choose return": 1,
                             "fn main entry": 1, "r_main return": 1}]),
       ("heads.c", "fn pick", "entry"): 1, ("heads.c", "fn choose", "entry"): 1}),
+    # A file in the manner of configure's probes: its declarations of
+    # library functions and its macros stand before the runtime.
+    ("c_probe", "c_probe", "C", ["probe.c"], ["gcc", "clang"], C_STDS, "count", [([], "")],
+     expect("probe.c", [{"fn main entry": 1, "never if-false": 1, "r_main return": 1}])),
     ("cxx_braces", "cxx_braces", "C++", ["braces.cpp"], ["g++", "clang++"], ["c++11", "c++20"], "count",
      [([], "")], expect("braces.cpp", [{"fn B::operator() entry": 1, "fn C::operator() entry": 1,
                                           "r_b return": 1, "r_c return": 1,
