@@ -30,15 +30,19 @@ void Engine::ResetEngineState() {
 }
 
 void Engine::InstrumentFile() {
-  std::string text;
+  // One record for every token of the file, so that its texts keep their room.
+  DispatchedToken token;
   for (;;) {
-    int code = reader.NextToken(text);
+    int code = reader.NextToken(token.text);
     if (code == TOKEN_END) break;
     if (!file.fileBeginningDone && code != TOKEN_BLANK && code != TOKEN_PACKAGE) EnsureFileBeginning();
-    EmitPendingCaseDecision(code, text);
+    EmitPendingCaseDecision(code, token.text);
 
-    const DispatchedToken token{code, std::move(text), scan.lineNumber, scan.braceDepth, scan.parenDepth,
-                                scan.lineIndent};
+    token.code = code;
+    token.line = scan.lineNumber;
+    token.braceDepth = scan.braceDepth;
+    token.parenDepth = scan.parenDepth;
+    token.indent = scan.lineIndent;
     // A loop label is read only before a for, which takes it; an alias call
     // standing there instead gets it in front.
     if (!state.loopLabel.empty() && code != TOKEN_FOR) {

@@ -48,7 +48,7 @@ int Engine::DirectiveLine(int code) const {
   // The scanner has counted the newline that ends an #if, #else or #elif
   // line (and those of its continuation lines), not yet the one after the
   // word endif.
-  const std::string& directive = scanner.MatchedText();
+  std::string_view directive = scanner.MatchedText();
   int counted = std::max(1, static_cast<int>(std::count(directive.begin(), directive.end(), '\n')));
   return code == TOKEN_PP_ENDIF ? scan.lineNumber : scan.lineNumber - counted;
 }

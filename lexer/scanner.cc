@@ -127,12 +127,11 @@ Scanner::Scanner(int language) : language_(language) {}
 
 void Scanner::SetInput(InputSource* input) {
   input_ = input;
+  text_ = {};
   window_.clear();
   position_ = 0;
   inputEnded_ = false;
 }
-
-const std::string& Scanner::Text() const { return lastCode_ == TOKEN_BLANK ? state.blankText : text_; }
 
 // ---------------------------------------------------------------------------
 // The character window.
@@ -193,7 +192,7 @@ std::size_t Scanner::FindNewline(std::size_t from) {
 }
 
 void Scanner::Take(std::size_t length) {
-  text_.assign(window_, position_, length);
+  text_ = std::string_view(window_.data() + position_, length);
   position_ += length;
 }
 
@@ -223,8 +222,6 @@ void Scanner::CountNewlines(std::string_view text) {
   state.lineNumber += static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
-void Scanner::SetBlankText(std::string_view text) { state.blankText.assign(text.data(), text.size()); }
-
 void Scanner::CaptureIndent() { state.lineIndent.clear(); }
 
 void Scanner::CaptureIndent(std::string_view text) {
@@ -237,14 +234,10 @@ void Scanner::CaptureIndent(std::string_view text) {
 // ---------------------------------------------------------------------------
 // Tokens.
 
-int Scanner::ScanToken() {
-  int code = state.directiveState ? ScanDirective() : ScanNormal();
-  lastCode_ = code;
-  return code;
-}
+int Scanner::ScanToken() { return state.directiveState ? ScanDirective() : ScanNormal(); }
 
 int Scanner::EndOfInput() {
-  text_.clear();
+  text_ = {};
   // Nothing is left unread: release the window (a long literal may have
   // grown it); the input stays at its end until the next SetInput.
   if (window_.capacity() > 4 * kCompactThreshold) {
@@ -273,7 +266,6 @@ int Scanner::ScanNormal() {
       case '\n':
         Take(1);
         ++state.lineNumber;
-        SetBlankText(text_);
         CaptureIndent();
         return TOKEN_BLANK;
       case ' ':
@@ -281,7 +273,6 @@ int Scanner::ScanNormal() {
         std::size_t n = 1;
         for (int d = Peek(n); d == ' ' || d == '\t'; d = Peek(n)) ++n;
         Take(n);
-        SetBlankText(text_);
         CaptureIndent(text_);
         return TOKEN_BLANK;
       }
@@ -370,7 +361,6 @@ int Scanner::ScanNormal() {
           if (newline == kNotFound) return SingleByte(c);
           Take(newline + 1);
           ++state.lineNumber;
-          SetBlankText(text_);
           CaptureIndent();
           return TOKEN_BLANK;
         }
@@ -505,29 +495,43 @@ std::size_t Scanner::MatchQuoted(int quote, bool escapedNewline) {
   }
 }
 
-int Scanner::ScanBlockComment() {
-  position_ += 2;
-  state.blankText.assign("/*");
-  bool star = false;
+std::size_t Scanner::FindCommentEnd() {
+  // The '*' of the end may be the first character after the opening "/*".
+  std::size_t offset = 3;
   for (;;) {
-    int c = ReadChar();
-    if (c < 0) break;  // the comment ends with the input
-    state.blankText.push_back(static_cast<char>(c));
-    if (c == '\n') ++state.lineNumber;
-    if (star && c == '/') break;
-    star = c == '*';
+    std::size_t available = window_.size() - position_;
+    if (offset < available) {
+      const char* base = window_.data() + position_;
+      const char* hit = static_cast<const char*>(std::memchr(base + offset, '/', available - offset));
+      if (hit != nullptr) {
+        std::size_t slash = static_cast<std::size_t>(hit - base);
+        if (base[slash - 1] == '*') return slash - 1;
+        offset = slash + 1;
+        continue;
+      }
+      offset = available;
+    }
+    // A refill keeps the comment's start at position_: the offsets hold.
+    if (!Refill()) return kNotFound;
   }
+}
+
+int Scanner::ScanBlockComment() {
+  std::size_t end = FindCommentEnd();
+  // A comment that the input ends takes the rest of it.
+  Take(end == kNotFound ? window_.size() - position_ : end + 2);
+  CountNewlines(text_);
   return TOKEN_BLANK;
 }
 
 int Scanner::ReadDirectiveLead(std::size_t leadLength) {
   state.directiveState = true;
-  state.blankText.assign(window_, position_, leadLength);
+  leadText_.assign(window_, position_, leadLength);
   position_ += leadLength;
   for (;;) {
     int c = ReadChar();
     if (c == ' ' || c == '\t') {
-      state.blankText.push_back(static_cast<char>(c));
+      leadText_.push_back(static_cast<char>(c));
       continue;
     }
     if (c == '/') {
@@ -537,7 +541,7 @@ int Scanner::ReadDirectiveLead(std::size_t leadLength) {
         PushBackChar('/');
         break;
       }
-      state.blankText.append("/*");
+      leadText_.append("/*");
       bool star = false;
       bool lineEnded = false;
       for (;;) {
@@ -548,7 +552,7 @@ int Scanner::ReadDirectiveLead(std::size_t leadLength) {
           lineEnded = true;
           break;
         }
-        state.blankText.push_back(static_cast<char>(e));
+        leadText_.push_back(static_cast<char>(e));
         if (star && e == '/') break;
         star = e == '*';
       }
@@ -558,6 +562,7 @@ int Scanner::ReadDirectiveLead(std::size_t leadLength) {
     PushBackChar(c);  // nothing at the end of the input
     break;
   }
+  text_ = leadText_;
   if (client_ != nullptr) client_->EnsureFileBeginning();
   return TOKEN_BLANK;
 }

@@ -51,7 +51,6 @@ struct ScannerState {
   int lineNumber = 1;
   int parenDepth = 0;
   int braceDepth = 0;
-  std::string blankText;        // text of the last blank/comment/newline/lead token
   std::string lineIndent;       // first run of blanks on the current line
   bool classLiteralPending = false;
   bool captureMode = false;     // owned by the engine: set while it reads ahead
@@ -73,10 +72,11 @@ class Scanner {
 
   /// Returns the code of the next raw token; its text is `Text()`.
   int ScanToken();
-  /// The matched text of the last token; `blankText` for code 319.
-  const std::string& Text() const;
-  /// The text of the last match, also while a directive is being handed to the client.
-  const std::string& MatchedText() const { return text_; }
+  /// The text of the last token.  It lies in the scanner's buffers: valid
+  /// until the next call that reads, gives back or replaces input.
+  std::string_view Text() const { return text_; }
+  /// The same, also while a directive is being handed to the client.
+  std::string_view MatchedText() const { return text_; }
 
   /// Raw character input, bypassing the rules: 0..255, or -1 at the end.
   int ReadChar();
@@ -87,7 +87,6 @@ class Scanner {
   void PushBackText(std::string_view text);
 
   void CountNewlines(std::string_view text);
-  void SetBlankText(std::string_view text);
   void CaptureIndent();                   // empties lineIndent
   void CaptureIndent(std::string_view text);
 
@@ -112,6 +111,9 @@ class Scanner {
   void MakeFrontRoom(std::size_t count);
   std::size_t FindNewline(std::size_t from);
   void Take(std::size_t length);  // the next `length` bytes become the token text
+  /// Offset of the "*/" that closes the comment opening at `position_`, or
+  /// kNotFound when the input ends first.
+  std::size_t FindCommentEnd();
   int EndOfInput();
 
   int ScanNormal();
@@ -133,8 +135,10 @@ class Scanner {
   std::string window_;
   std::size_t position_ = 0;
   bool inputEnded_ = false;   // the source reported its end (newline added)
-  std::string text_;
-  int lastCode_ = 0;
+  // The last token's text: a view into `window_`, or into `leadText_` for a
+  // directive lead (gathered around the characters given back).
+  std::string_view text_;
+  std::string leadText_;
 };
 
 }  // namespace vrinst

@@ -67,7 +67,7 @@ class FakeClient : public ScannerClient {
 std::vector<Tok> ScanAll(Scanner& scanner) {
   std::vector<Tok> tokens;
   for (int code; (code = scanner.ScanToken()) != TOKEN_END;) {
-    tokens.push_back({code, scanner.Text()});
+    tokens.push_back({code, std::string(scanner.Text())});
     if (tokens.size() > 100000) break;  // a runaway scanner fails the test instead of hanging
   }
   return tokens;
