@@ -228,6 +228,7 @@ std::unique_ptr<TclProbes> TclProbes::Create(const char* programPath, const std:
   Tcl_Interp* interp = Tcl_CreateInterp();
   std::unique_ptr<TclProbes> probes(new TclProbes(interp, tclFile, variables));
   probes->AwaitLibrary();
+  probes->WatchPseudocodePrefixes();
 
   if (!probes->tclFile_.empty()) {
     FlushSystemOutput();
@@ -767,7 +768,57 @@ int TclProbes::AddStaDDP(int ddp, const std::string& label, int line, const std:
                     {{Word::kNumber, ddp}, {Word::kName, 0, &label}, {Word::kNumber, line}, {Word::kQuoted, 0, &condition}});
 }
 
+// A probe file may name the pseudocode lines it wants: while the global
+// variable AddStaPseudocodePrefixes holds a list, AddStaPseudocode is called
+// only for the lines that begin with one of its elements (an empty element
+// begins every line).  Without the variable, or while it holds no list (or is
+// an array), every line is sent.  The other calls go on as they are.
+namespace {
+constexpr const char* kPseudocodePrefixes = "AddStaPseudocodePrefixes";
+}  // namespace
+
+void TclProbes::WatchPseudocodePrefixes() {
+  Tcl_TraceVar2(interp_, kPseudocodePrefixes, nullptr, TCL_GLOBAL_ONLY | TCL_TRACE_WRITES | TCL_TRACE_UNSETS,
+                PseudocodePrefixesChanged, this);
+  pseudocodePrefixesStale_ = true;
+}
+
+char* TclProbes::PseudocodePrefixesChanged(void* clientData, Tcl_Interp* interp, const char*, const char*,
+                                           int flags) {
+  TclProbes& probes = *static_cast<TclProbes*>(clientData);
+  probes.pseudocodePrefixesStale_ = true;
+  // Unsetting the variable removes the trace; it is set again for the next
+  // variable of that name.
+  if ((flags & TCL_TRACE_DESTROYED) && !Tcl_InterpDeleted(interp)) probes.WatchPseudocodePrefixes();
+  return nullptr;
+}
+
+bool TclProbes::PseudocodeWanted(const std::string& pseudocode) {
+  if (pseudocodePrefixesStale_) {
+    pseudocodePrefixesStale_ = false;
+    pseudocodeFiltered_ = false;
+    pseudocodePrefixes_.clear();
+    Tcl_Obj* value = Tcl_GetVar2Ex(interp_, kPseudocodePrefixes, nullptr, TCL_GLOBAL_ONLY);
+    int count = 0;
+    Tcl_Obj** elements = nullptr;
+    if (value && Tcl_ListObjGetElements(nullptr, value, &count, &elements) == TCL_OK) {
+      pseudocodeFiltered_ = true;
+      for (int i = 0; i < count; ++i) {
+        int length = 0;
+        const char* text = Tcl_GetStringFromObj(elements[i], &length);
+        pseudocodePrefixes_.emplace_back(text, static_cast<std::size_t>(length));
+      }
+    }
+  }
+  if (!pseudocodeFiltered_) return true;
+  for (const std::string& prefix : pseudocodePrefixes_) {
+    if (pseudocode.starts_with(prefix)) return true;
+  }
+  return false;
+}
+
 int TclProbes::AddStaPseudocode(const std::string& pseudocode) {
+  if (!PseudocodeWanted(pseudocode)) return TCL_OK;
   return CallStatus(kAddStaPseudocode, {{Word::kDoubleQuoted, 0, &pseudocode}});
 }
 

@@ -172,6 +172,13 @@ class TclProbes : public Probes {
   std::optional<std::string> Query(const std::string& script);
   /// Drops what is known of `procedure`.
   void Forget(Procedure& procedure);
+  /// Follows the probe file's global AddStaPseudocodePrefixes: a trace marks
+  /// what is known of it stale; PseudocodeWanted reads it again then.
+  void WatchPseudocodePrefixes();
+  static char* PseudocodePrefixesChanged(void* clientData, Tcl_Interp* interp, const char* name1, const char* name2,
+                                         int flags);
+  /// Whether AddStaPseudocode is called for `pseudocode`.
+  bool PseudocodeWanted(const std::string& pseudocode);
   // Command traces: a probe procedure, or Tcl's return, changed.
   static void CommandChanged(void* clientData, Tcl_Interp* interp, const char* oldName, const char* newName,
                              int flags);
@@ -188,6 +195,11 @@ class TclProbes : public Probes {
   // was created with.
   void* builtinReturn_ = nullptr;
   bool libraryLoaded_ = false;
+  // The pseudocode lines AddStaPseudocode is called for: all of them unless
+  // the probe file names their prefixes.
+  bool pseudocodeFiltered_ = false;
+  bool pseudocodePrefixesStale_ = false;
+  std::vector<std::string> pseudocodePrefixes_;
   // The Tcl file's procedure definitions, read at the first error report.
   std::optional<std::vector<ProcedureDefinition>> definitions_;
   // What the linked Tcl variables read: read-only links to these cells.

@@ -70,6 +70,13 @@ set vrn_catchfirst 0    ;# the pending catch is the first of its try
 set vrn_trys {}         ;# decisions of the open try statements
 set vrn_src ""          ;# the source, read along by vrn_type_body
 
+# AddStaPseudocode reads only the lines that begin with these, and every line
+# while a default waits: the probe layer calls it for the lines that begin
+# with an element of AddStaPseudocodePrefixes.  (A probe file that sources
+# this one and wants every line unsets the variable.)
+set vrn_pseudocode_read {:RETU !*CD* :EXAD :FXAD}
+set AddStaPseudocodePrefixes $vrn_pseudocode_read
+
 # A field of the map: no TAB or line break, backslashes doubled.
 proc vrn_escape {text} {
     return [string map [list "\\" "\\\\" "\t" "\\t" "\n" "\\n" "\r" "\\r"] $text]
@@ -307,6 +314,7 @@ proc FileEnd {} {
     # What still waits keeps its record as it is.
     set ::vrn_catch -1
     set ::vrn_lastdefault -1
+    set ::AddStaPseudocodePrefixes $::vrn_pseudocode_read
     vrn_release
     set spilled [expr {$vrn_pch ne ""}]
     if {$spilled} {
@@ -478,6 +486,7 @@ proc DecisionPath {line kind ddp condition indent depth} {
     vrn_hold $::vrn_nprobes
     set text [vrn_hit_text $d $line default ""]
     set vrn_lastdefault [expr {$::vrn_nprobes - 1}]
+    set ::AddStaPseudocodePrefixes {{}}
     return $text
 }
 
@@ -505,7 +514,8 @@ proc JavaFor15Ddp {line kind ddp text} {
 
 # The static description: the lines of the returns, the first handler of a
 # try, the end of a switch.  Most calls (statements, ends of blocks) only
-# end the wait for an implicit default.
+# end the wait for an implicit default: they come only while one waits
+# (AddStaPseudocodePrefixes).
 proc AddStaPseudocode {pseudocode} {
     switch -exact -- [string range $pseudocode 0 4] {
         :RETU { scan $pseudocode ":RETU ;#%d" ::vrn_retline }
@@ -532,6 +542,7 @@ proc AddStaPseudocode {pseudocode} {
     }
     if {$::vrn_lastdefault >= 0} {
         set ::vrn_lastdefault -1
+        set ::AddStaPseudocodePrefixes $::vrn_pseudocode_read
         vrn_release
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -416,6 +417,65 @@ TEST_F(TclProbesTest, CreateFailures) {
     EXPECT_FALSE(TclProbes::Create("vrinst", file, variables)) << c.name;
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind(start, 0), 0u) << c.name << ": " << err;
+  }
+}
+
+TEST_F(TclProbesTest, PseudocodePrefixesChooseTheLinesSent) {
+  // Each FileBeginning runs the next setup; FileEnd returns the lines
+  // AddStaPseudocode received since.  "!lab" fails whenever it is sent.
+  std::string file = WriteTclFile(
+      "prefixes", std::string(kEchoProcedures) +
+                      "set ::step -1\n"
+                      "set ::stopAt {}\n"
+                      "proc FileBeginning {} { set ::sent {}; uplevel #0 [lindex $::setups [incr ::step]] }\n"
+                      "proc FileEnd {} { return $::sent }\n"
+                      "proc AddStaPseudocode {w} {\n"
+                      "  lappend ::sent $w\n"
+                      "  if {$w eq $::stopAt} { set ::AddStaPseudocodePrefixes :FIN }\n"
+                      "  if {$w eq {!lab}} { error failed }\n"
+                      "}\n"
+                      "set ::setups {\n"
+                      "  {unset -nocomplain AddStaPseudocodePrefixes}\n"
+                      "  {set AddStaPseudocodePrefixes {:RETU !*CD*}}\n"
+                      "  {set AddStaPseudocodePrefixes {}}\n"
+                      "  {set AddStaPseudocodePrefixes {{} :RETU}}\n"
+                      "  {set AddStaPseudocodePrefixes {:R !}}\n"
+                      "  {set AddStaPseudocodePrefixes \"\\{\"}\n"
+                      "  {unset AddStaPseudocodePrefixes; set AddStaPseudocodePrefixes(x) :RETU}\n"
+                      "  {unset AddStaPseudocodePrefixes\n"
+                      "   proc p {} { upvar #0 AddStaPseudocodePrefixes v; set v !lab }; p}\n"
+                      "  {set AddStaPseudocodePrefixes {{}}; set ::stopAt !*CD*}\n"
+                      "}\n");
+  std::unique_ptr<TclProbes> probes = TclProbes::Create("vrinst", file, variables);
+  ASSERT_TRUE(probes);
+  const std::vector<std::string> lines = {":RETU ;#3.\n", "!*CD*", ":RIEN /1 ;#4.\n", "!lab", ":FIN ;#5."};
+  struct Case {
+    const char* what;
+    std::vector<int> sent;  // indexes into lines
+  };
+  const Case cases[] = {
+      {"no variable", {0, 1, 2, 3, 4}},
+      {"two prefixes", {0, 1}},
+      {"an empty list", {}},
+      {"an empty prefix", {0, 1, 2, 3, 4}},
+      {"short prefixes", {0, 1, 2, 3}},
+      {"not a list", {0, 1, 2, 3, 4}},
+      {"an array", {0, 1, 2, 3, 4}},
+      {"set again after unset, through upvar", {3}},
+      {"changed by AddStaPseudocode itself", {0, 1, 4}},
+  };
+  for (const Case& c : cases) {
+    probes->FileBeginning();
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      bool sent = std::find(c.sent.begin(), c.sent.end(), static_cast<int>(i)) != c.sent.end();
+      if (sent) expected.push_back(lines[i]);
+      // A line not sent succeeds; a sent one fails as its procedure does.
+      EXPECT_EQ(probes->AddStaPseudocode(lines[i]), sent && lines[i] == "!lab" ? TCL_ERROR : TCL_OK)
+          << c.what << ": " << lines[i];
+    }
+    Reference list("");
+    EXPECT_EQ(probes->FileEnd().value_or("failed"), list.List(expected)) << c.what;
   }
 }
 
