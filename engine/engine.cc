@@ -53,6 +53,7 @@ void Engine::InstrumentFile() {
     if (language == LANGUAGE_CPP && (code == TOKEN_IDENTIFIER || code == TOKEN_TYPE_WORD)) {
       WriteDefaultBeforeDeclaration(token);
     }
+    if (language == LANGUAGE_JAVA) NoteJavaGroupToken(token);
     Dispatch(token);
 
     if (code != TOKEN_BLANK && code != TOKEN_DIRECTIVE && (code < TOKEN_PP_IF || code > TOKEN_PP_ENDIF)) {

@@ -305,6 +305,13 @@ class Engine : public ScannerClient, public AliasCallClient {
   bool IsInitializedDeclaration(const DispatchedToken& token);
   void CloseSwitch(const DispatchedToken& token);
   void OpenSwitch(int depth, const std::string& selector, bool instrumented);
+  /// Java: follows the top switch's last case group, token by token, for
+  /// the break in front of an added default.
+  void NoteJavaGroupToken(const DispatchedToken& token);
+  /// Java: a '}' of a switch body is followed by the start of a statement.
+  bool StatementFollows(const DispatchedToken& token);
+  /// A label of `top` starts a new case group.
+  static void StartCaseGroup(SwitchRecord& top);
   /// Adds a case label to the pending condition of `top`'s label group.
   void AddCaseLabel(SwitchRecord& top, const std::string& comparison);
   /// The "Else-Case" decision of a written or added default label.

@@ -71,6 +71,15 @@ struct SwitchRecord {
   // A Java switch with arrow labels (case X -> ...) is kept on the stack, so
   // that its labels and its '}' are known, but it gets no probe text.
   bool instrumented = true;
+  // Java: what the body's statements since the last label show about the
+  // way its end is reached (see NoteJavaGroupToken).  A statement of the
+  // body ends at a ';' of the body's own braces and parentheses; a piece is
+  // the text since the last label or such ';'.
+  int parenDepth = 0;          // parenDepth at the switch keyword
+  bool labelSeen = false;
+  bool pieceEmpty = true;      // no token since the last label or ';'
+  bool pieceJumps = false;     // a jump or loop keyword since then
+  bool lastPieceJumps = false; // one in the piece the last ';' ended
 };
 
 struct TryRecord {

@@ -65,6 +65,7 @@ void Engine::OpenSwitch(int depth, const std::string& selector, bool instrumente
   if (!state.preprocessorStack.empty()) CountSwitchOpened();
   SwitchRecord record{false, false, depth, selector, std::string(), 0};
   record.instrumented = instrumented;
+  record.parenDepth = scan.parenDepth;
   state.switchStack.push_back(record);
 }
 
@@ -114,6 +115,7 @@ void Engine::HandleCaseDefault(const DispatchedToken& token) {
   SwitchRecord& top = state.switchStack.back();
   // An arrow label, or a label of a switch with arrow labels: copied.
   if (stop != ':' || !top.instrumented) return;
+  StartCaseGroup(top);
   if (token.code == TOKEN_CASE) {
     AddCaseLabel(top, " ==" + label.text);
   } else {
@@ -161,6 +163,7 @@ int Engine::InstrumentAliasLabel(const AliasCall& call, std::string& text) {
     text += call.callText;
     return TOKEN_VERBATIM;
   }
+  StartCaseGroup(top);
   if (call.construct == AliasConstruct::kCaseWithColon || call.construct == AliasConstruct::kCase) {
     AddCaseLabel(top, " == " + call.MarkedArgument());
     text += call.callText;
@@ -234,16 +237,122 @@ void Engine::ReportCaseWithoutSwitch(int line) {
                             " \t\t\t    ---->Will not instrument it!\n");
 }
 
+void Engine::StartCaseGroup(SwitchRecord& top) {
+  top.labelSeen = true;
+  top.pieceEmpty = true;
+  top.pieceJumps = false;
+  top.lastPieceJumps = false;
+}
+
+// Java refuses a statement that cannot be reached: a break after a statement
+// that cannot complete normally (a jump, an endless loop, a switch whose
+// every group returns, or an if, try or block made of such) does not
+// compile.  Only jumps, loops and switches keep a statement from completing
+// normally, so the last group surely ends normally when its last piece holds
+// none of these keywords outside parentheses (inside them they belong to a
+// lambda or an anonymous class of an expression).  Pieces end at a ';' of
+// the body's own braces and parentheses, and at a '}' back at that level
+// after which a statement starts; the last piece is the one the last such
+// end began or, when nothing follows it, the one it ended.  A piece that
+// begins with else or catch continues a statement whose other parts do not
+// matter then: an if completes normally when its else branch does, a try
+// when one of its handlers does (and its finally block, which stays in the
+// handler's piece).  Anything else gets no break and falls into the added
+// default.
+void Engine::NoteJavaGroupToken(const DispatchedToken& token) {
+  if (state.switchStack.empty() || token.code == TOKEN_BLANK) return;
+  SwitchRecord& top = state.switchStack.back();
+  if (!top.labelSeen || token.parenDepth != top.parenDepth) return;
+  bool pieceEnds = false;
+  if (token.code == ';') {
+    pieceEnds = token.braceDepth == top.braceDepth + 1;
+  } else if (token.code == '}') {
+    if (token.braceDepth == top.braceDepth) return;  // the body's own
+    pieceEnds = token.braceDepth == top.braceDepth + 1 && StatementFollows(token);
+  }
+  if (pieceEnds) {
+    top.lastPieceJumps = top.pieceJumps;
+    top.pieceJumps = false;
+    top.pieceEmpty = true;
+    return;
+  }
+  top.pieceEmpty = false;
+  switch (token.code) {
+    case TOKEN_RETURN:
+    case TOKEN_THROW:
+    case TOKEN_BREAK:
+    case TOKEN_CONTINUE:
+    case TOKEN_WHILE:
+    case TOKEN_FOR:
+    case TOKEN_DO:
+    case TOKEN_SWITCH:
+      top.pieceJumps = true;
+      return;
+    case TOKEN_IDENTIFIER:
+      if (token.text == "yield") top.pieceJumps = true;
+      return;
+    default:
+      return;
+  }
+}
+
+// }  x = 1;      a statement starts after the brace, which ended one; not so
+// before ';', ')', '.', an operator or instanceof (the brace ended a lambda,
+// an anonymous class or an array initializer), nor before finally.
+bool Engine::StatementFollows(const DispatchedToken& token) {
+  Lookahead peek(*this, token);
+  std::string blanks;
+  std::string next;
+  int code = reader.SkipWhiteSpace(blanks, next);
+  peek.text += blanks + next;
+  switch (code) {
+    case TOKEN_IDENTIFIER:
+      return next != "instanceof";
+    case '{':
+    case '}':
+    case '(':
+    case '@':
+    case TOKEN_IF:
+    case TOKEN_WHILE:
+    case TOKEN_SWITCH:
+    case TOKEN_CASE:
+    case TOKEN_DO:
+    case TOKEN_BREAK:
+    case TOKEN_RETURN:
+    case TOKEN_FOR:
+    case TOKEN_DEFAULT:
+    case TOKEN_STATIC:
+    case TOKEN_CLASS:
+    case TOKEN_CATCH:
+    case TOKEN_SYNCHRONIZED:
+    case TOKEN_TYPE_WORD:
+    case TOKEN_ELSE:
+    case TOKEN_CONTINUE:
+    case TOKEN_TRY:
+    case TOKEN_THROW:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // }      of a switch body without a default label: one is added in front of it.
-// In C and C++ a break goes before it, so that the last case group leaves the
-// switch as it did instead of falling into the added default (which would
-// count the implicit default and draw a fall-through warning).  Java refuses
-// a statement after a jump, so its copy has no break.
+// A break goes before it, so that the last case group leaves the switch as
+// it did instead of falling into the added default (which would count the
+// implicit default and draw a fall-through warning): always in C and C++,
+// on a line of its own; in Java when the group surely ends normally (see
+// NoteJavaGroupToken), on the label's line, so that the copy still tells it
+// from a break of the source that ends the group:
+//   case 1: h(); }   gives   case 1: h(); break; default:
 void Engine::WriteImplicitDefault(const DispatchedToken& token) {
   if (state.switchStack.empty()) return;
   SwitchRecord& top = state.switchStack.back();
   if (top.braceDepth != scan.braceDepth || top.defaultSeen || !top.instrumented) return;
-  if (language != LANGUAGE_JAVA) Write("break;\n" + token.indent);
+  if (language != LANGUAGE_JAVA) {
+    Write("break;\n" + token.indent);
+  } else if (top.labelSeen && !(top.pieceEmpty ? top.lastPieceJumps : top.pieceJumps)) {
+    Write("break; ");
+  }
   Write("default:\n" + token.indent + "\t");
   WriteProbeResult(DefaultDecision(scan.lineNumber, scan.lineIndent, top.braceDepth));
   Write("\n" + token.indent);

@@ -154,13 +154,15 @@ class Remover {
       return kNone;
     }
     if (ch == 'd') return AddedDefault(i);
-    if (ch == 'b' && !java_) {
-      // In C and C++ the added default follows a break at the brace's
-      // indentation (a Java copy has none: no statement may follow a jump).
+    if (ch == 'b') {
+      // The added default follows a break: in C and C++ always, at the
+      // brace's indentation; in Java, when the last group ends normally, on
+      // the label's line.
       std::size_t j;
-      if ((j = c_.Lit(i, "break;\n")) != kNone && (j = c_.Indent(j, nullptr)) != kNone &&
+      if (!java_ && (j = c_.Lit(i, "break;\n")) != kNone && (j = c_.Indent(j, nullptr)) != kNone &&
           (j = AddedDefault(j)) != kNone)
         return j;
+      if (java_ && (j = c_.Lit(i, "break; ")) != kNone && (j = AddedDefault(j)) != kNone) return j;
       return kNone;
     }
     if (ch == 'i') {

@@ -26,7 +26,7 @@ class S {
     {
     [SB2]
     switch (v) { case 1: [DP2]
-    h(); default:
+    h(); break; default:
     	[DP3]
     }
     }
