@@ -65,6 +65,11 @@ class Probes {
   /// `pseudocode` is one line of the static description, such as
   /// ":SORT ;#12.\n" or "!label".
   virtual int AddStaPseudocode(const std::string& pseudocode) = 0;
+  /// False when the next AddStaPseudocode (or AddStaDDP) call is known to
+  /// succeed and to do nothing: the caller may then leave it out, and need
+  /// not build its words.
+  virtual bool PseudocodeWanted() { return true; }
+  virtual bool DdpRecordsWanted() { return true; }
 
   /// The interpreter's result string after the last evaluation.
   virtual std::string ResultString() const = 0;

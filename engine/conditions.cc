@@ -8,12 +8,6 @@
 
 namespace vrinst {
 
-namespace {
-
-std::string Negated(const std::string& condition) { return "not(" + condition + ")"; }
-
-}  // namespace
-
 // keyword ( condition )      shared head of if, while and switch
 bool Engine::ReadStatementHead(const DispatchedToken& token, Lookahead& head, std::string& condition) {
   std::string tokenText;
@@ -78,7 +72,7 @@ void Engine::HandleIfWhile(const DispatchedToken& token) {
       WriteProbeResult(probes.Condition(token.line, "Repeat", "End-Repeat", n, n + 1, condition));
       EmitPseudocodeLine(":UNTI", token.line);
       // The loop's exit is known here: nothing closes a do-while later.
-      int status = SendDdpRecord(n + 1, "End-Repeat", token.line, Negated(condition));
+      int status = SendDdpRecord(n + 1, "End-Repeat", token.line, condition);
       if (status != 0) {
         diagnostics.ReportMessage(SEVERITY_WARNING, status, file.inputPath, token.line, kTclErrorText);
       }
@@ -169,7 +163,7 @@ void Engine::HandleElse(const DispatchedToken& token) {
   if (state.ifStack.empty()) return;
   IfRecord& top = state.ifStack.back();
   top.elseSeen = true;
-  int status = SendDdpRecord(top.ddp + 1, "Else", token.line, Negated(top.condition));
+  int status = SendDdpRecord(top.ddp + 1, "Else", token.line, top.condition);
   if (status != 0) {
     diagnostics.ReportMessage(SEVERITY_WARNING, status, file.inputPath, token.line, kTclErrorText);
   }
@@ -221,7 +215,7 @@ void Engine::CloseFinishedStatements(int line, int depth, bool noElseFollows, bo
         WhileRecord record = std::move(state.whileStack.back());
         state.whileStack.pop_back();
         EmitPseudocodeLine(":FITQ", line);
-        ReportClosingRecordFailure(SendDdpRecord(record.ddp + 1, "End-While", line, Negated(record.condition)), line);
+        ReportClosingRecordFailure(SendDdpRecord(record.ddp + 1, "End-While", line, record.condition), line);
         break;
       }
       case Kind::kIf: {
@@ -231,7 +225,7 @@ void Engine::CloseFinishedStatements(int line, int depth, bool noElseFollows, bo
         EmitPseudocodeLine(":FISI", line);
         // An if with an else sent its record at the else.
         if (!record.elseSeen) {
-          ReportClosingRecordFailure(SendDdpRecord(record.ddp + 1, "Else", line, Negated(record.condition)), line);
+          ReportClosingRecordFailure(SendDdpRecord(record.ddp + 1, "Else", line, record.condition), line);
         }
         break;
       }

@@ -169,7 +169,7 @@ void Engine::ColonAction(const DispatchedToken& token) {
   if (state.openQuestionMarks > 0) {
     --state.openQuestionMarks;
   } else if (!state.lastIdentifier.empty() && state.inFunction) {
-    EmitPseudocodeRaw("!" + state.lastIdentifier);
+    EmitPseudocodeRaw("!", state.lastIdentifier);
   }
   Write(token.text);
 }

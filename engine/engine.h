@@ -258,9 +258,12 @@ class Engine : public ScannerClient, public AliasCallClient {
   void EndFunction(const DispatchedToken& token);
 
   // ---- Static description (static_description.cc)
-  void EmitPseudocodeLine(const std::string& pseudoKeyword, int line);
-  void EmitPseudocodeRaw(const std::string& text);
-  int SendDdpRecord(int ddp, const std::string& label, int line, const std::string& negatedCondition);
+  /// Nothing is built or sent when the probes do not want the static description.
+  void EmitPseudocodeLine(std::string_view pseudoKeyword, int line);
+  /// Sends `head` + `tail`.
+  void EmitPseudocodeRaw(std::string_view head, std::string_view tail = {});
+  /// Sends the DDP record of the negated `condition` ("not(" condition ")").
+  int SendDdpRecord(int ddp, const std::string& label, int line, const std::string& condition);
 
   // ---- Conditions and loops (conditions.cc)
   /// Shared head of if, while and switch: white space and '(' into

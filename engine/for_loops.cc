@@ -120,11 +120,11 @@ void Engine::HandleFor(const DispatchedToken& token) {
 // The ';' or '}' that ends the loop's body.
 void Engine::CloseFor(const ForRecord& record, int line) {
   EmitPseudocodeLine(":FIPO", line);
-  std::string negated = "not(" + record.condition + ")";
   if (!record.wrapped) {
-    ReportClosingRecordFailure(SendDdpRecord(record.ddp + 1, "End-For-Loop", line, negated), line);
+    ReportClosingRecordFailure(SendDdpRecord(record.ddp + 1, "End-For-Loop", line, record.condition), line);
     return;
   }
+  std::string negated = "not(" + record.condition + ")";
   Write("\n" + record.indent + "} /* End For loop body */\n");
   ProbeResult end = probes.JavaFor15Ddp(line, "End-For-Loop", record.ddp + 1, negated);
   Write(record.indent + ProbeText(end) + ";\n");

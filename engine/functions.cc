@@ -191,7 +191,7 @@ bool Engine::ReadLoopLabel(const DispatchedToken& token) {
   }
   label.Keep();
   reader.RollBack(tokenText);  // the for, read again by the main loop
-  EmitPseudocodeRaw("!" + token.text);
+  EmitPseudocodeRaw("!", token.text);
   state.loopLabel = token.text + label.text;
   return true;
 }

@@ -7,16 +7,28 @@
 namespace vrinst {
 
 // "<keyword> ;#<line>.<tail>"   the tail is a line feed, except for ":FIN"
-void Engine::EmitPseudocodeLine(const std::string& pseudoKeyword, int line) {
-  std::string tail = pseudoKeyword == ":FIN" ? "" : "\n";
-  if (probes.AddStaPseudocode(pseudoKeyword + " ;#" + std::to_string(line) + "." + tail) != 0) {
+void Engine::EmitPseudocodeLine(std::string_view pseudoKeyword, int line) {
+  if (!probes.PseudocodeWanted()) return;
+  std::string text;
+  text.reserve(pseudoKeyword.size() + 16);
+  text.append(pseudoKeyword);
+  text += " ;#";
+  text += std::to_string(line);
+  text += '.';
+  if (pseudoKeyword != ":FIN") text += '\n';
+  if (probes.AddStaPseudocode(text) != 0) {
     diagnostics.ReportMessage(SEVERITY_ERROR, 1013, file.inputPath, line,
                               std::string("TCL error ") + ":" + probes.ResultString());
   }
 }
 
 // "<text>"   a raw line carries no line number
-void Engine::EmitPseudocodeRaw(const std::string& text) {
+void Engine::EmitPseudocodeRaw(std::string_view head, std::string_view tail) {
+  if (!probes.PseudocodeWanted()) return;
+  std::string text;
+  text.reserve(head.size() + tail.size());
+  text.append(head);
+  text.append(tail);
   if (probes.AddStaPseudocode(text) != 0) {
     diagnostics.ReportMessage(SEVERITY_ERROR, 1013, file.inputPath, scan.lineNumber,
                               std::string("TCL error ") + ":" + probes.ResultString() + ":");
@@ -24,8 +36,9 @@ void Engine::EmitPseudocodeRaw(const std::string& text) {
 }
 
 // The callers report a failure: how depends on where the record is sent.
-int Engine::SendDdpRecord(int ddp, const std::string& label, int line, const std::string& negatedCondition) {
-  return probes.AddStaDDP(ddp, label, line, negatedCondition);
+int Engine::SendDdpRecord(int ddp, const std::string& label, int line, const std::string& condition) {
+  if (!probes.DdpRecordsWanted()) return 0;
+  return probes.AddStaDDP(ddp, label, line, "not(" + condition + ")");
 }
 
 }  // namespace vrinst

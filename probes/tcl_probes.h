@@ -75,6 +75,8 @@ class TclProbes : public Probes {
   ProbeResult Exception(int line, const std::string& kind, int ddp, const std::string& text) override;
   int AddStaDDP(int ddp, const std::string& label, int line, const std::string& condition) override;
   int AddStaPseudocode(const std::string& pseudocode) override;
+  bool PseudocodeWanted() override { return Wanted(kAddStaPseudocode, 1); }
+  bool DdpRecordsWanted() override { return Wanted(kAddStaDDP, 4); }
   std::string ResultString() const override;
 
   /// Writes the error report of the interpreter to standard error, naming
@@ -163,6 +165,12 @@ class TclProbes : public Probes {
   int TopLevelOutcome(int status);
   /// Looks at the procedure behind `id` once after it (re)appears.
   void Classify(ProbeId id, int argumentCount);
+  /// Whether a call of `id` with `argumentCount` words must be evaluated;
+  /// classifies the procedure as the call would.
+  bool Wanted(ProbeId id, int argumentCount) {
+    if (procedures_[id].state == Procedure::kUnknown) Classify(id, argumentCount);
+    return procedures_[id].state != Procedure::kConstant;
+  }
   /// The line to report for the error of a call of `id`: the line of the
   /// Tcl file where the failing command stands, when the error came from the
   /// procedure's body and its definition is found in the Tcl file; otherwise
