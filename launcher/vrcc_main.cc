@@ -189,6 +189,19 @@ int Main(int argc, char** argv) {
   int status = RunProcess(command, nullptr, error);
   if (!responseFile.empty()) std::remove(responseFile.c_str());
   if (!error.empty()) std::fprintf(stderr, "vrcc: error: %s\n", error.c_str());
+  if (status > 0 && status < 128 && error.empty() && !Strict() && plan.outputPath != "-") {
+    // The copies do not compile: when the originals do, the build goes on
+    // without coverage of them (a configure probe must find what the plain
+    // compiler finds). The diagnostics shown are the copies'; those of the
+    // originals, which name the same places, are not shown again.
+    std::string discarded;
+    int original = RunProcess(unchanged, &discarded, error);
+    if (original != 0) return status;
+    for (const Replaced& r : replaced)
+      std::fprintf(stderr, "vrcc: warning: %s is compiled without coverage: its instrumented copy does not compile\n",
+                   r.original.c_str());
+    return 0;
+  }
   if (status == 0 && plan.writesDependencies) {
     // The dependency file names the copy as the target's first prerequisite;
     // the build must see the source instead.

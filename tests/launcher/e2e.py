@@ -324,6 +324,28 @@ def check_wrong_use(work):
     proc = run(["vrcc", "gcc", "-c", "a.c", "-o", "a.o"], work, strict, check=False)
     expect(proc.returncode == 1 and "vrcc: error: a.c cannot be instrumented" in proc.stderr, proc.stderr)
     expect(not os.path.exists(os.path.join(work, "a.o")), "strict mode compiled")
+    # A copy that does not compile while its original does (a kit that puts
+    # an #error in): the original is compiled, with a warning after the
+    # copy's errors; a source that does not compile either fails as without
+    # vrcc; under strictness the copy's failure is the compile's.
+    util = os.path.join(work, "errorkit")
+    write(util, {"vrn_inst.tcl": ERROR_KIT})
+    write(work, {"b.c": "int b(void) { return undeclared_b; }\n"})
+    error_kit = launcher_env(work, VRN_UTIL=util, VRN_REAL_UTIL=os.path.join(os.path.dirname(BIN), "util"))
+    for name, strict, status, warned in (("a.c", "0", 0, True), ("b.c", "0", 1, False), ("a.c", "1", 1, False)):
+        obj = os.path.join(work, name + ".o")
+        if os.path.exists(obj):
+            os.remove(obj)
+        proc = run(["vrcc", "gcc", "-c", name, "-o", obj], work, dict(error_kit, VRN_STRICT=strict), check=False)
+        label = "%s (strict %s): %d\n%s" % (name, strict, proc.returncode, proc.stderr)
+        expect(proc.returncode == status and os.path.exists(obj) == (status == 0), label)
+        expect(("vrcc: warning: %s is compiled without coverage: its instrumented copy does not compile" % name
+                in proc.stderr) == warned, label)
+        expect(proc.stderr.count("error: #error the copy does not compile") == 1, label)
+        expect(name == "a.c" or "undeclared_b" in proc.stderr, label)
+        if status == 0:
+            with open(obj, "rb") as f:
+                expect(b"vrn_register_1" not in f.read(), "the object of %s holds counters" % name)
     # A Tcl kit that fails is reported the same way.
     util = os.path.join(work, "badutil")
     write(util, {"vrn_inst.tcl": "this is not tcl {\n"})
@@ -584,6 +606,16 @@ source [file join $env(VRN_REAL_UTIL) vrn_inst.tcl]
 rename FileBeginning vrn_test_file_beginning
 proc FileBeginning {} {
     return "[vrn_test_file_beginning]\\nstatic const char vrn_test_marker\\[\\] __attribute__((used)) = \\"vrcc-instrumented\\";\\n"
+}
+"""
+
+
+# The default kit with an #error in every copy.
+ERROR_KIT = """
+source [file join $env(VRN_REAL_UTIL) vrn_inst.tcl]
+rename FileBeginning vrn_test_file_beginning
+proc FileBeginning {} {
+    return "[vrn_test_file_beginning]\\n#error the copy does not compile\\n"
 }
 """
 
