@@ -235,6 +235,9 @@ static void vrn_@K@_fini(void) { vrn_unregister_1(&vrn_@K@_file); }
 # in, and the runtime calls the library through declarations of its own,
 # bound to the library's symbols by assembler names.  <limits.h> declares no
 # function (configure probes include it for that reason) and tells glibc.
+# Every translation unit compiles them and a process runs them once, so
+# they are cold and compiled without optimisation (a 1-line file compiles in
+# 0.05 s instead of 0.21 s at -O2).
 # The data file: docs/coverage-files.md.
 set vrn_c_runtime {#include <limits.h>
 #ifndef vrn_runtime_1
@@ -243,6 +246,12 @@ set vrn_c_runtime {#include <limits.h>
 #define vrn_null_1 nullptr
 #else
 #define vrn_null_1 0
+#endif
+/* Compiled in every translation unit and run once: kept cheap to compile. */
+#ifdef __clang__
+#define vrn_cold_1 __attribute__((cold, noinline, optnone))
+#else
+#define vrn_cold_1 __attribute__((cold, noinline, optimize("O0")))
 #endif
 #ifdef __cplusplus
 extern "C" {
@@ -306,7 +315,7 @@ __attribute__((weak)) struct vrn_file_1 *vrn_files_1;
 __attribute__((weak)) char *vrn_data_1;
 __attribute__((weak)) int vrn_busy_1;
 
-static void vrn_put_1(struct vrn_buf_1 *b, const char *s, vrn_size_1 n) {
+vrn_cold_1 static void vrn_put_1(struct vrn_buf_1 *b, const char *s, vrn_size_1 n) {
   vrn_size_1 cap;
   char *q;
   if (b->failed) return;
@@ -323,9 +332,9 @@ static void vrn_put_1(struct vrn_buf_1 *b, const char *s, vrn_size_1 n) {
   b->p[b->len] = 0;
 }
 
-static void vrn_puts_1(struct vrn_buf_1 *b, const char *s) { vrn_put_1(b, s, __builtin_strlen(s)); }
+vrn_cold_1 static void vrn_puts_1(struct vrn_buf_1 *b, const char *s) { vrn_put_1(b, s, __builtin_strlen(s)); }
 
-static void vrn_putu_1(struct vrn_buf_1 *b, vrn_u64_1 v) {
+vrn_cold_1 static void vrn_putu_1(struct vrn_buf_1 *b, vrn_u64_1 v) {
   char t[24];
   int i = 24;
   do { t[--i] = (char)('0' + (int)(v % 10)); v /= 10; } while (v);
@@ -333,17 +342,17 @@ static void vrn_putu_1(struct vrn_buf_1 *b, vrn_u64_1 v) {
 }
 
 /* The end of the line that starts at pos, or 0 when no line feed ends it. */
-static const char *vrn_eol_1(const char *s, const char *end) {
+vrn_cold_1 static const char *vrn_eol_1(const char *s, const char *end) {
   return (const char *)__builtin_memchr(s, '\n', (vrn_size_1)(end - s));
 }
 
-static int vrn_field_is_1(const char *s, const char *e, const char *text) {
+vrn_cold_1 static int vrn_field_is_1(const char *s, const char *e, const char *text) {
   vrn_size_1 n = __builtin_strlen(text);
   return (vrn_size_1)(e - s) == n && __builtin_memcmp(s, text, n) == 0;
 }
 
 /* Reads a decimal number of the text [s, e); 0 when it is not one. */
-static int vrn_number_1(const char *s, const char *e, vrn_u64_1 *v) {
+vrn_cold_1 static int vrn_number_1(const char *s, const char *e, vrn_u64_1 *v) {
   if (s == e) return 0;
   *v = 0;
   for (; s < e; s++) {
@@ -353,7 +362,7 @@ static int vrn_number_1(const char *s, const char *e, vrn_u64_1 *v) {
   return 1;
 }
 
-static void vrn_record_1(struct vrn_buf_1 *out, struct vrn_file_1 *fl, vrn_u64_1 *sum) {
+vrn_cold_1 static void vrn_record_1(struct vrn_buf_1 *out, struct vrn_file_1 *fl, vrn_u64_1 *sum) {
   unsigned long i;
   vrn_u64_1 check = 0;
   vrn_puts_1(out, "record\t");
@@ -378,8 +387,8 @@ static void vrn_record_1(struct vrn_buf_1 *out, struct vrn_file_1 *fl, vrn_u64_1
    file to out: the counts of sums[i] are added to the record of files[i],
    or appended; other records are kept as they are.  Returns 0 when the text
    is not a data file. */
-static int vrn_scan_1(const char *s, const char *end, struct vrn_file_1 **files, vrn_u64_1 **sums,
-                      int *found, int nfiles, struct vrn_buf_1 *out) {
+vrn_cold_1 static int vrn_scan_1(const char *s, const char *end, struct vrn_file_1 **files,
+                                 vrn_u64_1 **sums, int *found, int nfiles, struct vrn_buf_1 *out) {
   const char *e, *f[5], *rec, *p, *q;
   vrn_u64_1 n, i, v, check, want;
   int k, j, match;
@@ -435,7 +444,7 @@ static int vrn_scan_1(const char *s, const char *end, struct vrn_file_1 **files,
 
 /* Writes "vrinst coverage: ", the texts and a line feed to the standard
    error. */
-static void vrn_say_1(const char *a, const char *b, const char *c, const char *d, const char *e) {
+vrn_cold_1 static void vrn_say_1(const char *a, const char *b, const char *c, const char *d, const char *e) {
   struct vrn_buf_1 m = {vrn_null_1, 0, 0, 0};
   vrn_puts_1(&m, "vrinst coverage: ");
   vrn_puts_1(&m, a);
@@ -448,12 +457,12 @@ static void vrn_say_1(const char *a, const char *b, const char *c, const char *d
   vrn_free_1(m.p);
 }
 
-static void vrn_fail_1(const char *what, const char *path) {
+vrn_cold_1 static void vrn_fail_1(const char *what, const char *path) {
   vrn_say_1(what, " ", path, ": ", vrn_strerror_1(*vrn_errno_1()));
 }
 
 /* Takes this process's counts (leaving zeros), or gives them back. */
-static void vrn_take_1(struct vrn_file_1 *fl, vrn_u64_1 *own, int back) {
+vrn_cold_1 static void vrn_take_1(struct vrn_file_1 *fl, vrn_u64_1 *own, int back) {
   unsigned long i;
   vrn_u64_1 *c = (vrn_u64_1 *)fl->counts;
   unsigned char *b = (unsigned char *)fl->counts;
@@ -473,7 +482,7 @@ static void vrn_take_1(struct vrn_file_1 *fl, vrn_u64_1 *own, int back) {
 /* Adds the counts of every instrumented file of the process to the data
    file and sets them to zero.  A long-running program may call it to save
    its counts early; it runs by itself when the program ends. */
-void vrn_write_counts(void) {
+vrn_cold_1 void vrn_write_counts(void) {
   struct vrn_file_1 *fl, **files = vrn_null_1;
   vrn_u64_1 **own = vrn_null_1, **sums = vrn_null_1;
   int *found = vrn_null_1, nfiles = 0, j, ok = 0;
@@ -584,11 +593,11 @@ done:
   vrn_busy_1 = 0;
 }
 
-void vrn_at_exit_1(void) { vrn_write_counts(); }
+vrn_cold_1 void vrn_at_exit_1(void) { vrn_write_counts(); }
 
 /* A child made by fork starts from zero: its parent writes what it counted
    before.  (glibc 2.34 and later hold pthread_atfork without -lpthread.) */
-static void vrn_child_1(void) {
+vrn_cold_1 static void vrn_child_1(void) {
   struct vrn_file_1 *f;
   for (f = vrn_files_1; f; f = f->next)
     __builtin_memset(f->counts, 0, f->flags ? f->n : f->n * sizeof(vrn_u64_1));
@@ -597,7 +606,7 @@ static void vrn_child_1(void) {
 /* A file leaves the registry when its code is unloaded (a shared library
    closed before the program ends, or the program's end, after the write):
    counts it still holds are written first. */
-void vrn_unregister_1(struct vrn_file_1 *f) {
+vrn_cold_1 void vrn_unregister_1(struct vrn_file_1 *f) {
   struct vrn_file_1 **p;
   unsigned long i;
   if (!f->registered) return;
@@ -616,7 +625,7 @@ void vrn_unregister_1(struct vrn_file_1 *f) {
 
 /* VRN_DATA is read once, at start-up; a relative path is taken from the
    directory the program started in. */
-void vrn_register_1(struct vrn_file_1 *f) {
+vrn_cold_1 void vrn_register_1(struct vrn_file_1 *f) {
   const char *env;
   char *cwd;
   vrn_size_1 size;

@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""The coverage runtime under the builds users make (tests/kit/cases/runtime):
+a program that opens a shared library with dlopen, calls it, closes it and
+then forks, both instrumented, built at -Wall -Wextra -Werror -pedantic in
+every C and C++ dialect with gcc and clang, and with -O0, -O3 and LTO,
+_FORTIFY_SOURCE, and an executable that exports its symbols (the library
+then uses the program's registry).  Each must build unchanged, print what
+the original prints (the library's counts are in the data file once it is
+closed; the fork after the close works), and count what the program does,
+worked out by hand below."""
+import argparse
+import concurrent.futures
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import kitlib  # noqa: E402
+
+CASE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cases", "runtime")
+
+# main calls lib_pick(0), lib_pick(2), lib_pick(4); the forked child ends
+# with _exit, so that its count of "child" is never written.
+EXPECTED = {
+    ("lib.c", "fn lib_pick", "entry"): 3, ("lib.c", "big", "if-true"): 1, ("lib.c", "big", "if-false"): 2,
+    ("lib.c", "r_one", "return"): 1, ("lib.c", "r_zero", "return"): 2,
+    ("main.c", "fn main", "entry"): 1, ("main.c", "usage", "if-false"): 1, ("main.c", "open", "if-false"): 1,
+    ("main.c", "calls", "for-true"): 3, ("main.c", "calls", "for-false"): 1,
+    ("main.c", "child", "if-false"): 1, ("main.c", "fork", "if-false"): 1, ("main.c", "r_main", "return"): 1,
+}
+OUTPUT = "written at close\nsum 1\n"
+
+# compiler, dialect, extra flags
+BUILDS = [("gcc", std, []) for std in ("c89", "gnu89", "c99", "c11", "c17")] + \
+    [("clang", std, []) for std in ("c89", "c99", "c17")] + \
+    [("g++ -x c++", std, []) for std in ("c++11", "c++14", "c++17", "c++20")] + \
+    [("clang++ -x c++", std, []) for std in ("c++11", "c++17", "c++20")] + [
+    ("gcc", "c99", ["-O0"]),
+    ("gcc", "c11", ["-O3", "-flto"]),
+    ("g++ -x c++", "c++17", ["-O3", "-flto"]),
+    ("gcc", "c99", ["-O2", "-D_FORTIFY_SOURCE=2"]),
+    ("clang++ -x c++", "c++14", ["-O2", "-D_FORTIFY_SOURCE=2"]),
+    ("gcc", "c99", ["-rdynamic"]),
+    ("clang", "c11", ["-O0"]),
+]
+
+
+def run_build(inst, work, index, compiler, std, extra):
+    where = os.path.join(work, "build%d" % index)
+    os.makedirs(where)
+    flags = compiler.split() + ["-std=" + std, "-Wall", "-Wextra", "-Werror", "-pedantic"] + extra
+    if "-O0" not in extra and "-O3" not in extra:
+        flags.append("-O2")
+    lib = os.path.join(where, "lib.so")
+    exe = os.path.join(where, "main")
+    for cmd in (flags + ["-shared", "-fPIC", "-o", lib, os.path.join(inst, "lib.c")],
+                flags + ["-o", exe, os.path.join(inst, "main.c"), "-ldl"]):
+        build = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        if build.returncode != 0 or build.stdout:
+            return ["does not build cleanly: %s\n%s" % (" ".join(cmd), build.stdout[:3000])]
+    data = os.path.join(where, "cov.data")
+    run = subprocess.run([exe, lib], env=dict(os.environ, VRN_DATA=data), cwd=where, stdout=subprocess.PIPE,
+                         stderr=subprocess.PIPE, text=True, timeout=30)
+    problems = []
+    if run.returncode != 0 or run.stdout != OUTPUT or run.stderr:
+        problems.append("the run ended %d, printed %r, said %r" % (run.returncode, run.stdout, run.stderr))
+    if not os.path.exists(data):
+        return problems + ["no data file"]
+    sources = {n: os.path.join(CASE, n) for n in ("lib.c", "main.c")}
+    expected = dict(EXPECTED)
+    if "c++" in compiler:
+        # The static object's destructor runs before the counts are written.
+        expected[("main.c", "fn Tidy::~Tidy", "entry")] = 1
+    return problems + kitlib.compare(kitlib.counts_by_place(data, sources), expected)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--binary", required=True)
+    opts = parser.parse_args()
+    vrinst = os.path.abspath(opts.binary)
+    work = tempfile.mkdtemp(prefix="vrinst-kit-runtime-")
+    failed = passed = 0
+    try:
+        inst = os.path.join(work, "inst")
+        kitlib.instrument(vrinst, [os.path.join(CASE, n) for n in ("lib.c", "main.c")], inst, "C")
+        jobs = [(i, b) for i, b in enumerate(BUILDS) if shutil.which(b[0].split()[0])]
+        with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 2)) as pool:
+            results = pool.map(lambda j: run_build(inst, work, j[0], *j[1]), jobs)
+            for (_, (compiler, std, extra)), problems in zip(jobs, results):
+                label = " ".join([compiler, "-std=" + std] + extra)
+                if problems:
+                    failed += 1
+                    print("FAIL " + label)
+                    for p in problems:
+                        print("  " + p.replace("\n", "\n  "))
+                else:
+                    passed += 1
+                    print("ok   " + label)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("kit runtime builds: %d passed, %d failed" % (passed, failed))
+    return 1 if failed or not passed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
