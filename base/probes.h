@@ -68,8 +68,8 @@ class Probes {
   /// False when the next AddStaPseudocode (or AddStaDDP) call is known to
   /// succeed and to do nothing: the caller may then leave it out, and need
   /// not build its words.
-  virtual bool PseudocodeWanted() { return true; }
-  virtual bool DdpRecordsWanted() { return true; }
+  virtual bool PseudocodeReceived() { return true; }
+  virtual bool DdpRecordsReceived() { return true; }
 
   /// The interpreter's result string after the last evaluation.
   virtual std::string ResultString() const = 0;

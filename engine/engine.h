@@ -167,6 +167,8 @@ struct EngineState {
   bool operandExpected = false;
   /// The code of that token.
   int lastCode = 0;
+  /// The pseudocode line being sent; kept from line to line for its room.
+  std::string pseudocodeText;
 };
 
 class Engine : public ScannerClient, public AliasCallClient {

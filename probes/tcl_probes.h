@@ -75,8 +75,8 @@ class TclProbes : public Probes {
   ProbeResult Exception(int line, const std::string& kind, int ddp, const std::string& text) override;
   int AddStaDDP(int ddp, const std::string& label, int line, const std::string& condition) override;
   int AddStaPseudocode(const std::string& pseudocode) override;
-  bool PseudocodeWanted() override { return Wanted(kAddStaPseudocode, 1); }
-  bool DdpRecordsWanted() override { return Wanted(kAddStaDDP, 4); }
+  bool PseudocodeReceived() override { return Wanted(kAddStaPseudocode, 1); }
+  bool DdpRecordsReceived() override { return Wanted(kAddStaDDP, 4); }
   std::string ResultString() const override;
 
   /// Writes the error report of the interpreter to standard error, naming
