@@ -229,6 +229,44 @@ bool Engine::SemicolonClosesReturn() const {
          state.returnBlockStack.back().parenDepth == scan.parenDepth;
 }
 
+namespace {
+
+bool IsNameCharacter(char c) {
+  return c == '_' || c == '$' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+}  // namespace
+
+void Engine::NoteWrittenLine(std::string_view text) {
+  std::size_t newline = text.rfind('\n');
+  if (newline != std::string_view::npos) {
+    lineHead_.clear();
+    lineLast_ = 0;
+    text.remove_prefix(newline + 1);
+  }
+  std::size_t last = text.find_last_not_of(" \t");
+  if (last == std::string_view::npos) {
+    if (!lineHead_.empty() && lineHead_.size() < kLineHead) lineHead_.append(text.substr(0, kLineHead - lineHead_.size()));
+    return;
+  }
+  lineLast_ = text[last];
+  if (lineHead_.size() < kLineHead) {
+    if (lineHead_.empty()) text.remove_prefix(text.find_first_not_of(" \t"));
+    lineHead_.append(text.substr(0, kLineHead - lineHead_.size()));
+  }
+}
+
+void Engine::SeparateFromGuardedStatement() {
+  if (language == LANGUAGE_JAVA || lineLast_ != ';') return;
+  for (std::string_view guard : {"if", "else", "while", "for"}) {
+    if (lineHead_.starts_with(guard) &&
+        (lineHead_.size() == guard.size() || !IsNameCharacter(lineHead_[guard.size()]))) {
+      Write(";");
+      return;
+    }
+  }
+}
+
 void Engine::CloseEnclosedReturnBlocks() {
   while (!state.returnBlockStack.empty()) {
     const ReturnBlock& top = state.returnBlockStack.back();

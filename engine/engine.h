@@ -196,7 +196,17 @@ class Engine : public ScannerClient, public AliasCallClient {
   int InstrumentAliasCall(const AliasCall& call, std::string& text) override;
 
   // ---- Output and shared operations (engine.cc)
-  void Write(std::string_view text) { out_.Write(text); }
+  void Write(std::string_view text) {
+    out_.Write(text);
+    NoteWrittenLine(text);
+  }
+  /// C and C++: a block the engine opens at a statement (a return's, a
+  /// switch's) would follow, on the written line, the unbraced body of a
+  /// guard that begins that line; gcc's -Wmisleading-indentation would take
+  /// the block for a statement indented as if the guard guarded it.  An
+  /// empty statement in front of the block keeps it apart (gcc never warns
+  /// for a ';'):   while (x > 0) x--; ;{ ... return x; }
+  void SeparateFromGuardedStatement();
   /// The probe's text, or "<TCL_ERROR>" when the call failed.
   static std::string ProbeText(const ProbeResult& result);
   void WriteProbeResult(const ProbeResult& result);
@@ -396,7 +406,14 @@ class Engine : public ScannerClient, public AliasCallClient {
   void SemicolonAction(const DispatchedToken& token);
   void ClosingBraceAction(const DispatchedToken& token);
 
+  /// Follows the line being written: its first characters from the first
+  /// that is not blank, and its last character that is not blank.
+  void NoteWrittenLine(std::string_view text);
+
   OutputSink& out_;
+  static constexpr std::size_t kLineHead = 6;  // "while" and one more
+  std::string lineHead_;
+  char lineLast_ = 0;
 };
 
 }  // namespace vrinst

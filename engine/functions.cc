@@ -469,6 +469,7 @@ void Engine::HandleStatic(const DispatchedToken& token) {
 void Engine::HandleReturn(const DispatchedToken& token) {
   state.returnBlockStack.push_back(ReturnBlock{scan.braceDepth, scan.parenDepth, token.indent});
   EmitPseudocodeLine(":RETU", token.line);
+  SeparateFromGuardedStatement();
   Write("{\n" + token.indent);
   WriteProbeResult(probes.FunctionReturn());
   Write("\n" + token.indent + token.text);

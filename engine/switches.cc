@@ -53,6 +53,7 @@ void Engine::HandleSwitch(const DispatchedToken& token) {
   // Conditional lines inside the selector follow the keyword: the switch is
   // open before them.
   head.TrackDirectives();
+  SeparateFromGuardedStatement();
   Write("{\n" + token.indent);
   WriteProbeResult(probes.SwitchBeginning(depth));
   Write("\n" + token.indent + header);

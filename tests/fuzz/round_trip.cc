@@ -176,6 +176,14 @@ class Remover {
         return j;
       return kNone;
     }
+    if (ch == ';' && !java_ && AfterGuardedStatement(i)) {
+      // The empty statement in front of a return's or a switch's block
+      // that follows a guard's unbraced statement on the guard's line.
+      std::string indent;
+      std::size_t k = c_.Indent(c_.Lit(i, ";{\n"), &indent);
+      if (c_.Mark(k, "FR") != kNone || c_.Mark(k, "SB") != kNone) return i + 1;
+      return kNone;
+    }
     if (ch == ')') {
       std::string indent;
       std::size_t j;
@@ -231,6 +239,26 @@ class Remover {
       return j;
     }
     return kNone;
+  }
+
+  /// Whether the copy's line up to `i` begins with a guard keyword (if,
+  /// else, while, for) and ends, blanks aside, with a ';'.
+  bool AfterGuardedStatement(std::size_t i) const {
+    const std::string_view s = c_.s;
+    std::size_t start = s.rfind('\n', i == 0 ? 0 : i - 1);
+    start = start == kNone || i == 0 ? 0 : start + 1;
+    std::string_view line = s.substr(start, i - start);
+    std::size_t first = line.find_first_not_of(" \t");
+    std::size_t last = line.find_last_not_of(" \t");
+    if (first == kNone || line[last] != ';') return false;
+    line.remove_prefix(first);
+    for (std::string_view guard : {"if", "else", "while", "for"}) {
+      if (line.substr(0, guard.size()) != guard) continue;
+      if (line.size() == guard.size()) return true;
+      char next = line[guard.size()];
+      if (!(std::isalnum(static_cast<unsigned char>(next)) || next == '_' || next == '$')) return true;
+    }
+    return false;
   }
 
   /// Whether the quote at `i` has its closing quote before the line ends.

@@ -82,6 +82,16 @@ def expect(file_name, runs, uncounted=(), mode="count"):
     return result
 
 
+# The program prints "3 1 -1 0" and "11 6 0 -4".
+C_GUARDS = expect("guards.c", [{
+    "fn down entry": 2, "down while-true": 4, "down while-false": 2, "down return": 2,
+    "fn sign entry": 2, "sign if-true": 1, "sign if-false": 1,
+    "fn step entry": 4, "one case": 1, "one if-true": 1, "one return": 1,
+    "two case": 1, "two for-true": 2, "two for-false": 1, "two return": 1,
+    "three case": 1, "three if-false": 1, "three return": 1, "sw default-implicit": 1, "rstep return": 1,
+    "fn main entry": 1, "rmain return": 1}]) | {("guards.c", "sign", "return"): [1, 1]}
+
+
 # name, folder, language, units, compilers, dialects, mode, runs (arguments, input), expected counts
 CASES = [
     ("c_paths", "c_paths", "C", ["paths.c"], ["gcc", "clang"], C_STDS, "count", C_PATHS_ARGS,
@@ -104,6 +114,10 @@ CASES = [
     # library functions and its macros stand before the runtime.
     ("c_probe", "c_probe", "C", ["probe.c"], ["gcc", "clang"], C_STDS, "count", [([], "")],
      expect("probe.c", [{"fn main entry": 1, "never if-false": 1, "r_main return": 1}])),
+    # Guards whose statement and a return share their line.
+    ("c_guards", "c_guards", "C", ["guards.c"], ["gcc", "clang"], ["c89", "c11"], "count", [([], "")], C_GUARDS),
+    ("c_guards_as_cxx", "c_guards", "C++", ["guards.c"], ["g++ -x c++"], ["c++17"], "count", [([], "")],
+     C_GUARDS),
     ("cxx_braces", "cxx_braces", "C++", ["braces.cpp"], ["g++", "clang++"], ["c++11", "c++20"], "count",
      [([], "")], expect("braces.cpp", [{"fn B::operator() entry": 1, "fn C::operator() entry": 1,
                                           "r_b return": 1, "r_c return": 1,
