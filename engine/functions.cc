@@ -32,6 +32,14 @@ bool IsNameList(std::string_view parameters) {
   }
 }
 
+// Characters that always begin a token of their own that is neither blanks
+// nor a name nor a ':': a read for a loop label stops on them at once.
+constexpr std::string_view kEndsLabel = "()[]{};,=+-*&|^!<>.\"'";
+// Those of them that end the name of a head too ('(', '<' and '{' go on).
+constexpr std::string_view kEndsHeadName = ")[]};,=+-*&|^!>.\"'";
+
+bool IsOneOf(int c, std::string_view set) { return c > 0 && set.find(static_cast<char>(c)) != std::string_view::npos; }
+
 }  // namespace
 
 // else ...   |   new Type ( ... )  (Java)   |   name ( parameters ) tail {
@@ -60,10 +68,16 @@ void Engine::HandleFunctionHead(const DispatchedToken& token) {
     return;
   }
 
+  bool isOperator = EndsWith(token.text, "operator");
+  if (!isOperator && IsOneOf(scanner.PeekPastBlanks(), kEndsHeadName)) {
+    // What follows ends the name and is not a parameter list: the look-ahead
+    // below would give it back at once.
+    Write(token.text);
+    return;
+  }
   // The head's text after its first token: the rest of the name, then the
   // token that stopped the name.
   Lookahead head(*this, token);
-  bool isOperator = EndsWith(token.text, "operator");
   bool nameComplete = !(EndsWith(token.text, "::") || token.code == '~');
   std::string stopText;
   int next = ReadQualifiedName(head.text, stopText, isOperator, nameComplete);
@@ -169,6 +183,7 @@ bool Engine::IsCompactConstructor(const DispatchedToken& token) const {
 // expression.  The label's line goes out as the colon action sends it.
 bool Engine::ReadLoopLabel(const DispatchedToken& token) {
   if (state.openQuestionMarks > 0 || !IsNameStart(token.text[0])) return false;
+  if (IsOneOf(scanner.PeekPastBlanks(), kEndsLabel)) return false;
   Lookahead label(*this, token);
   std::string tokenText;
   bool colon = false;

@@ -112,6 +112,14 @@ constexpr std::array<bool, 256> MakeIdentifierTable() {
 }
 constexpr std::array<bool, 256> kIdentifierChar = MakeIdentifierTable();
 
+constexpr std::array<bool, 256> MakeBlankTable() {
+  std::array<bool, 256> table{};
+  table[' '] = true;
+  table['\t'] = true;
+  return table;
+}
+constexpr std::array<bool, 256> kBlankChar = MakeBlankTable();
+
 inline bool IsIdentifierChar(int c) { return c >= 0 && kIdentifierChar[c]; }
 
 // The identifier pattern ~?(::)?I(::)?~?I*(::)?~?I* as a list of elements.
@@ -168,6 +176,16 @@ int Scanner::Peek(std::size_t offset) {
 
 void Scanner::Advance(std::size_t count) { position_ += count; }
 
+std::size_t Scanner::RunEnd(std::size_t from, const std::array<bool, 256>& member) {
+  std::size_t offset = from;
+  for (;;) {
+    const char* base = window_.data() + position_;
+    std::size_t available = window_.size() - position_;
+    while (offset < available && member[static_cast<unsigned char>(base[offset])]) ++offset;
+    if (offset < available || !Refill()) return offset;
+  }
+}
+
 void Scanner::MakeFrontRoom(std::size_t count) {
   if (position_ >= count) return;
   // Grow in proportion to the window so that giving back a long text one
@@ -201,6 +219,8 @@ int Scanner::ReadChar() {
   if (c >= 0) ++position_;
   return c;
 }
+
+int Scanner::PeekPastBlanks() { return Peek(RunEnd(0, kBlankChar)); }
 
 void Scanner::PushBackChar(int c) {
   if (c < 0) return;
@@ -270,9 +290,7 @@ int Scanner::ScanNormal() {
         return TOKEN_BLANK;
       case ' ':
       case '\t': {
-        std::size_t n = 1;
-        for (int d = Peek(n); d == ' ' || d == '\t'; d = Peek(n)) ++n;
-        Take(n);
+        Take(RunEnd(1, kBlankChar));
         CaptureIndent(text_);
         return TOKEN_BLANK;
       }
@@ -430,9 +448,8 @@ std::size_t Scanner::MatchIdentifier() {
 std::size_t Scanner::MatchIdentifierPattern() {
   // Fast path: a plain run of identifier characters not followed by a joint.
   if (IsIdentifierChar(Peek(0))) {
-    std::size_t n = 1;
-    int d;
-    while (IsIdentifierChar(d = Peek(n))) ++n;
+    std::size_t n = RunEnd(1, kIdentifierChar);
+    int d = Peek(n);
     if (d != ':' && d != '~') return n;
   }
   long end = LongestIdentifierEnd(0, 0);
@@ -457,8 +474,7 @@ long Scanner::LongestIdentifierEnd(int element, std::size_t at) {
     case ONE_CHAR:
       return IsIdentifierChar(Peek(at)) ? LongestIdentifierEnd(element + 1, at + 1) : -1;
     case CHAR_RUN:
-      while (IsIdentifierChar(Peek(at))) ++at;
-      return LongestIdentifierEnd(element + 1, at);
+      return LongestIdentifierEnd(element + 1, RunEnd(at, kIdentifierChar));
   }
   return -1;
 }

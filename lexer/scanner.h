@@ -4,6 +4,7 @@
 // to the output by the scanner itself, through its client.
 #pragma once
 
+#include <array>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -80,6 +81,9 @@ class Scanner {
 
   /// Raw character input, bypassing the rules: 0..255, or -1 at the end.
   int ReadChar();
+  /// The next character after the blanks (spaces and tabs) that follow,
+  /// without reading anything: 0..255, or -1 at the end.
+  int PeekPastBlanks();
   /// Puts one character back in front of the unread input.
   void PushBackChar(int c);
   /// Puts a whole text back so that the input reads it again in order.
@@ -105,6 +109,9 @@ class Scanner {
   // `position_`; a refill may drop the consumed prefix, so no caller keeps an
   // absolute index across a `Peek`.
   int Peek(std::size_t offset);
+  /// The offset after the run of characters marked in `member` that starts
+  /// at offset `from`.
+  std::size_t RunEnd(std::size_t from, const std::array<bool, 256>& member);
   std::size_t MatchIdentifierPattern();
   void Advance(std::size_t count);
   bool Refill();
