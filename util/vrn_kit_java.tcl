@@ -198,6 +198,7 @@ proc vrn_java_uncountable {kind condition} {
     set rest [regsub -all {\m(true|false)\M} $condition ""]
     set rest [regsub -all {\m(0[xX][0-9a-fA-F_]+|0[bB][01_]+|[0-9][0-9_]*(\.[0-9_]*)?([eE][+-]?[0-9]+)?)[lLfFdD]?\M} $rest ""]
     if {[string trim $condition] ne "" && [regexp {^[][\s()!&|^=<>+*/%~?:.-]*$} $rest]} {
+        if {$condition eq "1 == 1" && $kind eq "For-Loop"} { return "the loop has no condition" }
         return "constant condition"
     }
     # A name in capitals alone (RUNNING, !Config.DEBUG) is taken for a named

@@ -31,6 +31,9 @@ C_PATHS_RUNS = [
      "zero if-false": 1, "halve while-false": 1, "grow do-true": 2, "grow do-false": 1, "rmain return": 1},
 ]
 C_PATHS_UNCOUNTED = ["ever for-true", "ever for-false"]
+# Why the map says they are not counted, for every case that has them.
+REASONS = {("paths.c", "ever", "for-true"): ["the loop has no condition"],
+           ("paths.c", "ever", "for-false"): ["the loop has no condition"]}
 C_PATHS_ARGS = [(["3", "-2", "0", "7"], ""), (["1"], "")]
 
 
@@ -178,6 +181,9 @@ def run_case(vrinst, work, case, compiler, std):
         problems.append("records of another mode than %s" % mode)
     got = kitlib.counts_by_place(data, sources)
     problems += kitlib.compare(got, expected)
+    for key, texts in kitlib.reasons_by_place(data, sources).items():
+        if key in REASONS and texts != REASONS[key]:
+            problems.append("%s: not counted because %s, expected %s" % (" ".join(key), texts, REASONS[key]))
     # The same counts through vrcov's LCOV report: function entries and the
     # outcomes of the decisions on each line.
     vrcov = os.path.join(os.path.dirname(vrinst), "vrcov")

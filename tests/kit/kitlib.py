@@ -101,6 +101,21 @@ def counts_by_place(data_path, sources):
     return result
 
 
+def reasons_by_place(data_path, sources):
+    """{(file name, place, kind): [texts]} of the probes of a data file's
+    maps that are not counted (the text says why)."""
+    result = {}
+    for _, _, map_path, _ in read_data(data_path):
+        m = read_map(map_path)
+        name = os.path.basename(m["source"])
+        tags = {line: tag for tag, line in markers(sources[name]).items()}
+        for p in m["probes"]:
+            if p["counter"] < 0:
+                place = tags.get(p["line"], "line %d" % p["line"])
+                result.setdefault((name, place, p["kind"]), []).append(p["text"])
+    return result
+
+
 def compare(got, expected):
     """Problems: every expected place must have its counts; every other
     countable probe must be 0."""

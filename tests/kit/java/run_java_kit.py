@@ -8,7 +8,8 @@ and the counts of the data file are compared with the "expect:" comments of
 its source, which give the counts of the probes on their line as derived by
 hand (kinds a line does not name, and lines without a comment, must count 0;
 "kind=-" says the map reports that probe as not counted, "kind=*" that its
-count is not checked).
+count is not checked; "because: TEXT" after them, the reason the map gives
+for every probe of the line that is not counted).
 In count mode vrcov's LCOV file must show the same counts.  Then: runs add
 up in one data file, several JVMs writing it at once lose
 nothing, and a corrupt data file is set aside and started afresh.
@@ -26,6 +27,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 EXPECT = re.compile(r"//.*\bexpect:((?:\s+[a-z-]+=(?:\d+|-|\*))+)")
+BECAUSE = re.compile(r"\bbecause: (.*\S)")
 
 
 def unescape(text):
@@ -79,6 +81,12 @@ def expectations(source):
                 table[number] = {k: None if v == "-" else v if v == "*" else int(v)
                                  for k, v in (p.split("=") for p in m.group(1).split())}
     return table
+
+
+def reasons(source):
+    """The "because:" texts, by line."""
+    with open(source, encoding="utf-8") as f:
+        return {number: m.group(1) for number, text in enumerate(f, 1) for m in [BECAUSE.search(text)] if m}
 
 
 class Program:
@@ -153,7 +161,10 @@ class Program:
             got.setdefault(line, {}).setdefault(kind, 0)
             got[line][kind] += counts[counter]
         problems = []
+        because = reasons(source)
         for line, kind, reason in uncounted:
+            if line in because and reason != because[line]:
+                problems.append("line %d: %s not counted because %r, expected %r" % (line, kind, reason, because[line]))
             allowed = ("constant" in reason or (self.mode == "flag" and "pattern" in reason)
                        or expected.get(line, {}).get(kind, 0) is None)
             if not allowed:

@@ -94,7 +94,7 @@ public class Constructs {
         for (int k = 0; k < n; k++) { // expect: for-true=5 for-false=2
             sum += k;
         }
-        for (;;) {
+        for (;;) { // expect: for-true=- for-false=- because: the loop has no condition
             if (sum > 0) { // expect: if-true=2 if-false=1
                 break;
             }
@@ -106,7 +106,7 @@ public class Constructs {
     // Infinite loops keep their constants: no "missing return statement".
     static int firstOver(int[] values, int limit) { // expect: entry=1
         int i = 0;
-        while (true) {
+        while (true) { // expect: while-true=- while-false=- because: constant condition
             if (values[i] > limit) { // expect: if-true=1 if-false=2
                 return i; // expect: return=1
             }
