@@ -552,24 +552,51 @@ void TclProbes::Classify(ProbeId id, int argumentCount) {
       reinterpret_cast<void*>(info.objProc) != builtinReturn_) {
     return;
   }
-  std::optional<std::string> procs = Query("info procs " + name);
-  if (!procs || *procs != name) return;
-  std::optional<std::string> traces = Query("trace info execution " + name);
-  if (!traces || !traces->empty()) return;
-  std::optional<std::string> formals = Query("info args " + name);
-  std::optional<std::string> body = Query("info body " + name);
-  if (!formals || !body) return;
+  // The queries go to Tcl as words, without a script to parse; none fails
+  // for a procedure, and the rest is not asked of a command that is not one.
+  std::vector<Tcl_Obj*> held;
+  auto ask = [&](std::initializer_list<const char*> words) -> Tcl_Obj* {
+    Tcl_Obj* objv[4];
+    int objc = 0;
+    for (const char* word : words) {
+      objv[objc] = Tcl_NewStringObj(word, -1);
+      Tcl_IncrRefCount(objv[objc++]);
+    }
+    Tcl_Obj* answer = nullptr;
+    if (Tcl_EvalObjv(interp_, objc, objv, TCL_EVAL_GLOBAL) == TCL_OK) {
+      answer = Tcl_GetObjResult(interp_);
+      Tcl_IncrRefCount(answer);
+      held.push_back(answer);
+    }
+    Tcl_ResetResult(interp_);
+    for (int i = 0; i < objc; ++i) Tcl_DecrRefCount(objv[i]);
+    return answer;
+  };
+  struct Release {
+    std::vector<Tcl_Obj*>& objects;
+    ~Release() {
+      for (Tcl_Obj* object : objects) Tcl_DecrRefCount(object);
+    }
+  } release{held};
+  Tcl_Obj* procs = ask({"info", "procs", name.c_str()});
+  if (!procs || std::string_view(Tcl_GetString(procs)) != name) return;
+  Tcl_Obj* traces = ask({"trace", "info", "execution", name.c_str()});
+  if (!traces || *Tcl_GetString(traces) != '\0') return;
+  Tcl_Obj* formalList = ask({"info", "args", name.c_str()});
+  Tcl_Obj* bodyText = ask({"info", "body", name.c_str()});
+  if (!formalList || !bodyText) return;
 
   // The call must fit the procedure's arguments exactly, or it fails.
   int count = 0;
-  const char** elements = nullptr;
-  if (Tcl_SplitList(nullptr, formals->c_str(), &count, &elements) != TCL_OK) return;
-  bool variadic = count > 0 && std::string_view(elements[count - 1]) == "args";
-  Tcl_Free(reinterpret_cast<char*>(elements));
+  Tcl_Obj** formals = nullptr;
+  if (Tcl_ListObjGetElements(nullptr, formalList, &count, &formals) != TCL_OK) return;
+  bool variadic = count > 0 && std::string_view(Tcl_GetString(formals[count - 1])) == "args";
   bool fits = variadic ? argumentCount >= count - 1 : argumentCount == count;
   if (!fits) return;
 
-  std::optional<std::string> constant = ConstantResult(*body);
+  int bodyLength = 0;
+  const char* body = Tcl_GetStringFromObj(bodyText, &bodyLength);
+  std::optional<std::string> constant = ConstantResult(std::string_view(body, static_cast<std::size_t>(bodyLength)));
   if (!constant) return;
   procedure.constant = Tcl_NewStringObj(constant->data(), static_cast<int>(constant->size()));
   Tcl_IncrRefCount(procedure.constant);
