@@ -188,14 +188,11 @@ std::optional<std::string> BracedWordValue(std::string_view content) {
       if (--level == 0) return std::nullopt;  // the word would end early
     } else if (c == '\\') {
       if (i + 1 == content.size()) return std::nullopt;  // escapes the closing brace
-      if (content[i + 1] == '\n') {
-        // A backslash-newline and the blanks after it become one blank.
-        value += ' ';
-        i += 2;
-        while (i < content.size() && (content[i] == ' ' || content[i] == '\t')) ++i;
-        continue;
-      }
-      // Any other backslash stays, with the character it protects.
+      // A backslash stays, with the character it protects.  So does a
+      // backslash-newline, which Tcl's parser would turn into one blank: a
+      // source line continued inside a condition or a name reaches the
+      // procedure as it was read, and a procedure that writes the text back
+      // keeps the copy's lines, and the literal or name the line break cuts.
       value += c;
       ++i;
       c = content[i];

@@ -28,9 +28,10 @@ struct ProbeVariables {
 /// Puts a backslash before every brace and encloses the text in braces.
 std::string QuoteWord(const std::string& text);
 
-/// What Tcl's parser makes of the braced word "{" + `content` + "}" standing
-/// last in a command: the content, with each backslash-newline (and the
-/// blanks after it) turned into one blank.  Nothing when the braces do not
+/// The value a procedure receives for the braced word "{" + `content` + "}"
+/// standing last in a command: what Tcl's parser makes of it (the content as
+/// it is), except that a backslash-newline stays as it is instead of turning,
+/// with the blanks after it, into one blank.  Nothing when the braces do not
 /// enclose exactly `content` (an unbalanced or escaped brace).
 std::optional<std::string> BracedWordValue(std::string_view content);
 

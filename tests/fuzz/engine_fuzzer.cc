@@ -201,11 +201,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Copies that cannot give their source back by design: a probe word Tcl
     // cannot parse (a class named "\") gives <TCL_ERROR>; a for loop's
     // condition of blanks alone gives way to "1 == 1" (the probe never sees
-    // the blanks); a backslash-newline in a condition reaches the probe as
-    // Tcl reads a braced word, as one blank.
-    bool continuedLine = WithoutCarriageReturns(source).find("\\\n") != std::string::npos;
+    // the blanks).
     if (problem && !movedSwitch && output.text().find("<TCL_ERROR>") == std::string::npos &&
-        !HasBlankCondition(source) && !continuedLine) {
+        !HasBlankCondition(source)) {
       ReportMismatch(*process, data, size, *problem);
     }
   }

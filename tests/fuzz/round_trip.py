@@ -10,10 +10,9 @@ machine that the real-code check builds (--machine).  A source is passed over wh
 give it back by design: the input ends inside a look-ahead (the text read
 ahead is dropped), a switch whose body is one statement is moved to a line
 of its own (warning 1025), a probe word Tcl cannot parse gives <TCL_ERROR>,
-a for loop's condition of blanks alone gives way to "1 == 1" (the probe
-never sees the blanks), or a backslash-newline in a condition reaches the
-probe as one blank (Tcl's reading of a braced word).  Exit status 1 names every source that fails; 77 when there was
-nothing to check.
+or a for loop's condition of blanks alone gives way to "1 == 1" (the probe
+never sees the blanks).  Exit status 1 names every source that fails; 77
+when there was nothing to check.
 """
 import argparse
 import concurrent.futures
@@ -132,7 +131,7 @@ def check(binary, checker, work, source, language):
         return None
     original = open(source, "rb").read()
     if ("WARNING[1025]" in messages or (b"<TCL_ERROR>" in copy and b"<TCL_ERROR>" not in original)
-            or BLANK_CONDITION.search(original) or b"\\\n" in original.replace(b"\r", b"")):
+            or BLANK_CONDITION.search(original)):
         return None
     return result.stdout.decode("latin-1")
 

@@ -302,6 +302,37 @@ def check_diagnostics_and_pass_through(work):
     expect(copies(env) == {"bad.c", "anon.cc", "ok.c"}, "ok.c not instrumented")
 
 
+def check_continued_lines(work):
+    """Lines continued with a backslash inside conditions: the copy keeps
+    them, so __LINE__ is the original's on and after them, and the literal
+    and the name that a continuation cuts stay whole."""
+    env = launcher_env(work)
+    write(work, {"cont.c": """#include <stdio.h>
+#include <string.h>
+
+int main(int argc, char **argv)
+{
+    const char *word = argc > 1 ? argv[1] : "abcd";
+    int count = 0;
+    if (strcmp(word, "ab\\
+cd") == 0 && co\\
+unt == 0) printf("%d\\n", __LINE__);
+    while (count < \\
+           3) count += 2;
+    printf("%d %d\\n", count, __LINE__);
+    return 0;
+}
+"""})
+    run(["gcc", "-Wall", "-Werror", "-o", "plain", "cont.c"], work)
+    expected = run(["./plain"], work).stdout
+    expect(expected == "10\n4 13\n", "the plain build prints %r" % expected)
+    build = run(["vrcc", "gcc", "-Wall", "-Werror", "-o", "inst", "cont.c"], work, env)
+    expect(build.stderr == "", "vrcc: " + build.stderr)
+    got = run(["./inst"], work, env).stdout
+    expect(got == expected, "the instrumented build prints %r, the plain one %r" % (got, expected))
+    expect(os.path.exists(env["VRN_DATA"]), "the program built is not the copy: no counts")
+
+
 def check_wrong_use(work):
     env = launcher_env(work)
     write(work, {"a.c": "int a(void) { return 1; }\n"})
@@ -692,6 +723,7 @@ CHECKS = {
     "make-c": check_make_c,
     "make-clang": check_make_clang,
     "diagnostics": check_diagnostics_and_pass_through,
+    "continued-lines": check_continued_lines,
     "wrong-use": check_wrong_use,
     "selection": check_selection,
     "parallel": check_parallel,

@@ -140,7 +140,7 @@ TEST_F(TclProbesTest, ProceduresReceiveTheWordsOfTheCommandText) {
   };
   const std::string texts[] = {
       "",          "a > 0",          "c == '{'",        "{x}",          "}{",         "a{",
-      "x\\",       "x\\\\",          "\\{",             "\\}",          "s == \"\\\\{\"", "a \\\n    b",
+      "x\\",       "x\\\\",          "\\{",             "\\}",          "s == \"\\\\{\"",
       "a\\\r\nb",  "$v [cmd] \"q\" ;# c", "one\ntwo", "tab\tend",  "\\n\\t\\x41\\u00e9", "\xc3\xa9t\xc3\xa9",
   };
   for (const std::string& t : texts) {
@@ -186,6 +186,30 @@ TEST_F(TclProbesTest, ProceduresReceiveTheWordsOfTheCommandText) {
   for (const std::string& t : texts) {
     EXPECT_EQ(probes->AddStaPseudocode(t), 0) << t;
     EXPECT_EQ(probes->FileEnd().value_or("failed"), reference.List({reference.List({"AddStaPseudocode", t})})) << t;
+  }
+}
+
+// A line continued inside a text (a condition, a name) reaches the procedure
+// as it was read, where the command text would give one blank for the
+// backslash-newline and the blanks after it.
+TEST_F(TclProbesTest, BackslashNewlineArrivesAsRead) {
+  std::string file = WriteTclFile("continued", kRecordingProcedures);
+  std::unique_ptr<TclProbes> probes = TclProbes::Create("vrinst", file, variables);
+  ASSERT_TRUE(probes);
+  Reference reference("");
+  for (const std::string t : {"a \\\n    b", "s == \"x\\\ny\"", "ar\\\ngc > 1 || c == '{'"}) {
+    std::string quoted = QuoteWord(t);
+    std::string sent = quoted.substr(1, quoted.size() - 2);  // with the backslash before each brace
+    ASSERT_TRUE(probes->Condition(12, "If", "Else", 3, 4, t)) << t;
+    ASSERT_TRUE(probes->DecisionPath(9, "Case", 4, t, "  ", 2)) << t;
+    ASSERT_TRUE(probes->FunctionBeginning(t, 7, "N", " ")) << t;
+    EXPECT_EQ(probes->AddStaDDP(3, "Else", 1, t), 0) << t;
+    EXPECT_EQ(probes->FileEnd().value_or("failed"),
+              reference.List({reference.List({"Condition", "12", "If", "Else", "3", "4", sent}),
+                              reference.List({"DecisionPath", "9", "Case", "4", sent, "  ", "2"}),
+                              reference.List({"FunctionBeginning", sent, "7", "N", " "}),
+                              reference.List({"AddStaDDP", "3", "Else", "1", sent})}))
+        << t;
   }
 }
 
