@@ -50,13 +50,18 @@ set vrn_source ""
 set vrn_counters 0      ;# next counter number
 set vrn_decisions 0     ;# last decision number
 set vrn_nfunctions 0    ;# function records written
-set vrn_nprobes 0       ;# probe records made
+set vrn_uncounted 0     ;# probe records without a counter (the rest have one each)
 set vrn_map ""          ;# the map's path, known at the file beginning
-set vrn_fbuf ""         ;# function records not yet in a file
-set vrn_pbuf ""         ;# probe records not yet in a file
+# The record buffers start from a new empty string each time: the literal
+# "" may carry a Unicode form (once any Unicode operation has met an empty
+# text), which every append would then extend, at twice the memory and a
+# conversion of each record.
+set vrn_fbuf [string range x 1 0]   ;# function records not yet in a file
+set vrn_pbuf [string range x 1 0]   ;# probe records not yet in a file
 set vrn_bufn 0          ;# records in the two
 set vrn_fch ""          ;# channel of the function records, opened at the first spill
 set vrn_pch ""          ;# channel of the probe records, opened at the first spill
+set vrn_spillascii 1    ;# 1 while every record spilled is ASCII
 set vrn_held 0          ;# 1 while probe records are held back in vrn_pending
 set vrn_pending {}      ;# the held records, the first one numbered vrn_pendfirst
 set vrn_pendfirst 0
@@ -92,49 +97,74 @@ proc vrn_unbrace {text} {
 # (the text is then the reason).  The record is kept formatted, as the map
 # will hold it.
 proc vrn_probe {decision line kind text {reason ""}} {
-    global vrn_counters vrn_fn vrn_held vrn_nprobes
     if {$reason ne ""} {
-        set c -1
-        set text $reason
-    } else {
-        set c $vrn_counters
-        incr vrn_counters
+        incr ::vrn_uncounted
+        vrn_record "probe\t-1\t$::vrn_fn\t$decision\t$line\t$kind\t[vrn_escape $reason]"
+        return -1
     }
-    if {$text ne ""} {
-        set text [string map [list "\\" "\\\\" "\t" "\\t" "\n" "\\n" "\r" "\\r"] $text]
-    }
-    incr vrn_nprobes
+    if {$text ne ""} { set text [vrn_escape $text] }
+    return [vrn_count $decision $line $kind $text]
+}
+
+# Adds the record of a counted probe whose text is already a map field;
+# returns its counter.
+proc vrn_count {decision line kind text} {
+    global vrn_counters vrn_fn vrn_held vrn_pbuf vrn_bufn
+    set c $vrn_counters
+    incr vrn_counters
     if {$vrn_held} {
         lappend ::vrn_pending "probe\t$c\t$vrn_fn\t$decision\t$line\t$kind\t$text"
     } else {
-        append ::vrn_pbuf "probe\t$c\t$vrn_fn\t$decision\t$line\t$kind\t$text\n"
-        if {[incr ::vrn_bufn] >= 4096} { vrn_spill }
+        append vrn_pbuf "probe\t$c\t$vrn_fn\t$decision\t$line\t$kind\t$text\n"
+        if {[incr vrn_bufn] >= 4096} { vrn_spill }
     }
     return $c
 }
 
+# Adds a probe record, formatted.
+proc vrn_record {record} {
+    global vrn_held vrn_pbuf vrn_bufn
+    if {$vrn_held} {
+        lappend ::vrn_pending $record
+    } else {
+        append vrn_pbuf $record "\n"
+        if {[incr vrn_bufn] >= 4096} { vrn_spill }
+    }
+}
+
+# The number of probe records made.
+proc vrn_nprobes {} {
+    global vrn_counters vrn_uncounted
+    return [expr {$vrn_counters + $vrn_uncounted}]
+}
+
 # The temporary files of the records: <map>.functions<pid> and
-# <map>.probes<pid>, buffered (a system write per 64 KiB).
+# <map>.probes<pid>, UTF-8, buffered (a system write per 64 KiB).
 proc vrn_open_records {} {
     global vrn_map vrn_fch vrn_pch env
     if {[info exists env(VRN_MAP_DIR)] && $env(VRN_MAP_DIR) ne ""} { file mkdir $env(VRN_MAP_DIR) }
     foreach v {vrn_fch vrn_pch} part {functions probes} {
         if {[set $v] eq ""} {
             set f [open "$vrn_map.$part[pid]" w]
-            fconfigure $f -translation lf -encoding utf-8 -buffering full -buffersize 65536
+            fconfigure $f -translation binary -buffering full -buffersize 65536
             set $v $f
         }
     }
 }
 
-# Moves the collected records to their files.
+# Moves the collected records to their files, and notes whether they are
+# all ASCII (each character one byte): the map's checksums can then be
+# taken over the files' bytes.
 proc vrn_spill {} {
-    global vrn_fch vrn_pch vrn_fbuf vrn_pbuf
+    global vrn_fch vrn_pch vrn_fbuf vrn_pbuf vrn_spillascii
     if {$vrn_pch eq ""} { vrn_open_records }
-    puts -nonewline $vrn_fch $vrn_fbuf
-    puts -nonewline $vrn_pch $vrn_pbuf
-    set vrn_fbuf ""
-    set vrn_pbuf ""
+    foreach ch [list $vrn_fch $vrn_pch] text [list $vrn_fbuf $vrn_pbuf] {
+        set bytes [encoding convertto utf-8 $text]
+        if {[string length $bytes] != [string length $text]} { set vrn_spillascii 0 }
+        puts -nonewline $ch $bytes
+    }
+    set vrn_fbuf [string range x 1 0]
+    set vrn_pbuf [string range x 1 0]
     set ::vrn_bufn 0
 }
 
@@ -171,8 +201,8 @@ proc vrn_change_held {index map} {
 # given up leaves none).
 proc vrn_remove_records {} {
     global vrn_map vrn_fch vrn_pch
-    set ::vrn_fbuf ""
-    set ::vrn_pbuf ""
+    set ::vrn_fbuf [string range x 1 0]
+    set ::vrn_pbuf [string range x 1 0]
     foreach v {vrn_fch vrn_pch} part {functions probes} {
         if {[set $v] ne ""} {
             catch {close [set $v]}
@@ -184,7 +214,9 @@ proc vrn_remove_records {} {
 }
 
 proc vrn_hit_text {decision line kind text} {
-    return [$::vrn_cmd_hit $::vrn_key $::vrn_mode [vrn_probe $decision $line $kind $text]]
+    global vrn_cmd_hit vrn_key vrn_mode
+    if {$text ne ""} { set text [vrn_escape $text] }
+    return [$vrn_cmd_hit $vrn_key $vrn_mode [vrn_count $decision $line $kind $text]]
 }
 
 # A C identifier fragment from the base name and the paths.
@@ -305,7 +337,7 @@ proc FileBeginning {} {
 }
 
 proc FileEnd {} {
-    global vrn_on vrn_lang vrn_key vrn_mode vrn_counters vrn_nfunctions vrn_nprobes vrn_map
+    global vrn_on vrn_lang vrn_key vrn_mode vrn_counters vrn_nfunctions vrn_map
     global vrn_fch vrn_pch vrn_source InstrFile InstrDate Language
     if {!$vrn_on || $vrn_counters == 0} {
         vrn_remove_records
@@ -344,14 +376,21 @@ proc FileEnd {} {
     if {!$spilled} {
         append seed $::vrn_fbuf $::vrn_pbuf
         puts -nonewline $out "$::vrn_fbuf$::vrn_pbuf"
-        set ::vrn_fbuf ""
-        set ::vrn_pbuf ""
+        set ::vrn_fbuf [string range x 1 0]
+        set ::vrn_pbuf [string range x 1 0]
     }
     set crc [zlib crc32 $seed]
     set adler [zlib adler32 $seed]
+    # Records that are all ASCII are their bytes; others are read back as
+    # text.
+    set form {-translation lf -encoding utf-8}
+    if {$spilled && $::vrn_spillascii} {
+        set form {-translation binary}
+        fconfigure $out {*}$form
+    }
     foreach part [expr {$spilled ? {functions probes} : {}}] {
         set in [open "$vrn_map.$part[pid]" r]
-        fconfigure $in -translation lf -encoding utf-8
+        fconfigure $in {*}$form
         while {[set chunk [read $in 1048576]] ne ""} {
             set crc [zlib crc32 $chunk $crc]
             set adler [zlib adler32 $chunk $adler]
@@ -360,7 +399,7 @@ proc FileEnd {} {
         close $in
         file delete -- "$vrn_map.$part[pid]"
     }
-    puts -nonewline $out "end\t$vrn_nfunctions\t$vrn_nprobes\n"
+    puts -nonewline $out "end\t$vrn_nfunctions\t[vrn_nprobes]\n"
     set identity [format "%08x%08x" $crc $adler]
     seek $out [string length $head]
     puts -nonewline $out $identity
@@ -370,7 +409,7 @@ proc FileEnd {} {
 }
 
 proc FunctionBeginning {name line qualifier indent} {
-    global vrn_on vrn_nfunctions vrn_fstack vrn_fn vrn_lang vrn_key vrn_mode vrn_fch
+    global vrn_on vrn_nfunctions vrn_fstack vrn_fn vrn_lang vrn_fbuf vrn_bufn
     if {!$vrn_on} { return "" }
     # C and C++: a brace the instrumenter takes for a body that opens a
     # braced initializer, a struct or a namespace (vrn_type_body): no
@@ -380,33 +419,35 @@ proc FunctionBeginning {name line qualifier indent} {
         lappend vrn_fstack -1
         return ""
     }
-    set name [vrn_unbrace $name]
+    if {[string first "\\" $name] >= 0} { set name [vrn_unbrace $name] }
     if {$qualifier ne ""} { set name "[vrn_unbrace $qualifier]::$name" }
     set vrn_fn $vrn_nfunctions
     incr vrn_nfunctions
-    append ::vrn_fbuf "function\t$vrn_fn\t$line\t[vrn_escape $name]\n"
-    if {[incr ::vrn_bufn] >= 4096} { vrn_spill }
+    append vrn_fbuf "function\t$vrn_fn\t$line\t[vrn_escape $name]\n"
+    if {[incr vrn_bufn] >= 4096} { vrn_spill }
     lappend vrn_fstack $vrn_fn
     # A macro call before a class (EXPORT() class X ...) is taken for a
     # function head, the class body for its body: a statement there would not
-    # compile.
-    if {$vrn_lang eq "c" && [regexp {^[A-Z0-9_]+$} [lindex [split $name :] end]]} {
+    # compile.  (The name's last part after a ':' names the macro.)
+    if {$vrn_lang eq "c" && [string match {[A-Z0-9_]*} [set last [string range $name [string last : $name]+1 end]]] &&
+        ![regexp {[^A-Z0-9_]} $last]} {
         vrn_probe 0 $line entry "" "the name looks like a macro's: its body may be a class's"
         return ""
     }
-    return "$indent[$::vrn_cmd_entry $vrn_key $vrn_mode [vrn_probe 0 $line entry ""]]"
+    global vrn_cmd_entry vrn_key vrn_mode
+    return "$indent[$vrn_cmd_entry $vrn_key $vrn_mode [vrn_count 0 $line entry ""]]"
 }
 
 proc FunctionReturn {} {
-    global vrn_on vrn_retline
+    global vrn_on vrn_retline vrn_cmd_hit vrn_key vrn_mode
     if {!$vrn_on} { return "" }
-    return [vrn_hit_text 0 $vrn_retline return ""]
+    return [$vrn_cmd_hit $vrn_key $vrn_mode [vrn_count 0 $vrn_retline return ""]]
 }
 
 proc FunctionEnd {} {
     global vrn_fstack vrn_fn
     set vrn_fstack [lrange $vrn_fstack 0 end-1]
-    set vrn_fn [expr {[llength $vrn_fstack] ? [lindex $vrn_fstack end] : -1}]
+    if {[set vrn_fn [lindex $vrn_fstack end]] eq ""} { set vrn_fn -1 }
     return ""
 }
 
@@ -419,32 +460,41 @@ proc ClassEnd {} { return "" }
 array set vrn_kinds {If if While while Repeat do For-Loop for}
 
 proc Condition {line kind endKind trueDdp falseDdp condition} {
-    global vrn_on vrn_counters vrn_fn vrn_held
-    if {[string first "\\" $condition] >= 0} {
+    global vrn_on vrn_decisions vrn_counters vrn_fn vrn_held vrn_pbuf vrn_bufn
+    global vrn_cmd_uncountable vrn_cmd_condition vrn_key vrn_mode
+    if {[set escaped [expr {[string first "\\" $condition] >= 0}]]} {
         set condition [string map {"\\\{" "\{" "\\\}" "\}"} $condition]
     }
     if {!$vrn_on} { return $condition }
-    set d [incr ::vrn_decisions]
-    set k $::vrn_kinds($kind)
-    if {[set reason [$::vrn_cmd_uncountable $kind $condition]] ne ""} {
+    set d [incr vrn_decisions]
+    switch -exact -- $kind {
+        If { set k if }
+        For-Loop { set k for }
+        While { set k while }
+        Repeat { set k do }
+        default { set k $::vrn_kinds($kind) }
+    }
+    if {[set reason [$vrn_cmd_uncountable $kind $condition]] ne ""} {
         vrn_probe $d $line $k-true "" $reason
         vrn_probe $d $line $k-false "" $reason
         return $condition
     }
     # Both outcomes at once (the hot path).
     set text [string trim $condition]
-    if {[regexp {[\\\t\n\r]} $text]} { set text [string map {\\ \\\\ \t \\t \n \\n \r \\r} $text] }
+    if {$escaped || [string match "*\[\t\n\r\]*" $condition]} {
+        set text [string map {\\ \\\\ \t \\t \n \\n \r \\r} $text]
+    }
     set t $vrn_counters
     set f [incr vrn_counters]
     incr vrn_counters
-    incr ::vrn_nprobes 2
+    set where "\t$vrn_fn\t$d\t$line\t$k"
     if {$vrn_held} {
-        lappend ::vrn_pending "probe\t$t\t$vrn_fn\t$d\t$line\t$k-true\t$text" "probe\t$f\t$vrn_fn\t$d\t$line\t$k-false\t$text"
+        lappend ::vrn_pending "probe\t$t$where-true\t$text" "probe\t$f$where-false\t$text"
     } else {
-        append ::vrn_pbuf "probe\t$t\t$vrn_fn\t$d\t$line\t$k-true\t$text\nprobe\t$f\t$vrn_fn\t$d\t$line\t$k-false\t$text\n"
-        if {[incr ::vrn_bufn 2] >= 4096} { vrn_spill }
+        append vrn_pbuf "probe\t$t$where-true\t$text\nprobe\t$f$where-false\t$text\n"
+        if {[incr vrn_bufn 2] >= 4096} { vrn_spill }
     }
-    return [$::vrn_cmd_condition $::vrn_key $::vrn_mode $t $f $condition]
+    return [$vrn_cmd_condition $vrn_key $vrn_mode $t $f $condition]
 }
 
 # Case groups and defaults: one decision per switch, known by its depth.
@@ -483,9 +533,9 @@ proc DecisionPath {line kind ddp condition indent depth} {
     }
     # A default followed by nothing but the end of the switch is the one the
     # copy adds (AddStaPseudocode tells).
-    vrn_hold $::vrn_nprobes
+    vrn_hold [vrn_nprobes]
     set text [vrn_hit_text $d $line default ""]
-    set vrn_lastdefault [expr {$::vrn_nprobes - 1}]
+    set vrn_lastdefault [expr {[vrn_nprobes] - 1}]
     set ::AddStaPseudocodePrefixes {{}}
     return $text
 }
@@ -499,9 +549,9 @@ proc Exception {line kind ddp text} {
     }
     # The decision is known once the static description says whether this
     # handler is the first of its try.
-    vrn_hold $::vrn_nprobes
+    vrn_hold [vrn_nprobes]
     set hit [vrn_hit_text @D@ $line catch $text]
-    set vrn_catch [expr {$::vrn_nprobes - 1}]
+    set vrn_catch [expr {[vrn_nprobes] - 1}]
     set vrn_catchfirst 0
     return $hit
 }
@@ -517,8 +567,12 @@ proc JavaFor15Ddp {line kind ddp text} {
 # end the wait for an implicit default: they come only while one waits
 # (AddStaPseudocodePrefixes).
 proc AddStaPseudocode {pseudocode} {
+    global vrn_lastdefault
     switch -exact -- [string range $pseudocode 0 4] {
-        :RETU { scan $pseudocode ":RETU ;#%d" ::vrn_retline }
+        :RETU {
+            global vrn_retline
+            scan $pseudocode ":RETU ;#%d" vrn_retline
+        }
         !*SD* { if {$pseudocode eq "!*SD*"} { return } }
         !*CD* {
             if {$pseudocode eq "!*CD*"} {
@@ -535,13 +589,13 @@ proc AddStaPseudocode {pseudocode} {
             return
         }
         :FISW {
-            if {$::vrn_lastdefault >= 0} {
-                vrn_change_held $::vrn_lastdefault {"\tdefault\t" "\tdefault-implicit\t"}
+            if {$vrn_lastdefault >= 0} {
+                vrn_change_held $vrn_lastdefault {"\tdefault\t" "\tdefault-implicit\t"}
             }
         }
     }
-    if {$::vrn_lastdefault >= 0} {
-        set ::vrn_lastdefault -1
+    if {$vrn_lastdefault >= 0} {
+        set vrn_lastdefault -1
         set ::AddStaPseudocodePrefixes $::vrn_pseudocode_read
         vrn_release
     }

@@ -66,14 +66,16 @@ proc vrn_c_declares {text} {
 # (vrn_language is the file's Language, kept by vrn_inst.tcl in a plain
 # variable.)
 proc vrn_c_uncountable {kind condition} {
+    global vrn_language
     # A constant that is true stays a constant, so that the compiler still
-    # sees an endless loop (and no missing return after it).
-    if {[string length $condition] < 24 &&
+    # sees an endless loop (and no missing return after it).  (A letter,
+    # '_', '>' or '-' that no such constant holds rules one out at once.)
+    if {[string length $condition] < 24 && ![string match {*[-_>g-kmnopqsvwyzG-KMNOPQRSTVWYZ]*} $condition] &&
         [regexp {^[\s(]*(?:[1-9][0-9]*[uUlL]*|0[xX]0*[1-9a-fA-F][0-9a-fA-F]*[uUlL]*|true|1 == 1)[\s)]*$} $condition]} {
         if {$condition eq "1 == 1" && $kind eq "For-Loop"} { return "the loop has no condition" }
         return "constant condition"
     }
-    if {$::vrn_language == 1 && [string length $condition] < 400 &&
+    if {$vrn_language == 1 && [string length $condition] < 400 &&
         ([string first "=" $condition] >= 0 || [string first "\{" $condition] >= 0)} {
         if {[string first ";" $condition] >= 0} {
             set condition [string range $condition [vrn_c_init_end $condition] end]
@@ -84,7 +86,8 @@ proc vrn_c_uncountable {kind condition} {
 }
 
 proc vrn_c_condition {key mode trueCounter falseCounter condition} {
-    if {$::vrn_language == 1 && [string first ";" $condition] >= 0} {
+    global vrn_language
+    if {$vrn_language == 1 && [string first ";" $condition] >= 0} {
         set e [vrn_c_init_end $condition]
         return "[string range $condition 0 [expr {$e - 1}]]vrn_${mode}_if_1(vrn_${key}_c) ([string range $condition $e end]) vrn_${mode}_then_1(vrn_${key}_c, $trueCounter, $falseCounter)"
     }

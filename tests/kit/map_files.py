@@ -89,6 +89,51 @@ def check_failures(vrinst, work):
     return problems
 
 
+# C conditions, each alone on its line, and the reason its two records give
+# (None: counted).  A true constant stays as it is: a nonzero integer literal
+# (decimal or hexadecimal, with suffixes) or true, in parentheses and blanks.
+CONDITIONS = [
+    ("while (1)", "constant condition"),
+    ("while ( (1) )", "constant condition"),
+    ("while (0x1F)", "constant condition"),
+    ("while (0XAB)", "constant condition"),
+    ("while (0x0ful)", "constant condition"),
+    ("if (42uL)", "constant condition"),
+    ("while (true)", "constant condition"),
+    ("while (\t7 )", "constant condition"),
+    ("for (;;)", "the loop has no condition"),
+    ("if (0)", None),
+    ("if (0x0)", None),
+    ("if (-1)", None),
+    ("if (1 - 1)", None),
+    ("if (1 > 0)", None),
+    ("if (truex)", None),
+    ("if (t)", None),
+    ("if (n_1)", None),
+]
+
+
+def check_conditions(vrinst, work):
+    problems = []
+    src = os.path.join(work, "conds.c")
+    with open(src, "w") as f:
+        f.write("int true, truex, t, n_1;\nvoid f(void)\n{\n")
+        for text, _ in CONDITIONS:
+            f.write("    %s { break; }\n" % text.replace("\\t", "\t"))
+        f.write("}\n")
+    out = os.path.join(work, "conds")
+    kitlib.instrument(vrinst, [src], out, "c")
+    with open(os.path.join(out, "conds.c.vrnmap"), encoding="utf-8") as f:
+        records = [line.split("\t") for line in f.read().split("\n") if line.startswith("probe\t")]
+    for number, (text, reason) in enumerate(CONDITIONS, 4):
+        outcomes = [r for r in records if r[4] == str(number) and r[5] != "entry"]
+        got = [(r[1] == "-1", r[6]) for r in outcomes]
+        want = [(True, reason)] * 2 if reason else [(False, r[6]) for r in outcomes]
+        if len(outcomes) != 2 or got != want:
+            problems.append("%s: records %s" % (text, outcomes))
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--binary", required=True)
@@ -96,7 +141,7 @@ def main():
     vrinst = os.path.abspath(opts.binary)
     work = tempfile.mkdtemp(prefix="vrinst-kit-maps-")
     try:
-        problems = check_big(vrinst, work) + check_failures(vrinst, work)
+        problems = check_big(vrinst, work) + check_failures(vrinst, work) + check_conditions(vrinst, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     for p in problems:
