@@ -238,9 +238,10 @@ static void vrn_@K@_fini(void) { vrn_unregister_1(&vrn_@K@_file); }
 # in, and the runtime calls the library through declarations of its own,
 # bound to the library's symbols by assembler names.  <limits.h> declares no
 # function (configure probes include it for that reason) and tells glibc.
-# Every translation unit compiles them and a process runs them once, so
-# they are cold and compiled without optimisation (a 1-line file compiles in
-# 0.05 s instead of 0.21 s at -O2).
+# Every translation unit compiles them and a process runs them once: where
+# their compiled form (below) cannot serve, they are cold and compiled
+# without optimisation (a 1-line file compiles in 0.05 s instead of 0.21 s
+# at -O2; with the compiled form in 0.03 s, the original in 0.02 s).
 # The data file: docs/coverage-files.md.
 set vrn_c_runtime {#include <limits.h>
 #ifndef vrn_runtime_1
@@ -251,10 +252,12 @@ set vrn_c_runtime {#include <limits.h>
 #define vrn_null_1 0
 #endif
 /* Compiled in every translation unit and run once: kept cheap to compile. */
+#ifndef vrn_cold_1
 #ifdef __clang__
 #define vrn_cold_1 __attribute__((cold, noinline, optnone))
 #else
 #define vrn_cold_1 __attribute__((cold, noinline, optimize("O0")))
+#endif
 #endif
 #ifdef __cplusplus
 extern "C" {
@@ -314,10 +317,10 @@ __attribute__((weak)) void vrn_register_1(struct vrn_file_1 *f);
 __attribute__((weak)) void vrn_unregister_1(struct vrn_file_1 *f);
 __attribute__((weak)) void vrn_write_counts(void);
 __attribute__((weak)) void vrn_at_exit_1(void);
+/* The registry and the writer. */
 __attribute__((weak)) struct vrn_file_1 *vrn_files_1;
 __attribute__((weak)) char *vrn_data_1;
 __attribute__((weak)) int vrn_busy_1;
-
 vrn_cold_1 static void vrn_put_1(struct vrn_buf_1 *b, const char *s, vrn_size_1 n) {
   vrn_size_1 cap;
   char *q;
@@ -667,3 +670,42 @@ vrn_cold_1 void vrn_register_1(struct vrn_file_1 *f) {
 }
 #endif
 #endif}
+
+# The functions compiled once, for x86-64 Linux with glibc 2.34 or later
+# (util/vrn_runtime_blob.py writes vrn_kit_c_blob.tcl from the text above):
+# their machine code and data as assembler data directives, which take a
+# fraction of the time the functions take to compile even without
+# optimisation.  The code is position-independent and reaches every symbol
+# outside it through a table of addresses of its own, so that it links into
+# programs, PIEs, static programs and shared libraries, whatever the
+# assembler syntax.  The first copy in an assembler input (an LTO unit
+# holds several) defines the functions and the registry's variables; the
+# assembler skips the others.  The compiled form goes into the copies only
+# while it was made from the runtime's current text; the C text stays
+# beside it for other targets, sanitizers that must see the code, and
+# -Dvrn_no_blob_1.
+set vrn_c_runtime_text $vrn_c_runtime
+set vrn_c_blob_file [file join [file dirname [info script]] vrn_kit_c_blob.tcl]
+if {[file exists $vrn_c_blob_file]} { source $vrn_c_blob_file }
+set vrn_c_functions_at [string first "/* The registry and the writer. */" $vrn_c_runtime]
+set vrn_c_tail_at [string last "#ifdef __cplusplus" $vrn_c_runtime]
+if {[info exists vrn_c_blob] && [zlib crc32 $vrn_c_runtime_text] == $vrn_c_blob_crc} {
+    set vrn_c_runtime "[string range $vrn_c_runtime 0 $vrn_c_functions_at-1][string map [list @BLOB@ $vrn_c_blob] {
+#if defined(__has_feature) && !defined(vrn_no_blob_1)
+#if __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+#define vrn_no_blob_1
+#endif
+#endif
+#if defined(__x86_64__) && !defined(__ILP32__) && defined(__linux__) && defined(__ELF__)
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34) && !defined(__code_model_large__)
+#if !defined(__SANITIZE_THREAD__) && !defined(vrn_no_blob_1)
+#define vrn_blob_1
+#endif
+#endif
+#endif
+#ifdef vrn_blob_1
+@BLOB@
+#else
+}][string range $vrn_c_runtime $vrn_c_functions_at $vrn_c_tail_at-1]#endif
+[string range $vrn_c_runtime $vrn_c_tail_at end]"
+}

@@ -3,11 +3,14 @@
 a program that opens a shared library with dlopen, calls it, closes it and
 then forks, both instrumented, built at -Wall -Wextra -Werror -pedantic in
 every C and C++ dialect with gcc and clang, and with -O0, -O3 and LTO,
-_FORTIFY_SOURCE, and an executable that exports its symbols (the library
-then uses the program's registry).  Each must build unchanged, print what
-the original prints (the library's counts are in the data file once it is
-closed; the fork after the close works), and count what the program does,
-worked out by hand below."""
+_FORTIFY_SOURCE, Intel assembler syntax, an executable that exports its
+symbols (the library then uses the program's registry), a static program
+(static.c), and with the runtime's functions compiled from their C text
+(-Dvrn_no_blob_1) in place of their compiled form.  Each must build
+unchanged, print what the original prints (the library's counts are in the
+data file once it is closed; the fork after the close works), and count
+what the program does, worked out by hand below.  The copies must carry the
+compiled form (util/vrn_kit_c_blob.tcl made from the current runtime)."""
 import argparse
 import concurrent.futures
 import os
@@ -31,6 +34,10 @@ EXPECTED = {
     ("main.c", "child", "if-false"): 1, ("main.c", "fork", "if-false"): 1, ("main.c", "r_main", "return"): 1,
 }
 OUTPUT = "written at close\nsum 1\n"
+STATIC_EXPECTED = {k: v for k, v in EXPECTED.items() if k[0] == "lib.c"}
+STATIC_EXPECTED.update({("static.c", "fn main", "entry"): 1, ("static.c", "calls", "for-true"): 3,
+                        ("static.c", "calls", "for-false"): 1, ("static.c", "r_main", "return"): 1})
+STATIC_OUTPUT = "sum 1\n"
 
 # compiler, dialect, extra flags
 BUILDS = [("gcc", std, []) for std in ("c89", "gnu89", "c99", "c11", "c17")] + \
@@ -44,6 +51,15 @@ BUILDS = [("gcc", std, []) for std in ("c89", "gnu89", "c99", "c11", "c17")] + \
     ("clang++ -x c++", "c++14", ["-O2", "-D_FORTIFY_SOURCE=2"]),
     ("gcc", "c99", ["-rdynamic"]),
     ("clang", "c11", ["-O0"]),
+    ("clang", "c99", ["-O2", "-flto"]),
+    ("gcc", "c99", ["-masm=intel"]),
+    ("clang++ -x c++", "c++17", ["-masm=intel"]),
+    ("gcc", "c11", ["-static"]),
+    # The functions' C text in place of their compiled form.
+    ("gcc", "c89", ["-Dvrn_no_blob_1"]),
+    ("clang", "c17", ["-Dvrn_no_blob_1"]),
+    ("g++ -x c++", "c++20", ["-Dvrn_no_blob_1", "-O3", "-flto"]),
+    ("clang++ -x c++", "c++11", ["-Dvrn_no_blob_1", "-O0"]),
 ]
 
 
@@ -55,8 +71,13 @@ def run_build(inst, work, index, compiler, std, extra):
         flags.append("-O2")
     lib = os.path.join(where, "lib.so")
     exe = os.path.join(where, "main")
-    for cmd in (flags + ["-shared", "-fPIC", "-o", lib, os.path.join(inst, "lib.c")],
-                flags + ["-o", exe, os.path.join(inst, "main.c"), "-ldl"]):
+    if "-static" in extra:
+        # No dlopen in a static program: static.c calls the library linked in.
+        builds = [flags + ["-o", exe, os.path.join(inst, "static.c"), os.path.join(inst, "lib.c")]]
+    else:
+        builds = [flags + ["-shared", "-fPIC", "-o", lib, os.path.join(inst, "lib.c")],
+                  flags + ["-o", exe, os.path.join(inst, "main.c"), "-ldl"]]
+    for cmd in builds:
         build = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         if build.returncode != 0 or build.stdout:
             return ["does not build cleanly: %s\n%s" % (" ".join(cmd), build.stdout[:3000])]
@@ -64,12 +85,13 @@ def run_build(inst, work, index, compiler, std, extra):
     run = subprocess.run([exe, lib], env=dict(os.environ, VRN_DATA=data), cwd=where, stdout=subprocess.PIPE,
                          stderr=subprocess.PIPE, text=True, timeout=30)
     problems = []
-    if run.returncode != 0 or run.stdout != OUTPUT or run.stderr:
+    static = "-static" in extra
+    if run.returncode != 0 or run.stdout != (STATIC_OUTPUT if static else OUTPUT) or run.stderr:
         problems.append("the run ended %d, printed %r, said %r" % (run.returncode, run.stdout, run.stderr))
     if not os.path.exists(data):
         return problems + ["no data file"]
-    sources = {n: os.path.join(CASE, n) for n in ("lib.c", "main.c")}
-    expected = dict(EXPECTED)
+    sources = {n: os.path.join(CASE, n) for n in ("lib.c", "main.c", "static.c")}
+    expected = dict(STATIC_EXPECTED if static else EXPECTED)
     if "c++" in compiler:
         # The static object's destructor runs before the counts are written.
         expected[("main.c", "fn Tidy::~Tidy", "entry")] = 1
@@ -85,7 +107,14 @@ def main():
     failed = passed = 0
     try:
         inst = os.path.join(work, "inst")
-        kitlib.instrument(vrinst, [os.path.join(CASE, n) for n in ("lib.c", "main.c")], inst, "C")
+        kitlib.instrument(vrinst, [os.path.join(CASE, n) for n in ("lib.c", "main.c", "static.c")], inst, "C")
+        # The kit puts the functions' compiled form into the copies only
+        # while it was made from their current text.
+        with open(os.path.join(inst, "lib.c")) as f:
+            if '__asm__(".ifndef vrn_write_counts' not in f.read():
+                failed += 1
+                print("FAIL the copies lack the runtime's compiled form: util/vrn_kit_c_blob.tcl does not match "
+                      "the runtime of util/vrn_kit_c.tcl; run util/vrn_runtime_blob.py")
         jobs = [(i, b) for i, b in enumerate(BUILDS) if shutil.which(b[0].split()[0])]
         with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 2)) as pool:
             results = pool.map(lambda j: run_build(inst, work, j[0], *j[1]), jobs)
