@@ -99,6 +99,7 @@ void Engine::HandleFor(const DispatchedToken& token) {
                               "'for' statement not matched well in file.\n Bad number of semicolons!");
   }
 
+  if (language == LANGUAGE_JAVA && !wrapped) NoteJavaClassicFor(token);
   int n = TakeConditionDdps();
   head.TrackDirectives();
   if (!wrapped) {

@@ -249,8 +249,9 @@ void Engine::StartCaseGroup(SwitchRecord& top) {
 // that cannot complete normally (a jump, an endless loop, a switch whose
 // every group returns, or an if, try or block made of such) does not
 // compile.  Only jumps, loops and switches keep a statement from completing
-// normally, so the last group surely ends normally when its last piece holds
-// none of these keywords outside parentheses (inside them they belong to a
+// normally (an enhanced for always completes normally: see
+// NoteJavaClassicFor), so the last group surely ends normally when its last
+// piece holds none of these keywords outside parentheses (inside them they belong to a
 // lambda or an anonymous class of an expression).  Pieces end at a ';' of
 // the body's own braces and parentheses, and at a '}' back at that level
 // after which a statement starts; the last piece is the one the last such
@@ -284,7 +285,6 @@ void Engine::NoteJavaGroupToken(const DispatchedToken& token) {
     case TOKEN_BREAK:
     case TOKEN_CONTINUE:
     case TOKEN_WHILE:
-    case TOKEN_FOR:
     case TOKEN_DO:
     case TOKEN_SWITCH:
       top.pieceJumps = true;
@@ -295,6 +295,15 @@ void Engine::NoteJavaGroupToken(const DispatchedToken& token) {
     default:
       return;
   }
+}
+
+// for (int i = 0; i < n; i++)      (Java, in a switch body) a classic loop may
+// be endless; a loop over a collection always completes normally, so only
+// the jumps in its body count.
+void Engine::NoteJavaClassicFor(const DispatchedToken& token) {
+  if (state.switchStack.empty()) return;
+  SwitchRecord& top = state.switchStack.back();
+  if (top.labelSeen && token.parenDepth == top.parenDepth) top.pieceJumps = true;
 }
 
 // }  x = 1;      a statement starts after the brace, which ended one; not so

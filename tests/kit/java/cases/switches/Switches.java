@@ -88,6 +88,27 @@ public class Switches {
         return r; // expect: return=2
     }
 
+    // loops(9), loops(10): a loop over an array always completes normally, a
+    // classic loop may not.
+    static int loops(int v) { // expect: entry=2
+        int r = 0;
+        switch (v) {
+        case 9: // expect: case=1
+            for (int x : new int[] {1, 2}) { // expect: foreach=2
+                r += x;
+            }
+        } // expect: default-implicit=1
+        switch (v) {
+        case 10: // expect: case=1
+            for (;;) { // expect: for-true=- for-false=- because: the loop has no condition
+                if (++r > 1) { // expect: if-true=1 if-false=1
+                    return r; // expect: return=1
+                }
+            }
+        } // expect: default-implicit=1
+        return r; // expect: return=1
+    }
+
     public static void main(String[] args) { // expect: entry=1
         StringBuilder out = new StringBuilder();
         out.append(plain(0)).append(plain(1)).append(plain(2)).append('\n');
@@ -96,6 +117,7 @@ public class Switches {
         for (int v = 4; v <= 8; v++) { // expect: for-true=5 for-false=1
             out.append(jumps(v)).append(' ');
         }
+        out.append(loops(9)).append(loops(10)).append('\n');
         System.out.print(out);
     }
 }
