@@ -244,14 +244,22 @@ void Engine::NoteWrittenLine(std::string_view text) {
     lineLast_ = 0;
     text.remove_prefix(newline + 1);
   }
-  std::size_t last = text.find_last_not_of(" \t");
-  if (last == std::string_view::npos) {
+  // Plain loops: find_first_not_of and find_last_not_of look each character
+  // up in the set with a library call.
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  std::size_t end = text.size();
+  while (end > 0 && blank(text[end - 1])) --end;
+  if (end == 0) {
     if (!lineHead_.empty() && lineHead_.size() < kLineHead) lineHead_.append(text.substr(0, kLineHead - lineHead_.size()));
     return;
   }
-  lineLast_ = text[last];
+  lineLast_ = text[end - 1];
   if (lineHead_.size() < kLineHead) {
-    if (lineHead_.empty()) text.remove_prefix(text.find_first_not_of(" \t"));
+    if (lineHead_.empty()) {
+      std::size_t first = 0;
+      while (blank(text[first])) ++first;
+      text.remove_prefix(first);
+    }
     lineHead_.append(text.substr(0, kLineHead - lineHead_.size()));
   }
 }
