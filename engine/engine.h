@@ -253,6 +253,9 @@ class Engine : public ScannerClient, public AliasCallClient {
   int ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer, bool newDeclarations, bool oldStyleList,
                            bool& onlyBlanks);
   bool StartsDeclaration(int token, const std::string& text, bool oldStyleList);
+  bool OpensTypeOrScope(int token, const std::string& text, bool oldStyleList);
+  bool IsOperandKeyword(const std::string& text) const;
+  static bool IsOperatorAfterCall(int token);
   /// Enters the body of a function: the state, FunctionBeginning, and the
   /// text that follows the body's brace on lines of its own.
   std::string BeginFunction(const std::string& name, int line, const std::string& indent);
@@ -364,6 +367,7 @@ class Engine : public ScannerClient, public AliasCallClient {
   // ---- Classes, namespaces and packages (scopes.cc)
   void HandleScopeHead(const DispatchedToken& token);
   bool IsAttributeWord(const std::string& text) const;
+  bool FinalEndsName();
   int SkipHeadAttributes(Lookahead& head, int code, std::string& tokenText);
   int SkipHeadWhiteSpace(std::string& text, std::string& tokenText);
   /// Step 1 of the closing-brace action.

@@ -111,6 +111,12 @@ void Engine::HandleFunctionHead(const DispatchedToken& token) {
   // again: conditional lines among them count now, before those of the tail.
   head.Keep();
   head.TrackDirectives();
+  if (IsOperandKeyword(token.text)) {
+    // decltype(x) y{1};   alignas(8) T v{};   the operand is no parameter
+    // list, and what follows is read on as if the two were not there.
+    Write(token.text + nameRest + "(" + parameters + ")");
+    return;
+  }
 
   std::string headTail;
   std::string braceText;
@@ -167,6 +173,50 @@ void Engine::HandleFunctionHead(const DispatchedToken& token) {
   // Trimmed again once the comments are gone: "f /* c */ (" names f, not "f ".
   std::string name = RemoveNewlines(Trim(StripComments(Trim(token.text + nameRest, "\n\t ")), "\n\t "));
   Write(BeginFunction(name, bodyLine, scan.lineIndent));
+}
+
+// An operator right after a head's parentheses: the head was a call inside
+// an expression, a template's arguments or a subscript, never a function's.
+//   struct S : B<f(T)> {    int a[N(x)] = {    x = f(1) + g{2};
+// ('-' may open a trailing return type, '&' is a reference qualifier.)
+bool Engine::IsOperatorAfterCall(int token) {
+  switch (token) {
+    case '>':
+    case ']':
+    case '<':
+    case '+':
+    case '*':
+    case '/':
+    case '%':
+    case '.':
+    case '?':
+    case '!':
+    case '|':
+    case '^':
+    case '~':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The words written like a call that never name a function: their
+// parenthesised operand is a type, an expression, attributes or (new) a
+// placement.  C may name a function like a C++ keyword.
+bool Engine::IsOperandKeyword(const std::string& text) const {
+  static constexpr std::string_view kWords[] = {"__attribute__", "__attribute", "__declspec", "alignas",
+                                                "_Alignas",      "static_assert", "_Static_assert",
+                                                "typeof",        "__typeof__",  "__typeof"};
+  static constexpr std::string_view kCppWords[] = {"decltype", "new", "explicit", "noexcept", "typeid", "alignof"};
+  if (language == LANGUAGE_JAVA) return false;
+  for (std::string_view word : kWords) {
+    if (text == word) return true;
+  }
+  if (language != LANGUAGE_CPP) return false;
+  for (std::string_view word : kCppWords) {
+    if (text == word) return true;
+  }
+  return false;
 }
 
 // Name {   (Java) directly in the body of a class named Name, which only a
@@ -381,6 +431,38 @@ bool Engine::StartsDeclaration(int token, const std::string& text, bool oldStyle
   }
 }
 
+// A class key, "enum", "namespace" or "template" never stands in a head
+// tail: the head before it was a macro invocation, and the brace after it
+// opens the type's or the namespace's body.
+//   EXPORT(x) class C {        DEFINE(a)  __extension__ DEFINE(b)  struct S {
+// In C, old-style parameter declarations may name a struct; they reach a
+// ';' before any '(' or '{'.
+bool Engine::OpensTypeOrScope(int token, const std::string& text, bool oldStyleList) {
+  switch (token) {
+    case TOKEN_CLASS:
+    case TOKEN_NAMESPACE:
+    case TOKEN_TEMPLATE:
+      return true;
+    case TOKEN_STRUCT:
+    case TOKEN_UNION:
+      break;
+    case TOKEN_TYPE_WORD:
+      if (text != "enum") return false;
+      break;
+    default:
+      return false;
+  }
+  if (!oldStyleList) return true;
+  Lookahead peek(*this);
+  std::string tokenText;
+  for (;;) {
+    int code = reader.NextToken(tokenText);
+    peek.text += tokenText;
+    if (code == '(' || code == '{') return true;
+    if (code == ';' || code == TOKEN_END) return false;
+  }
+}
+
 // `newDeclarations`: a head tail ends before a token that starts a new
 // declaration (StartsDeclaration); the token is given back and the result is
 // TOKEN_IDENTIFIER.  `onlyBlanks` tells whether only blanks, comments and
@@ -407,6 +489,9 @@ int Engine::ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer, boo
   // template's '>' there opens an initializer, not the body.
   bool initializerList = false;
   std::string lastText;
+  // The first token was a '-' or began a run of ')' (see below).
+  bool arrow = false;
+  bool closeRun = false;
   int token;
   for (;;) {
     token = reader.NextToken(tokenBuffer);
@@ -438,12 +523,31 @@ int Engine::ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer, boo
     }
     if (token == '{') break;
     if (token > 0 && token < 128 && stopSet.find(static_cast<char>(token)) != std::string_view::npos) break;
+    if (newDeclarations && !afterRequires && OpensTypeOrScope(token, tokenBuffer, oldStyleList)) {
+      reader.RollBack(tokenBuffer);
+      tokenBuffer.clear();
+      return TOKEN_IDENTIFIER;
+    }
     if (first && token != TOKEN_BLANK) {
-      if (token == ';' || token == ',' || token == '=') break;
+      if (token == ';' || token == ',' || token == '=' || IsOperatorAfterCall(token)) break;
       first = false;
+      closeRun = token == ')';
+      arrow = token == '-';
       // Old-style parameter declarations begin with a type name; a tail that
       // begins otherwise ends at its ';':  void (*f(int))(void);
       declarationsPossible = !tokenBuffer.empty() && IsNameStart(tokenBuffer[0]);
+    } else if (token != TOKEN_BLANK && token != TOKEN_DIRECTIVE && (token < TOKEN_PP_IF || token > TOKEN_PP_ENDIF)) {
+      // After a '-' right after the parentheses only the '>' of a trailing
+      // return type; after ')' right after them, the parameters or the
+      // bounds of a returned function pointer's or array pointer's type:
+      //   auto f() -> int {     void (*signal(int, void (*)(int)))(int) {
+      // Anything else continues an expression:  a[N(x) - 1] = {   sizeof(g(x))] = {
+      if (arrow && token != '>') break;
+      arrow = false;
+      if (closeRun && token != ')') {
+        if (token != '(' && token != '[') break;
+        closeRun = false;
+      }
     }
     if (token == ';' && !declarationsPossible) break;
     if (token != TOKEN_BLANK) afterRequires = language == LANGUAGE_CPP && tokenBuffer == "requires";

@@ -86,12 +86,12 @@ int Engine::ReadForHeader(std::string& initText, std::string& conditionText, std
   }
 }
 
-// ( ... ) or { ... }   starting after the opening token `open`, which the
+// ( ... ), [ ... ] or { ... }   starting after the opening token `open`, which the
 // caller has already put into `out`; the text up to and including the
 // matching closing token goes to `out`, but for directive lines, which the
 // scanner has written or handed on itself.  Returns the closing token.
 int Engine::ReadBalanced(int open, std::string& out) {
-  const int close = open == '(' ? ')' : '}';
+  const int close = open == '(' ? ')' : open == '[' ? ']' : '}';
   std::string text;
   int depth = 1;
   for (;;) {

@@ -59,6 +59,13 @@ void Engine::HandleScopeHead(const DispatchedToken& token) {
       code = SkipHeadWhiteSpace(whiteSpace, tokenText);
       head.Check(code);
     }
+    if (language == LANGUAGE_CPP && tokenText == "final" && FinalEndsName()) {
+      // class C final : B {   class C final {
+      head.text += whiteSpace + tokenText;
+      whiteSpace.clear();
+      code = SkipHeadWhiteSpace(whiteSpace, tokenText);
+      head.Check(code);
+    }
     head.text += whiteSpace + tokenText;
 
     bool baseList =
@@ -101,20 +108,43 @@ bool Engine::IsAttributeWord(const std::string& text) const {
 }
 
 // struct __attribute__((aligned(8))) {    namespace v1 __attribute__((abi_tag("v1"))) {
+// struct [[nodiscard]] S {
 // While `tokenText` (the last token read, already in the head's text) is an
-// attribute word, its parenthesised operand goes to the head as read; returns
-// the first other token, its text added to the head.
+// attribute word, its parenthesised operand goes to the head as read, and so
+// does an attribute list in double brackets; returns the first other token,
+// its text added to the head.
 int Engine::SkipHeadAttributes(Lookahead& head, int code, std::string& tokenText) {
-  while (IsAttributeWord(tokenText)) {
-    code = head.ReadToken(tokenText);
-    if (code != '(') break;
-    std::string operand;
-    code = ReadBalanced('(', operand);
-    head.Check(code);
-    head.text += operand;
+  for (;;) {
+    if (code == '[' && language != LANGUAGE_JAVA) {
+      // Right after the keyword a bracket can only open [[ attributes ]].
+      std::string operand;
+      code = ReadBalanced('[', operand);
+      head.Check(code);
+      head.text += operand;
+    } else if (IsAttributeWord(tokenText)) {
+      code = head.ReadToken(tokenText);
+      if (code != '(') break;
+      std::string operand;
+      code = ReadBalanced('(', operand);
+      head.Check(code);
+      head.text += operand;
+    } else {
+      break;
+    }
     code = head.ReadToken(tokenText);
   }
   return code;
+}
+
+// class C final      whether the "final" after a class's name is the
+// specifier, followed by the base list or the body, and not a variable's
+// name (struct S final;).  Nothing is consumed.
+bool Engine::FinalEndsName() {
+  Lookahead peek(*this);
+  std::string tokenText;
+  int code = reader.SkipWhiteSpace(peek.text, tokenText);
+  peek.text += tokenText;
+  return code == ':' || code == '{';
 }
 
 // Blanks, comments and directive lines between the parts of a scope head,
