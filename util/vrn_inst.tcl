@@ -73,7 +73,6 @@ set vrn_lastdefault -1  ;# probe index of a default that may be implicit
 set vrn_catch -1        ;# probe index of a catch not yet grouped
 set vrn_catchfirst 0    ;# the pending catch is the first of its try
 set vrn_trys {}         ;# decisions of the open try statements
-set vrn_src ""          ;# the source, read along by vrn_type_body
 
 # AddStaPseudocode reads only the lines that begin with these, and every line
 # while a default waits: the probe layer calls it for the lines that begin
@@ -226,67 +225,6 @@ proc vrn_make_key {source copy} {
     return [format "%s_%08x" $base [zlib crc32 "$source\n$copy"]]
 }
 
-# True when the brace on this line of the source opens an initializer (the
-# text before it ends with '=', or with a name or '>' right before the
-# brace) or a struct, union, enum, class or namespace (the text before it,
-# or the line before a brace that stands alone, names one and holds no
-# parenthesis but those of attributes).  The source is read along, as the functions come
-# in the order of their lines.
-proc vrn_type_body {line} {
-    global vrn_src vrn_srclines vrn_srcfirst vrn_srcprev vrn_srctext OrigFile
-    # The lines of the source are split a chunk at a time: vrn_srclines
-    # holds lines vrn_srcfirst, vrn_srcfirst + 1, ...; its last element may
-    # be the beginning of a line.
-    if {$vrn_src eq "" || $line < $vrn_srcfirst} {
-        if {$vrn_src ne "" && $vrn_src ne "none"} { close $vrn_src }
-        set vrn_src none
-        set vrn_srclines {""}
-        set vrn_srcfirst 1
-        set vrn_srcprev ""
-        if {![catch {open $OrigFile r} f]} {
-            fconfigure $f -translation binary
-            set vrn_src $f
-        }
-    }
-    if {$vrn_src eq "none"} { return 0 }
-    while {$line >= $vrn_srcfirst + [llength $vrn_srclines] - 1 && ![eof $vrn_src]} {
-        set n [llength $vrn_srclines]
-        set vrn_srcprev [lindex $vrn_srclines end-1]
-        set vrn_srclines [split "[lindex $vrn_srclines end][read $vrn_src 262144]" "\n"]
-        incr vrn_srcfirst [expr {$n - 1}]
-    }
-    set i [expr {$line - $vrn_srcfirst}]
-    set vrn_srctext [lindex $vrn_srclines $i]
-    set before [expr {$i > 0 ? [lindex $vrn_srclines [expr {$i - 1}]] : $vrn_srcprev}]
-    # The brace of the head: the first one after a parenthesis, else the
-    # first one of the line.
-    set at [string first "\{" $vrn_srctext]
-    set from 0
-    for {set b $at} {$b >= 0} {set b [string first "\{" $vrn_srctext [expr {$b + 1}]]} {
-        if {[string first "(" [string range $vrn_srctext $from $b]] >= 0} {
-            set at $b
-            break
-        }
-        set from [expr {$b + 1}]
-    }
-    if {$b < 0} { set from 0 }
-    set text [string range $vrn_srctext $from [expr {$at - 1}]]
-    if {[string trim $text] eq ""} { set text $before }
-    # Most heads end with their parameter list.
-    set text [string trimright $text]
-    if {[string index $text end] eq ")" && ![regexp {struct|union|enum|class|namespace} $text]} { return 0 }
-    # '=' before the brace, or a name or a template right before it, make a
-    # braced initializer (x = {1}, x{1}, T<int>{}), not a body; but a body
-    # may follow a qualifier or a trailing return type written close to it.
-    if {[regexp {=\s*$} $text]} { return 1 }
-    if {[regexp {[A-Za-z0-9_>]$} $text] &&
-        ![regexp {(\m(const|noexcept|override|final|volatile|mutable|try)|->\s*[\w:<>,\s*&]+)$} $text]} {
-        return 1
-    }
-    set text [regsub -all {__attribute__\s*\(\(.*\)\)|alignas\s*\([^)]*\)|__declspec\s*\([^)]*\)} $text ""]
-    return [expr {[regexp {\m(struct|union|enum|class|namespace)\M} $text] && [string first "(" $text] < 0}]
-}
-
 # A probe that ends the program (exit) removes the records first; after a
 # SIGKILL the two record files of the file being instrumented remain.
 if {[info commands vrn_exit_command] eq ""} {
@@ -411,14 +349,6 @@ proc FileEnd {} {
 proc FunctionBeginning {name line qualifier indent} {
     global vrn_on vrn_nfunctions vrn_fstack vrn_fn vrn_lang vrn_fbuf vrn_bufn
     if {!$vrn_on} { return "" }
-    # C and C++: a brace the instrumenter takes for a body that opens a
-    # braced initializer, a struct or a namespace (vrn_type_body): no
-    # function, and nothing may be inserted there.
-    if {$vrn_lang eq "c" && [vrn_type_body $line]} {
-        set vrn_fn -1
-        lappend vrn_fstack -1
-        return ""
-    }
     if {[string first "\\" $name] >= 0} { set name [vrn_unbrace $name] }
     if {$qualifier ne ""} { set name "[vrn_unbrace $qualifier]::$name" }
     set vrn_fn $vrn_nfunctions
@@ -426,9 +356,10 @@ proc FunctionBeginning {name line qualifier indent} {
     append vrn_fbuf "function\t$vrn_fn\t$line\t[vrn_escape $name]\n"
     if {[incr vrn_bufn] >= 4096} { vrn_spill }
     lappend vrn_fstack $vrn_fn
-    # A macro call before a class (EXPORT() class X ...) is taken for a
-    # function head, the class body for its body: a statement there would not
-    # compile.  (The name's last part after a ':' names the macro.)
+    # A macro call whose braces belong to what the macro declares
+    # (enum MACRO(E) { ... }, a macro that expands to a class head) is taken
+    # for a function head: a statement there would not compile.  (The name's
+    # last part after a ':' names the macro.)
     if {$vrn_lang eq "c" && [string match {[A-Z0-9_]*} [set last [string range $name [string last : $name]+1 end]]] &&
         ![regexp {[^A-Z0-9_]} $last]} {
         vrn_probe 0 $line entry "" "the name looks like a macro's: its body may be a class's"

@@ -125,7 +125,9 @@ CASES = [
      [([], "")], expect("braces.cpp", [{"fn B::operator() entry": 1, "fn C::operator() entry": 1,
                                           "r_b return": 1, "r_c return": 1,
                                           "fn A::f entry": 1, "fn A::g entry": 1, "fn main entry": 1,
-                                          "r_main return": 1}]) | {("braces.cpp", "one_line", "return"): [1, 1]}),
+                                          "r_main return": 1, "fn X::f entry": 1, "r_x return": 1,
+                                          "fn AG::f entry": 1, "r_ag return": 1, "fn Fin::g entry": 1,
+                                          "r_fin return": 1}]) | {("braces.cpp", "one_line", "return"): [1, 1]}),
     # A header of two units, templates, inline and constexpr functions, a
     # consteval function, a lambda, an explicit operator bool, while
     # (std::cin >> x), conditions with an init-statement and a declaration,
