@@ -78,6 +78,7 @@ void Engine::HandleIfWhile(const DispatchedToken& token) {
       }
       state.doStack.pop_back();
     } else {
+      if (language == LANGUAGE_JAVA && CannotBeConstant(condition)) NoteJavaLoopCompletes(token);
       WriteProbeResult(probes.Condition(token.line, "While", "End-While", n, n + 1, condition));
       EmitPseudocodeLine(":TQUE", token.line);
       state.whileStack.push_back(WhileRecord{depth, n, condition});

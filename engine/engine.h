@@ -326,8 +326,11 @@ class Engine : public ScannerClient, public AliasCallClient {
   /// Java: follows the top switch's last case group, token by token, for
   /// the break in front of an added default.
   void NoteJavaGroupToken(const DispatchedToken& token);
-  /// Java: a classic for loop in the top switch's last case group.
-  void NoteJavaClassicFor(const DispatchedToken& token);
+  /// Java: a loop of the top switch's last case group that surely completes
+  /// normally.
+  void NoteJavaLoopCompletes(const DispatchedToken& token);
+  /// Java: a condition that no constant expression can be.
+  static bool CannotBeConstant(std::string_view condition);
   /// Java: a '}' of a switch body is followed by the start of a statement.
   bool StatementFollows(const DispatchedToken& token);
   /// A label of `top` starts a new case group.

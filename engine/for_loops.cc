@@ -99,7 +99,9 @@ void Engine::HandleFor(const DispatchedToken& token) {
                               "'for' statement not matched well in file.\n Bad number of semicolons!");
   }
 
-  if (language == LANGUAGE_JAVA && !wrapped) NoteJavaClassicFor(token);
+  if (language == LANGUAGE_JAVA && (wrapped || (semicolons == 2 && CannotBeConstant(conditionText)))) {
+    NoteJavaLoopCompletes(token);
+  }
   int n = TakeConditionDdps();
   head.TrackDirectives();
   if (!wrapped) {

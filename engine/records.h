@@ -78,7 +78,7 @@ struct SwitchRecord {
   int parenDepth = 0;          // parenDepth at the switch keyword
   bool labelSeen = false;
   bool pieceEmpty = true;      // no token since the last label or ';'
-  bool pieceJumps = false;     // a jump or loop keyword since then
+  int pieceJumps = 0;          // jump and loop keywords since then
   bool lastPieceJumps = false; // one in the piece the last ';' ended
 };
 

@@ -241,7 +241,7 @@ void Engine::ReportCaseWithoutSwitch(int line) {
 void Engine::StartCaseGroup(SwitchRecord& top) {
   top.labelSeen = true;
   top.pieceEmpty = true;
-  top.pieceJumps = false;
+  top.pieceJumps = 0;
   top.lastPieceJumps = false;
 }
 
@@ -249,8 +249,7 @@ void Engine::StartCaseGroup(SwitchRecord& top) {
 // that cannot complete normally (a jump, an endless loop, a switch whose
 // every group returns, or an if, try or block made of such) does not
 // compile.  Only jumps, loops and switches keep a statement from completing
-// normally (an enhanced for always completes normally: see
-// NoteJavaClassicFor), so the last group surely ends normally when its last
+// normally (and of loops not all: see NoteJavaLoopCompletes), so the last group surely ends normally when its last
 // piece holds none of these keywords outside parentheses (inside them they belong to a
 // lambda or an anonymous class of an expression).  Pieces end at a ';' of
 // the body's own braces and parentheses, and at a '}' back at that level
@@ -273,8 +272,8 @@ void Engine::NoteJavaGroupToken(const DispatchedToken& token) {
     pieceEnds = token.braceDepth == top.braceDepth + 1 && StatementFollows(token);
   }
   if (pieceEnds) {
-    top.lastPieceJumps = top.pieceJumps;
-    top.pieceJumps = false;
+    top.lastPieceJumps = top.pieceJumps > 0;
+    top.pieceJumps = 0;
     top.pieceEmpty = true;
     return;
   }
@@ -285,25 +284,75 @@ void Engine::NoteJavaGroupToken(const DispatchedToken& token) {
     case TOKEN_BREAK:
     case TOKEN_CONTINUE:
     case TOKEN_WHILE:
+    case TOKEN_FOR:
     case TOKEN_DO:
     case TOKEN_SWITCH:
-      top.pieceJumps = true;
+      ++top.pieceJumps;
       return;
     case TOKEN_IDENTIFIER:
-      if (token.text == "yield") top.pieceJumps = true;
+      if (token.text == "yield") ++top.pieceJumps;
       return;
     default:
       return;
   }
 }
 
-// for (int i = 0; i < n; i++)      (Java, in a switch body) a classic loop may
-// be endless; a loop over a collection always completes normally, so only
-// the jumps in its body count.
-void Engine::NoteJavaClassicFor(const DispatchedToken& token) {
+// while (it.hasNext())   for (T x : xs)      (Java, in a switch body) a loop
+// that surely completes normally: one over a collection always does, a
+// while or classic for loop when its condition cannot be a constant (it
+// calls a method, indexes, assigns or increments, creates or tests a type),
+// whatever its body does.  Its keyword is taken back from the piece.
+void Engine::NoteJavaLoopCompletes(const DispatchedToken& token) {
   if (state.switchStack.empty()) return;
   SwitchRecord& top = state.switchStack.back();
-  if (top.labelSeen && token.parenDepth == top.parenDepth) top.pieceJumps = true;
+  if (top.labelSeen && token.parenDepth == top.parenDepth && top.pieceJumps > 0) --top.pieceJumps;
+}
+
+bool Engine::CannotBeConstant(std::string_view condition) {
+  std::string code;
+  code.reserve(condition.size());
+  for (std::size_t i = 0; i < condition.size(); ++i) {
+    char c = condition[i];
+    if (c == '"' || c == '\'') {
+      // A literal's text holds nothing of the expression.
+      for (++i; i < condition.size() && condition[i] != c; ++i) {
+        if (condition[i] == '\\') ++i;
+      }
+      code += ' ';
+      continue;
+    }
+    code += c;
+  }
+  auto isName = [](char c) {
+    return c == '_' || c == '$' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  };
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    char c = code[i];
+    if (c == '[' || (c == '+' && i + 1 < code.size() && code[i + 1] == '+') ||
+        (c == '-' && i + 1 < code.size() && code[i + 1] == '-')) {
+      return true;
+    }
+    if (c == '(') {
+      std::size_t k = i;
+      while (k > 0 && (code[k - 1] == ' ' || code[k - 1] == '\t' || code[k - 1] == '\n')) --k;
+      if (k > 0 && isName(code[k - 1])) return true;  // a call
+    }
+    if (c == '=') {
+      char before = i > 0 ? code[i - 1] : ' ';
+      char after = i + 1 < code.size() ? code[i + 1] : ' ';
+      if (after != '=' && before != '=' && before != '!' && before != '<' && before != '>') return true;
+      if (before == '<' && i > 1 && code[i - 2] == '<') return true;  // <<=
+      if (before == '>' && i > 1 && code[i - 2] == '>') return true;  // >>= >>>=
+    }
+  }
+  for (std::string_view word : {"new", "instanceof"}) {
+    for (std::size_t at = code.find(word); at != std::string::npos; at = code.find(word, at + 1)) {
+      bool startsWord = at == 0 || !isName(code[at - 1]);
+      bool endsWord = at + word.size() == code.size() || !isName(code[at + word.size()]);
+      if (startsWord && endsWord) return true;
+    }
+  }
+  return false;
 }
 
 // }  x = 1;      a statement starts after the brace, which ended one; not so

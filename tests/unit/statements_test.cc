@@ -35,5 +35,38 @@ TEST(RangeForHeader, TopLevelColonOutsideScopeOperators) {
   }
 }
 
+// A Java loop condition that no constant expression can be: the loop it
+// heads completes normally.
+TEST(JavaLoopCondition, CannotBeConstant) {
+  struct Case {
+    const char* condition;
+    bool cannot;
+  };
+  const Case cases[] = {
+      {"it.hasNext()", true},
+      {"i < s.length ()", true},
+      {"a[i] > 0", true},
+      {"i++ < 3", true},
+      {"--n > 0", true},
+      {"(line = r.readLine()) != null", true},
+      {"(n += 2) < 9", true},
+      {"(m <<= 1) != 0", true},
+      {"new int[] {1}.length > 0", true},
+      {"o instanceof String", true},
+      {"true", false},                  // a constant
+      {"1 == 1", false},
+      {"RUNNING", false},               // may name a constant
+      {"i < n", false},                 // names only: each may be a constant
+      {"Config.DEBUG && x >= 0", false},
+      {"(int) (X) <= 2 || y != 3", false},
+      {"s == \"f(x)\"", false},          // a call in a literal is none
+      {"c == '('", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Engine::CannotBeConstant(c.condition), c.cannot) << c.condition;
+  }
+}
+
 }  // namespace
 }  // namespace vrinst

@@ -1,5 +1,7 @@
 package kit.cases;
 
+import java.util.Iterator;
+import java.util.List;
 import java.util.function.IntSupplier;
 
 // Switches without a default whose last group ends in different ways.  When
@@ -88,8 +90,8 @@ public class Switches {
         return r; // expect: return=2
     }
 
-    // loops(9), loops(10): a loop over an array always completes normally, a
-    // classic loop may not.
+    // loops(9), loops(10): a loop over an array always completes normally,
+    // and so does one whose condition calls a method; an endless one does not.
     static int loops(int v) { // expect: entry=2
         int r = 0;
         switch (v) {
@@ -99,9 +101,20 @@ public class Switches {
             }
         } // expect: default-implicit=1
         switch (v) {
+        case 9: // expect: case=1
+            Iterator<Integer> it = List.of(5).iterator();
+            while (it.hasNext()) { // expect: while-true=1 while-false=1
+                r += it.next();
+            }
+        } // expect: default-implicit=1
+        switch (v) {
+        case 10: // expect: case=1
+            for (int i = 0; i < "ab".length(); i++) r++; // expect: for-true=2 for-false=1
+        } // expect: default-implicit=1
+        switch (v) {
         case 10: // expect: case=1
             for (;;) { // expect: for-true=- for-false=- because: the loop has no condition
-                if (++r > 1) { // expect: if-true=1 if-false=1
+                if (++r > 1) { // expect: if-true=1 if-false=0
                     return r; // expect: return=1
                 }
             }
