@@ -34,42 +34,42 @@
 # file begins (its language is known only then).
 set vrn_kit_dir [file dirname [file normalize [info script]]]
 
-set vrn_mode count
+set vrn(mode) count
 if {[info exists env(VRN_MODE)] && $env(VRN_MODE) ne ""} {
-    set vrn_mode $env(VRN_MODE)
+    set vrn(mode) $env(VRN_MODE)
 }
-if {$vrn_mode ni {count atomic flag}} {
-    error "VRN_MODE is \"$vrn_mode\": the probe mode must be count, atomic or flag"
+if {$vrn(mode) ni {count atomic flag}} {
+    error "VRN_MODE is \"$vrn(mode)\": the probe mode must be count, atomic or flag"
 }
 
 # Per-file state (the interpreter lives for one file).
-set vrn_on 0            ;# set once FileBeginning has written the declarations
-set vrn_lang c
-set vrn_key ""
+set vrn(on) 0            ;# set once FileBeginning has written the declarations
+set vrn(lang) c
+set vrn(key) ""
 set vrn_source ""
-set vrn_counters 0      ;# next counter number
-set vrn_decisions 0     ;# last decision number
-set vrn_nfunctions 0    ;# function records written
-set vrn_uncounted 0     ;# probe records without a counter (the rest have one each)
+set vrn(counters) 0      ;# next counter number
+set vrn(decisions) 0     ;# last decision number
+set vrn(nfunctions) 0    ;# function records written
+set vrn(uncounted) 0     ;# probe records without a counter (the rest have one each)
 set vrn_map ""          ;# the map's path, known at the file beginning
 # The record buffers start from a new empty string each time: the literal
 # "" may carry a Unicode form (once any Unicode operation has met an empty
 # text), which every append would then extend, at twice the memory and a
 # conversion of each record.
-set vrn_fbuf [string range x 1 0]   ;# function records not yet in a file
-set vrn_pbuf [string range x 1 0]   ;# probe records not yet in a file
-set vrn_bufn 0          ;# records in the two
+set vrn(fbuf) [string range x 1 0]   ;# function records not yet in a file
+set vrn(pbuf) [string range x 1 0]   ;# probe records not yet in a file
+set vrn(bufn) 0          ;# records in the two
 set vrn_fch ""          ;# channel of the function records, opened at the first spill
 set vrn_pch ""          ;# channel of the probe records, opened at the first spill
 set vrn_spillascii 1    ;# 1 while every record spilled is ASCII
-set vrn_held 0          ;# 1 while probe records are held back in vrn_pending
+set vrn(held) 0          ;# 1 while probe records are held back in vrn_pending
 set vrn_pending {}      ;# the held records, the first one numbered vrn_pendfirst
 set vrn_pendfirst 0
-set vrn_fstack {}       ;# indexes of the open functions, innermost last
-set vrn_fn -1           ;# the innermost open function, -1 outside
-set vrn_retline 0       ;# line of the last return statement
+set vrn(fstack) {}       ;# indexes of the open functions, innermost last
+set vrn(fn) -1           ;# the innermost open function, -1 outside
+set vrn(retline) 0       ;# line of the last return statement
 set vrn_switch [dict create]   ;# switch brace depth -> decision
-set vrn_lastdefault -1  ;# probe index of a default that may be implicit
+set vrn(lastdefault) -1  ;# probe index of a default that may be implicit
 set vrn_catch -1        ;# probe index of a catch not yet grouped
 set vrn_catchfirst 0    ;# the pending catch is the first of its try
 set vrn_trys {}         ;# decisions of the open try statements
@@ -89,6 +89,7 @@ proc vrn_escape {text} {
 # The text as it stood in the source: braced arguments carry a backslash
 # before every brace.
 proc vrn_unbrace {text} {
+    if {[string first "\\" $text] < 0} { return $text }
     return [string map {"\\\{" "\{" "\\\}" "\}"} $text]
 }
 
@@ -96,9 +97,10 @@ proc vrn_unbrace {text} {
 # (the text is then the reason).  The record is kept formatted, as the map
 # will hold it.
 proc vrn_probe {decision line kind text {reason ""}} {
+    global vrn
     if {$reason ne ""} {
-        incr ::vrn_uncounted
-        vrn_record "probe\t-1\t$::vrn_fn\t$decision\t$line\t$kind\t[vrn_escape $reason]"
+        incr vrn(uncounted)
+        vrn_record "probe\t-1\t$vrn(fn)\t$decision\t$line\t$kind\t[vrn_escape $reason]"
         return -1
     }
     if {$text ne ""} { set text [vrn_escape $text] }
@@ -108,33 +110,33 @@ proc vrn_probe {decision line kind text {reason ""}} {
 # Adds the record of a counted probe whose text is already a map field;
 # returns its counter.
 proc vrn_count {decision line kind text} {
-    global vrn_counters vrn_fn vrn_held vrn_pbuf vrn_bufn
-    set c $vrn_counters
-    incr vrn_counters
-    if {$vrn_held} {
-        lappend ::vrn_pending "probe\t$c\t$vrn_fn\t$decision\t$line\t$kind\t$text"
+    global vrn
+    set c $vrn(counters)
+    incr vrn(counters)
+    if {$vrn(held)} {
+        lappend ::vrn_pending "probe\t$c\t$vrn(fn)\t$decision\t$line\t$kind\t$text"
     } else {
-        append vrn_pbuf "probe\t$c\t$vrn_fn\t$decision\t$line\t$kind\t$text\n"
-        if {[incr vrn_bufn] >= 4096} { vrn_spill }
+        append vrn(pbuf) "probe\t$c\t$vrn(fn)\t$decision\t$line\t$kind\t$text\n"
+        if {[incr vrn(bufn)] >= 4096} { vrn_spill }
     }
     return $c
 }
 
 # Adds a probe record, formatted.
 proc vrn_record {record} {
-    global vrn_held vrn_pbuf vrn_bufn
-    if {$vrn_held} {
+    global vrn
+    if {$vrn(held)} {
         lappend ::vrn_pending $record
     } else {
-        append vrn_pbuf $record "\n"
-        if {[incr vrn_bufn] >= 4096} { vrn_spill }
+        append vrn(pbuf) $record "\n"
+        if {[incr vrn(bufn)] >= 4096} { vrn_spill }
     }
 }
 
 # The number of probe records made.
 proc vrn_nprobes {} {
-    global vrn_counters vrn_uncounted
-    return [expr {$vrn_counters + $vrn_uncounted}]
+    global vrn
+    return [expr {$vrn(counters) + $vrn(uncounted)}]
 }
 
 # The temporary files of the records: <map>.functions<pid> and
@@ -155,24 +157,24 @@ proc vrn_open_records {} {
 # all ASCII (each character one byte): the map's checksums can then be
 # taken over the files' bytes.
 proc vrn_spill {} {
-    global vrn_fch vrn_pch vrn_fbuf vrn_pbuf vrn_spillascii
+    global vrn vrn_fch vrn_pch vrn_spillascii
     if {$vrn_pch eq ""} { vrn_open_records }
-    foreach ch [list $vrn_fch $vrn_pch] text [list $vrn_fbuf $vrn_pbuf] {
+    foreach ch [list $vrn_fch $vrn_pch] text [list $vrn(fbuf) $vrn(pbuf)] {
         set bytes [encoding convertto utf-8 $text]
         if {[string length $bytes] != [string length $text]} { set vrn_spillascii 0 }
         puts -nonewline $ch $bytes
     }
-    set vrn_fbuf [string range x 1 0]
-    set vrn_pbuf [string range x 1 0]
-    set ::vrn_bufn 0
+    set vrn(fbuf) [string range x 1 0]
+    set vrn(pbuf) [string range x 1 0]
+    set vrn(bufn) 0
 }
 
 # Holds the records back from the one numbered index on: the record may
 # still change.
 proc vrn_hold {index} {
-    global vrn_held vrn_pendfirst
-    if {!$vrn_held} {
-        set vrn_held 1
+    global vrn vrn_pendfirst
+    if {!$vrn(held)} {
+        set vrn(held) 1
         set vrn_pendfirst $index
     }
 }
@@ -181,12 +183,12 @@ proc vrn_hold {index} {
 # default and no handler waits): a handler whose try was not recognised
 # keeps no decision.
 proc vrn_release {} {
-    global vrn_held vrn_pending vrn_lastdefault vrn_catch
-    if {!$vrn_held || $vrn_lastdefault >= 0 || $vrn_catch >= 0} { return }
-    append ::vrn_pbuf [string map [list "\t@D@\t" "\t0\t"] [join $vrn_pending "\n"]] "\n"
-    if {[incr ::vrn_bufn [llength $vrn_pending]] >= 4096} { vrn_spill }
+    global vrn vrn_pending vrn_catch
+    if {!$vrn(held) || $vrn(lastdefault) >= 0 || $vrn_catch >= 0} { return }
+    append vrn(pbuf) [string map [list "\t@D@\t" "\t0\t"] [join $vrn_pending "\n"]] "\n"
+    if {[incr vrn(bufn) [llength $vrn_pending]] >= 4096} { vrn_spill }
     set vrn_pending {}
-    set vrn_held 0
+    set vrn(held) 0
 }
 
 # Changes a held record with a string map.
@@ -199,9 +201,9 @@ proc vrn_change_held {index map} {
 # Removes the kit's temporary files of this file (a file that failed or was
 # given up leaves none).
 proc vrn_remove_records {} {
-    global vrn_map vrn_fch vrn_pch
-    set ::vrn_fbuf [string range x 1 0]
-    set ::vrn_pbuf [string range x 1 0]
+    global vrn vrn_map vrn_fch vrn_pch
+    set vrn(fbuf) [string range x 1 0]
+    set vrn(pbuf) [string range x 1 0]
     foreach v {vrn_fch vrn_pch} part {functions probes} {
         if {[set $v] ne ""} {
             catch {close [set $v]}
@@ -213,9 +215,9 @@ proc vrn_remove_records {} {
 }
 
 proc vrn_hit_text {decision line kind text} {
-    global vrn_cmd_hit vrn_key vrn_mode
+    global vrn
     if {$text ne ""} { set text [vrn_escape $text] }
-    return [$vrn_cmd_hit $vrn_key $vrn_mode [vrn_count $decision $line $kind $text]]
+    return [$vrn(hit) $vrn(key) $vrn(mode) [vrn_count $decision $line $kind $text]]
 }
 
 # A C identifier fragment from the base name and the paths.
@@ -243,13 +245,14 @@ proc FileBeforeOpen {} {}
 proc FileAfterClose {} { vrn_remove_records }
 
 proc FileBeginning {} {
-    global OrigFile InstrFile Language vrn_on vrn_lang vrn_key vrn_source vrn_mode env
-    set vrn_lang [expr {$Language == 2 ? "java" : "c"}]
-    set kit [file join $::vrn_kit_dir vrn_kit_$vrn_lang.tcl]
-    if {[info commands vrn_${vrn_lang}_file_beginning] eq "" && [file exists $kit]} {
+    global vrn OrigFile InstrFile Language vrn_source env
+    set vrn(lang) [expr {$Language == 2 ? "java" : "c"}]
+    set gen vrn_$vrn(lang)
+    set kit [file join $::vrn_kit_dir vrn_kit_$vrn(lang).tcl]
+    if {[info commands ${gen}_file_beginning] eq "" && [file exists $kit]} {
         uplevel #0 [list source $kit]
     }
-    if {[info commands vrn_${vrn_lang}_file_beginning] eq ""} {
+    if {[info commands ${gen}_file_beginning] eq ""} {
         # No generator for this language: the copy only carries comments.
         return "/* vrinst: no coverage kit for this language */"
     }
@@ -258,32 +261,32 @@ proc FileBeginning {} {
         set vrn_source [file normalize $vrn_source]
     }
     set copy [file normalize $InstrFile]
-    set vrn_key [vrn_make_key $vrn_source $copy]
+    set vrn(key) [vrn_make_key $vrn_source $copy]
     if {[info exists env(VRN_MAP_DIR)] && $env(VRN_MAP_DIR) ne ""} {
-        set ::vrn_map [file normalize [file join $env(VRN_MAP_DIR) "[file tail $copy]-$vrn_key.vrnmap"]]
+        set ::vrn_map [file normalize [file join $env(VRN_MAP_DIR) "[file tail $copy]-$vrn(key).vrnmap"]]
     } else {
         set ::vrn_map "$copy.vrnmap"
     }
     # The generator's procedures, named once (the name objects keep the
     # commands they name).
-    foreach what {uncountable condition hit entry} { set ::vrn_cmd_$what vrn_${vrn_lang}_$what }
-    if {[info commands $::vrn_cmd_entry] eq ""} { set ::vrn_cmd_entry $::vrn_cmd_hit }
+    foreach what {uncountable condition hit entry} { set vrn($what) ${gen}_$what }
+    if {[info commands $vrn(entry)] eq ""} { set vrn(entry) $vrn(hit) }
     # The language as a plain variable: a linked one is read through a trace.
     set ::vrn_language $Language
-    set vrn_on 1
-    return [vrn_${vrn_lang}_file_beginning $vrn_key $vrn_mode]
+    set vrn(on) 1
+    return [${gen}_file_beginning $vrn(key) $vrn(mode)]
 }
 
 proc FileEnd {} {
-    global vrn_on vrn_lang vrn_key vrn_mode vrn_counters vrn_nfunctions vrn_map
+    global vrn vrn_map
     global vrn_fch vrn_pch vrn_source InstrFile InstrDate Language
-    if {!$vrn_on || $vrn_counters == 0} {
+    if {!$vrn(on) || $vrn(counters) == 0} {
         vrn_remove_records
         return ""
     }
     # What still waits keeps its record as it is.
     set ::vrn_catch -1
-    set ::vrn_lastdefault -1
+    set vrn(lastdefault) -1
     set ::AddStaPseudocodePrefixes $::vrn_pseudocode_read
     vrn_release
     set spilled [expr {$vrn_pch ne ""}]
@@ -299,10 +302,10 @@ proc FileEnd {} {
     # The identity is written once the body has gone through the checksums:
     # its place in the header is kept by a field of the same width.
     set head "vrcov-map\t1\nidentity\t"
-    set text "\nkey\t$vrn_key\n"
+    set text "\nkey\t$vrn(key)\n"
     append text "source\t[vrn_escape $vrn_source]\ncopy\t[vrn_escape $copy]\n"
-    append text "date\t$InstrDate\nlanguage\t$language\nmode\t$vrn_mode\n"
-    append text "counters\t$vrn_counters\n"
+    append text "date\t$InstrDate\nlanguage\t$language\nmode\t$vrn(mode)\n"
+    append text "counters\t$vrn(counters)\n"
     if {[info exists ::env(VRN_MAP_DIR)] && $::env(VRN_MAP_DIR) ne ""} { file mkdir $::env(VRN_MAP_DIR) }
     set tmp "$vrn_map.tmp[pid]"
     set out [open $tmp w]
@@ -312,10 +315,10 @@ proc FileEnd {} {
     # gives its low byte), as they always have.
     set seed "[vrn_escape $vrn_source]\n$InstrDate\n"
     if {!$spilled} {
-        append seed $::vrn_fbuf $::vrn_pbuf
-        puts -nonewline $out "$::vrn_fbuf$::vrn_pbuf"
-        set ::vrn_fbuf [string range x 1 0]
-        set ::vrn_pbuf [string range x 1 0]
+        append seed $vrn(fbuf) $vrn(pbuf)
+        puts -nonewline $out "$vrn(fbuf)$vrn(pbuf)"
+        set vrn(fbuf) [string range x 1 0]
+        set vrn(pbuf) [string range x 1 0]
     }
     set crc [zlib crc32 $seed]
     set adler [zlib adler32 $seed]
@@ -337,48 +340,55 @@ proc FileEnd {} {
         close $in
         file delete -- "$vrn_map.$part[pid]"
     }
-    puts -nonewline $out "end\t$vrn_nfunctions\t[vrn_nprobes]\n"
+    puts -nonewline $out "end\t$vrn(nfunctions)\t[vrn_nprobes]\n"
     set identity [format "%08x%08x" $crc $adler]
     seek $out [string length $head]
     puts -nonewline $out $identity
     close $out
     file rename -force $tmp $vrn_map
-    return [vrn_${vrn_lang}_file_end $vrn_key $identity $vrn_map $vrn_mode $vrn_counters]
+    return [vrn_$vrn(lang)_file_end $vrn(key) $identity $vrn_map $vrn(mode) $vrn(counters)]
 }
 
 proc FunctionBeginning {name line qualifier indent} {
-    global vrn_on vrn_nfunctions vrn_fstack vrn_fn vrn_lang vrn_fbuf vrn_bufn
-    if {!$vrn_on} { return "" }
-    if {[string first "\\" $name] >= 0} { set name [vrn_unbrace $name] }
+    global vrn
+    if {!$vrn(on)} { return "" }
+    set name [vrn_unbrace $name]
     if {$qualifier ne ""} { set name "[vrn_unbrace $qualifier]::$name" }
-    set vrn_fn $vrn_nfunctions
-    incr vrn_nfunctions
-    append vrn_fbuf "function\t$vrn_fn\t$line\t[vrn_escape $name]\n"
-    if {[incr vrn_bufn] >= 4096} { vrn_spill }
-    lappend vrn_fstack $vrn_fn
+    set vrn(fn) $vrn(nfunctions)
+    incr vrn(nfunctions)
+    append vrn(fbuf) "function\t$vrn(fn)\t$line\t[vrn_escape $name]\n"
+    if {[incr vrn(bufn)] >= 4096} { vrn_spill }
+    lappend vrn(fstack) $vrn(fn)
     # A macro call whose braces belong to what the macro declares
     # (enum MACRO(E) { ... }, a macro that expands to a class head) is taken
     # for a function head: a statement there would not compile.  (The name's
     # last part after a ':' names the macro.)
-    if {$vrn_lang eq "c" && [string match {[A-Z0-9_]*} [set last [string range $name [string last : $name]+1 end]]] &&
+    if {$vrn(lang) eq "c" && [string match {[A-Z0-9_]*} [set last [string range $name [string last : $name]+1 end]]] &&
         ![regexp {[^A-Z0-9_]} $last]} {
         vrn_probe 0 $line entry "" "the name looks like a macro's: its body may be a class's"
         return ""
     }
-    global vrn_cmd_entry vrn_key vrn_mode
-    return "$indent[$vrn_cmd_entry $vrn_key $vrn_mode [vrn_count 0 $line entry ""]]"
+    return "$indent[$vrn(entry) $vrn(key) $vrn(mode) [vrn_count 0 $line entry ""]]"
 }
 
 proc FunctionReturn {} {
-    global vrn_on vrn_retline vrn_cmd_hit vrn_key vrn_mode
-    if {!$vrn_on} { return "" }
-    return [$vrn_cmd_hit $vrn_key $vrn_mode [vrn_count 0 $vrn_retline return ""]]
+    global vrn
+    if {!$vrn(on)} { return "" }
+    set c $vrn(counters)
+    incr vrn(counters)
+    if {$vrn(held)} {
+        lappend ::vrn_pending "probe\t$c\t$vrn(fn)\t0\t$vrn(retline)\treturn\t"
+    } else {
+        append vrn(pbuf) "probe\t$c\t$vrn(fn)\t0\t$vrn(retline)\treturn\t\n"
+        if {[incr vrn(bufn)] >= 4096} { vrn_spill }
+    }
+    return [$vrn(hit) $vrn(key) $vrn(mode) $c]
 }
 
 proc FunctionEnd {} {
-    global vrn_fstack vrn_fn
-    set vrn_fstack [lrange $vrn_fstack 0 end-1]
-    if {[set vrn_fn [lindex $vrn_fstack end]] eq ""} { set vrn_fn -1 }
+    global vrn
+    set vrn(fstack) [lrange $vrn(fstack) 0 end-1]
+    if {[set vrn(fn) [lindex $vrn(fstack) end]] eq ""} { set vrn(fn) -1 }
     return ""
 }
 
@@ -391,13 +401,14 @@ proc ClassEnd {} { return "" }
 array set vrn_kinds {If if While while Repeat do For-Loop for}
 
 proc Condition {line kind endKind trueDdp falseDdp condition} {
-    global vrn_on vrn_decisions vrn_counters vrn_fn vrn_held vrn_pbuf vrn_bufn
-    global vrn_cmd_uncountable vrn_cmd_condition vrn_key vrn_mode
-    if {[set escaped [expr {[string first "\\" $condition] >= 0}]]} {
+    global vrn
+    # A backslash, tab or line break asks for more work: braces to restore,
+    # characters to escape in the map.
+    if {[set escaped [string match "*\[\\\\\t\n\r\]*" $condition]] && [string first "\\" $condition] >= 0} {
         set condition [string map {"\\\{" "\{" "\\\}" "\}"} $condition]
     }
-    if {!$vrn_on} { return $condition }
-    set d [incr vrn_decisions]
+    if {!$vrn(on)} { return $condition }
+    set d [incr vrn(decisions)]
     switch -exact -- $kind {
         If { set k if }
         For-Loop { set k for }
@@ -405,33 +416,31 @@ proc Condition {line kind endKind trueDdp falseDdp condition} {
         Repeat { set k do }
         default { set k $::vrn_kinds($kind) }
     }
-    if {[set reason [$vrn_cmd_uncountable $kind $condition]] ne ""} {
+    if {[set reason [$vrn(uncountable) $kind $condition]] ne ""} {
         vrn_probe $d $line $k-true "" $reason
         vrn_probe $d $line $k-false "" $reason
         return $condition
     }
     # Both outcomes at once (the hot path).
     set text [string trim $condition]
-    if {$escaped || [string match "*\[\t\n\r\]*" $condition]} {
-        set text [string map {\\ \\\\ \t \\t \n \\n \r \\r} $text]
-    }
-    set t $vrn_counters
-    set f [incr vrn_counters]
-    incr vrn_counters
-    set where "\t$vrn_fn\t$d\t$line\t$k"
-    if {$vrn_held} {
+    if {$escaped} { set text [string map {\\ \\\\ \t \\t \n \\n \r \\r} $text] }
+    set t $vrn(counters)
+    set f [incr vrn(counters)]
+    incr vrn(counters)
+    set where "\t$vrn(fn)\t$d\t$line\t$k"
+    if {$vrn(held)} {
         lappend ::vrn_pending "probe\t$t$where-true\t$text" "probe\t$f$where-false\t$text"
     } else {
-        append vrn_pbuf "probe\t$t$where-true\t$text\nprobe\t$f$where-false\t$text\n"
-        if {[incr vrn_bufn 2] >= 4096} { vrn_spill }
+        append vrn(pbuf) "probe\t$t$where-true\t$text\nprobe\t$f$where-false\t$text\n"
+        if {[incr vrn(bufn) 2] >= 4096} { vrn_spill }
     }
-    return [$vrn_cmd_condition $vrn_key $vrn_mode $t $f $condition]
+    return [$vrn(condition) $vrn(key) $vrn(mode) $t $f $condition]
 }
 
 # Case groups and defaults: one decision per switch, known by its depth.
 proc SwitchBeginning {depth} {
-    global vrn_switch vrn_decisions
-    dict set vrn_switch $depth [incr vrn_decisions]
+    global vrn vrn_switch
+    dict set vrn_switch $depth [incr vrn(decisions)]
     return ""
 }
 
@@ -452,12 +461,12 @@ proc vrn_case_labels {condition} {
 }
 
 proc DecisionPath {line kind ddp condition indent depth} {
-    global vrn_on vrn_switch vrn_decisions vrn_lastdefault
-    if {!$vrn_on} { return ";" }
+    global vrn vrn_switch
+    if {!$vrn(on)} { return ";" }
     if {[dict exists $vrn_switch $depth]} {
         set d [dict get $vrn_switch $depth]
     } else {
-        set d [incr vrn_decisions]
+        set d [incr vrn(decisions)]
     }
     if {$kind eq "Case"} {
         return [vrn_hit_text $d $line case [vrn_case_labels [vrn_unbrace $condition]]]
@@ -466,17 +475,17 @@ proc DecisionPath {line kind ddp condition indent depth} {
     # copy adds (AddStaPseudocode tells).
     vrn_hold [vrn_nprobes]
     set text [vrn_hit_text $d $line default ""]
-    set vrn_lastdefault [expr {[vrn_nprobes] - 1}]
+    set vrn(lastdefault) [expr {[vrn_nprobes] - 1}]
     set ::AddStaPseudocodePrefixes {{}}
     return $text
 }
 
 proc Exception {line kind ddp text} {
-    global vrn_on vrn_decisions vrn_catch vrn_catchfirst
-    if {!$vrn_on} { return ";" }
+    global vrn vrn_catch vrn_catchfirst
+    if {!$vrn(on)} { return ";" }
     set text [vrn_unbrace $text]
     if {$kind eq "Synchronized"} {
-        return [vrn_hit_text [incr vrn_decisions] $line synchronized $text]
+        return [vrn_hit_text [incr vrn(decisions)] $line synchronized $text]
     }
     # The decision is known once the static description says whether this
     # handler is the first of its try.
@@ -488,9 +497,9 @@ proc Exception {line kind ddp text} {
 }
 
 proc JavaFor15Ddp {line kind ddp text} {
-    global vrn_on vrn_decisions
-    if {!$vrn_on || $kind ne "For-Loop"} { return "" }
-    return [vrn_hit_text [incr vrn_decisions] $line foreach [vrn_unbrace $text]]
+    global vrn
+    if {!$vrn(on) || $kind ne "For-Loop"} { return "" }
+    return [vrn_hit_text [incr vrn(decisions)] $line foreach [vrn_unbrace $text]]
 }
 
 # The static description: the lines of the returns, the first handler of a
@@ -498,12 +507,9 @@ proc JavaFor15Ddp {line kind ddp text} {
 # end the wait for an implicit default: they come only while one waits
 # (AddStaPseudocodePrefixes).
 proc AddStaPseudocode {pseudocode} {
-    global vrn_lastdefault
+    global vrn
     switch -exact -- [string range $pseudocode 0 4] {
-        :RETU {
-            global vrn_retline
-            scan $pseudocode ":RETU ;#%d" vrn_retline
-        }
+        :RETU { scan $pseudocode ":RETU ;#%d" vrn(retline) }
         !*SD* { if {$pseudocode eq "!*SD*"} { return } }
         !*CD* {
             if {$pseudocode eq "!*CD*"} {
@@ -520,23 +526,23 @@ proc AddStaPseudocode {pseudocode} {
             return
         }
         :FISW {
-            if {$vrn_lastdefault >= 0} {
-                vrn_change_held $vrn_lastdefault {"\tdefault\t" "\tdefault-implicit\t"}
+            if {$vrn(lastdefault) >= 0} {
+                vrn_change_held $vrn(lastdefault) {"\tdefault\t" "\tdefault-implicit\t"}
             }
         }
     }
-    if {$vrn_lastdefault >= 0} {
-        set vrn_lastdefault -1
+    if {$vrn(lastdefault) >= 0} {
+        set vrn(lastdefault) -1
         set ::AddStaPseudocodePrefixes $::vrn_pseudocode_read
         vrn_release
     }
 }
 
 proc vrn_group_catch {} {
-    global vrn_catch vrn_catchfirst vrn_trys vrn_decisions
+    global vrn vrn_catch vrn_catchfirst vrn_trys
     if {$vrn_catch < 0} { return }
     if {$vrn_catchfirst || ![llength $vrn_trys]} {
-        set d [incr vrn_decisions]
+        set d [incr vrn(decisions)]
         lappend vrn_trys $d
     } else {
         set d [lindex $vrn_trys end]
