@@ -35,6 +35,14 @@ void Engine::InstrumentFile() {
   for (;;) {
     int code = reader.NextToken(token.text);
     if (code == TOKEN_END) break;
+    if (code == TOKEN_BLANK && language != LANGUAGE_JAVA && state.loopLabel.empty() &&
+        (token.text.empty() || token.text[0] != '#')) {
+      // Blanks, a comment or a line break, which is most of a file: what the
+      // steps below do with them comes down to this.
+      Write(token.text);
+      state.afterNonJump = true;
+      continue;
+    }
     if (!file.fileBeginningDone && code != TOKEN_BLANK && code != TOKEN_PACKAGE) EnsureFileBeginning();
     EmitPendingCaseDecision(code, token.text);
 

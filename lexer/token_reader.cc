@@ -8,7 +8,10 @@ namespace vrinst {
 
 int TokenReader::NextToken(std::string& text) {
   int code = scanner_.ScanToken();
-  text = scanner_.Text();
+  // clear and append: cheaper than an assignment, which must allow for overlap.
+  std::string_view scanned = scanner_.Text();
+  text.clear();
+  text.append(scanned.data(), scanned.size());
   if (code != TOKEN_IDENTIFIER) return code;
 
   // An identifier that keys an ignore rule belongs to the matcher, whether
