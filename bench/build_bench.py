@@ -28,8 +28,16 @@ def fetch(cache, package):
     name, version = package.rsplit("@", 1)
     tgz = os.path.join(cache, "%s-%s.tgz" % (name, version))
     if not os.path.exists(tgz):
+        # Packed aside and moved in whole: a fetch that breaks off, or one
+        # of another run at the same time, leaves no torn tarball.
         os.makedirs(cache, exist_ok=True)
-        subprocess.run(["npm", "pack", package], cwd=cache, check=True, stdout=subprocess.DEVNULL)
+        aside = tempfile.mkdtemp(dir=cache)
+        try:
+            subprocess.run(["npm", "pack", "--loglevel", "warn", package], cwd=aside, check=True,
+                           stdout=subprocess.DEVNULL)
+            os.replace(os.path.join(aside, os.path.basename(tgz)), tgz)
+        finally:
+            shutil.rmtree(aside, ignore_errors=True)
     return tgz
 
 
