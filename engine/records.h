@@ -79,6 +79,7 @@ struct SwitchRecord {
   bool labelSeen = false;
   bool pieceEmpty = true;      // no token since the last label or ';'
   int pieceJumps = 0;          // jump and loop keywords since then
+  int pieceOwnJumps = 0;       // those of them outside the body's inner braces
   bool lastPieceJumps = false; // one in the piece the last ';' ended
 };
 

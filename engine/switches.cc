@@ -242,6 +242,7 @@ void Engine::StartCaseGroup(SwitchRecord& top) {
   top.labelSeen = true;
   top.pieceEmpty = true;
   top.pieceJumps = 0;
+  top.pieceOwnJumps = 0;
   top.lastPieceJumps = false;
 }
 
@@ -272,12 +273,18 @@ void Engine::NoteJavaGroupToken(const DispatchedToken& token) {
     pieceEnds = token.braceDepth == top.braceDepth + 1 && StatementFollows(token);
   }
   if (pieceEnds) {
-    top.lastPieceJumps = top.pieceJumps > 0;
+    // A statement that a ';' of the body's level ends, and that can be
+    // reached, holds its jumps inside braces only when they belong to a
+    // lambda or a class of an expression, or to a statement that completes
+    // normally after all: javac refuses a ';' after a block that cannot.
+    top.lastPieceJumps = token.code == ';' ? top.pieceOwnJumps > 0 : top.pieceJumps > 0;
     top.pieceJumps = 0;
+    top.pieceOwnJumps = 0;
     top.pieceEmpty = true;
     return;
   }
   top.pieceEmpty = false;
+  bool jump = false;
   switch (token.code) {
     case TOKEN_RETURN:
     case TOKEN_THROW:
@@ -287,14 +294,17 @@ void Engine::NoteJavaGroupToken(const DispatchedToken& token) {
     case TOKEN_FOR:
     case TOKEN_DO:
     case TOKEN_SWITCH:
-      ++top.pieceJumps;
-      return;
+      jump = true;
+      break;
     case TOKEN_IDENTIFIER:
-      if (token.text == "yield") ++top.pieceJumps;
-      return;
+      jump = token.text == "yield";
+      break;
     default:
-      return;
+      break;
   }
+  if (!jump) return;
+  ++top.pieceJumps;
+  if (token.braceDepth == top.braceDepth + 1) ++top.pieceOwnJumps;
 }
 
 // while (it.hasNext())   for (T x : xs)      (Java, in a switch body) a loop
@@ -305,7 +315,9 @@ void Engine::NoteJavaGroupToken(const DispatchedToken& token) {
 void Engine::NoteJavaLoopCompletes(const DispatchedToken& token) {
   if (state.switchStack.empty()) return;
   SwitchRecord& top = state.switchStack.back();
-  if (top.labelSeen && token.parenDepth == top.parenDepth && top.pieceJumps > 0) --top.pieceJumps;
+  if (!top.labelSeen || token.parenDepth != top.parenDepth || top.pieceJumps == 0) return;
+  --top.pieceJumps;
+  if (token.braceDepth == top.braceDepth + 1 && top.pieceOwnJumps > 0) --top.pieceOwnJumps;
 }
 
 bool Engine::CannotBeConstant(std::string_view condition) {

@@ -56,6 +56,10 @@ public class Switches {
         case 3: // expect: case=1
             r += apply(() -> { return 30; }); // expect: return=1
         } // expect: default-implicit=1
+        switch (v) {
+        case 3: // expect: case=1
+            IntSupplier endless = () -> { while (true) { return 31; } };
+        } // expect: default-implicit=1
         return r; // expect: return=2
     }
 
