@@ -449,6 +449,8 @@ proc SwitchBeginning {depth} {
 proc vrn_case_labels {condition} {
     set p [string first " ==" $condition]
     if {$p < 0} { return $condition }
+    # One label (most groups): no separator.
+    if {[string first " || " $condition $p] < 0} { return [string trim [string range $condition $p+3 end]] }
     set sep " || [string range $condition 0 [expr {$p + 2}]]"
     set rest [string range $condition [expr {$p + 3}] end]
     set parts {}
