@@ -80,6 +80,7 @@ struct SwitchRecord {
   bool pieceEmpty = true;      // no token since the last label or ';'
   int pieceJumps = 0;          // jump and loop keywords since then
   int pieceOwnJumps = 0;       // those of them outside the body's inner braces
+  int pieceHead = 0;           // 1: the piece began with if or else if; -1: not; 0: else so far
   bool lastPieceJumps = false; // one in the piece the last ';' ended
 };
 

@@ -243,6 +243,7 @@ void Engine::StartCaseGroup(SwitchRecord& top) {
   top.pieceEmpty = true;
   top.pieceJumps = 0;
   top.pieceOwnJumps = 0;
+  top.pieceHead = 0;
   top.lastPieceJumps = false;
 }
 
@@ -277,11 +278,19 @@ void Engine::NoteJavaGroupToken(const DispatchedToken& token) {
     // reached, holds its jumps inside braces only when they belong to a
     // lambda or a class of an expression, or to a statement that completes
     // normally after all: javac refuses a ';' after a block that cannot.
-    top.lastPieceJumps = token.code == ';' ? top.pieceOwnJumps > 0 : top.pieceJumps > 0;
+    // A piece that begins with if or else if is an if without else, which
+    // completes normally: an else after it would begin the next piece.
+    top.lastPieceJumps = top.pieceHead != 1 && (token.code == ';' ? top.pieceOwnJumps : top.pieceJumps) > 0;
     top.pieceJumps = 0;
     top.pieceOwnJumps = 0;
+    top.pieceHead = 0;
     top.pieceEmpty = true;
     return;
+  }
+  if (top.pieceEmpty) {
+    top.pieceHead = token.code == TOKEN_ELSE ? 0 : token.code == TOKEN_IF ? 1 : -1;
+  } else if (top.pieceHead == 0) {
+    top.pieceHead = token.code == TOKEN_IF ? 1 : -1;  // after the else
   }
   top.pieceEmpty = false;
   bool jump = false;
@@ -421,7 +430,7 @@ void Engine::WriteImplicitDefault(const DispatchedToken& token) {
   if (top.braceDepth != scan.braceDepth || top.defaultSeen || !top.instrumented) return;
   if (language != LANGUAGE_JAVA) {
     Write("break;\n" + token.indent);
-  } else if (top.labelSeen && !(top.pieceEmpty ? top.lastPieceJumps : top.pieceJumps)) {
+  } else if (top.labelSeen && !(top.pieceEmpty ? top.lastPieceJumps : top.pieceHead != 1 && top.pieceJumps > 0)) {
     Write("break; ");
   }
   Write("default:\n" + token.indent + "\t");

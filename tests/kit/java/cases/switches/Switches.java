@@ -35,6 +35,18 @@ public class Switches {
             }
             r += 2;
         } // expect: default-implicit=1
+        switch (v) {
+        case 1: // expect: case=1
+            if (r > 5) return 11; // expect: if-true=0 if-false=1 return=0
+        } // expect: default-implicit=1
+        switch (v) {
+        case 1: // expect: case=1
+            if (r > 5) { // expect: if-true=0 if-false=1
+                return 12; // expect: return=0
+            } else if (r < 0) { // expect: if-true=0 if-false=1
+                return 13; // expect: return=0
+            }
+        } // expect: default-implicit=1
         return r; // expect: return=2
     }
 
