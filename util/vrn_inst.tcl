@@ -160,6 +160,8 @@ proc vrn_spill {} {
     global vrn vrn_fch vrn_pch vrn_spillascii
     if {$vrn_pch eq ""} { vrn_open_records }
     foreach ch [list $vrn_fch $vrn_pch] text [list $vrn(fbuf) $vrn(pbuf)] {
+        # (The text's own bytes may hold a byte that is no UTF-8: only the
+        # encoded form tells.)
         set bytes [encoding convertto utf-8 $text]
         if {[string length $bytes] != [string length $text]} { set vrn_spillascii 0 }
         puts -nonewline $ch $bytes
@@ -332,7 +334,8 @@ proc FileEnd {} {
     foreach part [expr {$spilled ? {functions probes} : {}}] {
         set in [open "$vrn_map.$part[pid]" r]
         fconfigure $in {*}$form
-        while {[set chunk [read $in 1048576]] ne ""} {
+        # (A chunk of bytes compared with "" would be made a string first.)
+        while {[string length [set chunk [read $in 1048576]]]} {
             set crc [zlib crc32 $chunk $crc]
             set adler [zlib adler32 $chunk $adler]
             puts -nonewline $out $chunk

@@ -19,10 +19,11 @@ import kitlib
 FUNCTIONS = 3000
 
 
-def big_source(path):
-    with open(path, "w") as f:
+def big_source(path, tail=b""):
+    """`tail` ends each condition: bytes of the source as they stand."""
+    with open(path, "wb") as f:
         for i in range(FUNCTIONS):
-            f.write("int f%d(int a)\n{\n    if (a > %d) return 1;\n    return 0;\n}\n" % (i, i))
+            f.write(b"int f%d(int a, const char *s)\n{\n    if (a > %d%s) return 1;\n    return 0;\n}\n" % (i, i, tail))
 
 
 def leftovers(directory):
@@ -30,11 +31,15 @@ def leftovers(directory):
     return sorted(n for n in os.listdir(directory) if not re.fullmatch(r"[a-z]+\.c(\.vrnmap)?", n))
 
 
-def check_big(vrinst, work):
+# The identity's checksums take each character of the records as the map
+# holds them by its low byte: a character of a UTF-8 source (\u00e9) and a
+# byte that is no UTF-8 (\xe9, written to the map as \u00e9) count alike.
+# `tail` ends every condition; `label` names the run's folder.
+def check_big(vrinst, work, tail=b"", label="big"):
     problems = []
     src = os.path.join(work, "big.c")
-    big_source(src)
-    out = os.path.join(work, "out")
+    big_source(src, tail)
+    out = os.path.join(work, label)
     kitlib.instrument(vrinst, [src], out, "c")
     map_path = os.path.join(out, "big.c.vrnmap")
     with open(map_path, encoding="utf-8") as f:
@@ -54,10 +59,13 @@ def check_big(vrinst, work):
         problems.append("counters are not 0 .. N-1, each once, with N in the header")
     if lines[9 + len(body)] != "end\t%d\t%d" % (FUNCTIONS, 5 * FUNCTIONS):
         problems.append("end record: %r" % lines[9 + len(body)])
-    seed = ("%s\n%s\n" % (head["source"], head["date"]) + "".join(line + "\n" for line in body)).encode("utf-8")
+    seed = "%s\n%s\n" % (head["source"], head["date"]) + "".join(line + "\n" for line in body)
+    seed = bytes(ord(c) & 0xFF for c in seed)
     identity = "%08x%08x" % (zlib.crc32(seed), zlib.adler32(seed))
     if head["identity"] != identity:
-        problems.append("identity %s, computed from the records %s" % (head["identity"], identity))
+        problems.append("%s: identity %s, computed from the records %s" % (label, head["identity"], identity))
+    if tail and not any("\u00e9\u00e9" in line for line in probes):
+        problems.append("%s: the condition's text is not in the map" % label)
     if leftovers(out):
         problems.append("left behind: %s" % leftovers(out))
     return problems
@@ -141,7 +149,9 @@ def main():
     vrinst = os.path.abspath(opts.binary)
     work = tempfile.mkdtemp(prefix="vrinst-kit-maps-")
     try:
-        problems = check_big(vrinst, work) + check_failures(vrinst, work) + check_conditions(vrinst, work)
+        problems = (check_big(vrinst, work) + check_big(vrinst, work, b' && *s != "\xc3\xa9\xc3\xa9"', "big_utf")
+                    + check_big(vrinst, work, b' && *s != "\xe9\xe9"', "big_latin")
+                    + check_failures(vrinst, work) + check_conditions(vrinst, work))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     for p in problems:
