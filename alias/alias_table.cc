@@ -42,6 +42,7 @@ CTableOfCorrespondence::CTableOfCorrespondence(const std::string& fileName) : fi
 }
 
 const AliasEntry* CTableOfCorrespondence::FindAlias(const std::string& name) const {
+  if (!firstBytes_[name.empty() ? 256 : static_cast<unsigned char>(name[0])]) return nullptr;
   auto it = aliases_.find(name);
   return it == aliases_.end() ? nullptr : &it->second;
 }
@@ -90,6 +91,7 @@ bool CTableOfCorrespondence::ParseAliasLine(const std::string& line) {
   entry.parameters = SplitFields(parameterText, ",");
   entry.keyword = code;
   aliases_[name] = std::move(entry);
+  firstBytes_[name.empty() ? 256 : static_cast<unsigned char>(name[0])] = true;
   return true;
 }
 

@@ -2,6 +2,7 @@
 // keyword or a function header.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,6 +53,9 @@ class CTableOfCorrespondence {
 
   int status_ = 0;
   std::map<std::string, AliasEntry> aliases_;
+  // The first bytes of the names (index 256: the empty name), so that most
+  // identifiers are turned away without a search.
+  std::array<bool, 257> firstBytes_{};
   std::string fileName_;
   std::string errorLine_;
   int lineCount_ = 0;

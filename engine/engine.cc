@@ -319,7 +319,13 @@ void Engine::EnsureFileBeginning() {
 
 std::string Engine::ProbeText(const ProbeResult& result) { return vrinst::ProbeText(result); }
 
-void Engine::WriteProbeResult(const ProbeResult& result) { Write(vrinst::ProbeText(result)); }
+void Engine::WriteProbeResult(const ProbeResult& result) {
+  if (result) {
+    Write(*result);
+  } else {
+    Write(kTclErrorText);
+  }
+}
 
 void Engine::CheckLookahead(int token, int line, const std::string& statementText) {
   if (token != TOKEN_END) return;
