@@ -15,8 +15,12 @@
 #   vrn_<lang>_file_beginning {key mode}
 #   vrn_<lang>_file_end {key identity mapPath mode counters}
 #   vrn_<lang>_hit {key mode counter}
-#   vrn_<lang>_condition {key mode trueCounter falseCounter condition}
+#   vrn_<lang>_condition {key mode kind trueCounter falseCounter condition}
 #   vrn_<lang>_uncountable {kind condition}
+#
+# (vrn_<lang>_condition returns "" for a condition that cannot be counted
+# there; vrn_<lang>_uncountable then tells why, and returns "" for every
+# other condition.)
 #
 # with <lang> = c for C and C++ (vrn_kit_c.tcl) and java for Java
 # (vrn_kit_java.tcl), both beside this file and loaded when a file of their
@@ -419,17 +423,18 @@ proc Condition {line kind endKind trueDdp falseDdp condition} {
         Repeat { set k do }
         default { set k $::vrn_kinds($kind) }
     }
-    if {[set reason [$vrn(uncountable) $kind $condition]] ne ""} {
+    set t $vrn(counters)
+    set f [expr {$t + 1}]
+    if {[set code [$vrn(condition) $vrn(key) $vrn(mode) $kind $t $f $condition]] eq ""} {
+        set reason [$vrn(uncountable) $kind $condition]
         vrn_probe $d $line $k-true "" $reason
         vrn_probe $d $line $k-false "" $reason
         return $condition
     }
     # Both outcomes at once (the hot path).
+    incr vrn(counters) 2
     set text [string trim $condition]
     if {$escaped} { set text [string map {\\ \\\\ \t \\t \n \\n \r \\r} $text] }
-    set t $vrn(counters)
-    set f [incr vrn(counters)]
-    incr vrn(counters)
     set where "\t$vrn(fn)\t$d\t$line\t$k"
     if {$vrn(held)} {
         lappend ::vrn_pending "probe\t$t$where-true\t$text" "probe\t$f$where-false\t$text"
@@ -437,7 +442,7 @@ proc Condition {line kind endKind trueDdp falseDdp condition} {
         append vrn(pbuf) "probe\t$t$where-true\t$text\nprobe\t$f$where-false\t$text\n"
         if {[incr vrn(bufn) 2] >= 4096} { vrn_spill }
     }
-    return [$vrn(condition) $vrn(key) $vrn(mode) $t $f $condition]
+    return $code
 }
 
 # Case groups and defaults: one decision per switch, known by its depth.

@@ -176,7 +176,8 @@ proc vrn_java_top_level_or {text} {
 #
 #   (count f || true) && (c) && (move f to t || true)   for when-true bindings
 #   (count t && false) || (c) || (move t to f && false)  for when-false bindings
-proc vrn_java_condition {key mode trueCounter falseCounter condition} {
+proc vrn_java_condition {key mode kind trueCounter falseCounter condition} {
+    if {[vrn_java_uncountable $kind $condition] ne ""} { return "" }
     set t [vrn_java_bump $key $mode $trueCounter]
     set f [vrn_java_bump $key $mode $falseCounter]
     if {![vrn_java_has_pattern $condition]} {
