@@ -198,7 +198,11 @@ class Engine : public ScannerClient, public AliasCallClient {
   // ---- Output and shared operations (engine.cc)
   void Write(std::string_view text) {
     out_.Write(text);
-    NoteWrittenLine(text);
+    if (text.size() == 1) {
+      NoteWrittenCharacter(text[0]);
+    } else {
+      NoteWrittenLine(text);
+    }
   }
   /// C and C++: a block the engine opens at a statement (a return's, a
   /// switch's) would follow, on the written line, the unbraced body of a
@@ -418,6 +422,18 @@ class Engine : public ScannerClient, public AliasCallClient {
   /// Follows the line being written: its first characters from the first
   /// that is not blank, and its last character that is not blank.
   void NoteWrittenLine(std::string_view text);
+  /// The same for a text of one character (most tokens).
+  void NoteWrittenCharacter(char c) {
+    if (c == '\n') {
+      lineHead_.clear();
+      lineLast_ = 0;
+    } else if (c == ' ' || c == '\t') {
+      if (!lineHead_.empty() && lineHead_.size() < kLineHead) lineHead_.push_back(c);
+    } else {
+      lineLast_ = c;
+      if (lineHead_.size() < kLineHead) lineHead_.push_back(c);
+    }
+  }
 
   OutputSink& out_;
   static constexpr std::size_t kLineHead = 6;  // "while" and one more
