@@ -3,7 +3,7 @@
 util/vrn_kit_c.tcl compiled once, for x86-64 Linux with glibc, as assembler
 data directives that the copies carry in place of the functions' C text.
 
-    util/vrn_runtime_blob.py [--cc gcc]
+    util/vrn_runtime_blob.py [--cc gcc]     (needs tclsh and an x86-64 gcc)
 
 Run it whenever the runtime's text changes (the kit uses the compiled form
 only while the text it was made from is the kit's; tests/kit/runtime_blob.py
