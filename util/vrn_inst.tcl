@@ -370,8 +370,7 @@ proc FunctionBeginning {name line qualifier indent} {
     # (enum MACRO(E) { ... }, a macro that expands to a class head) is taken
     # for a function head: a statement there would not compile.  (The name's
     # last part after a ':' names the macro.)
-    if {$vrn(lang) eq "c" && [string match {[A-Z0-9_]*} [set last [string range $name [string last : $name]+1 end]]] &&
-        ![regexp {[^A-Z0-9_]} $last]} {
+    if {$vrn(lang) eq "c" && [regexp {(?:^|:)[A-Z0-9_]+$} $name]} {
         vrn_probe 0 $line entry "" "the name looks like a macro's: its body may be a class's"
         return ""
     }
