@@ -7,6 +7,7 @@
 // Every command that compiles no C or C++ source (linking, -E, -M, queries,
 // assembler, standard input) runs as it is.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,6 +52,20 @@ bool Strict() {
   ExecProcess(command, error);
   std::fprintf(stderr, "vrcc: error: %s\n", error.c_str());
   std::exit(127);
+}
+
+// Tells that a source goes without coverage, on the standard error and in
+// the private directory's warnings.log (configure scripts swallow what a
+// successful compile prints): one line, appended by one write.
+void WarnUncovered(const std::string& root, const std::string& source, const std::string& why) {
+  std::fprintf(stderr, "vrcc: warning: %s is compiled without coverage: %s\n", source.c_str(), why.c_str());
+  std::string line = "vrcc: warning: " + AbsolutePath(source) + " is compiled without coverage: " + why + "\n";
+  int fd = ::open((root + "/warnings.log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  if (::write(fd, line.data(), line.size()) < 0) {
+    // The warning is on the standard error already.
+  }
+  ::close(fd);
 }
 
 std::string CurrentDirectory() {
@@ -153,8 +168,7 @@ int Main(int argc, char** argv) {
         std::fprintf(stderr, "vrcc: error: %s cannot be instrumented: %s\n", source.path.c_str(), reason.c_str());
         return 1;
       }
-      std::fprintf(stderr, "vrcc: warning: %s is compiled without coverage: %s\n", source.path.c_str(),
-                   reason.c_str());
+      WarnUncovered(root, source.path, reason);
       continue;
     }
     std::string sourceDirectory = DirectoryOf(source.path);
@@ -197,9 +211,7 @@ int Main(int argc, char** argv) {
     std::string discarded;
     int original = RunProcess(unchanged, &discarded, error);
     if (original != 0) return status;
-    for (const Replaced& r : replaced)
-      std::fprintf(stderr, "vrcc: warning: %s is compiled without coverage: its instrumented copy does not compile\n",
-                   r.original.c_str());
+    for (const Replaced& r : replaced) WarnUncovered(root, r.original, "its instrumented copy does not compile");
     return 0;
   }
   if (status == 0 && plan.writesDependencies) {

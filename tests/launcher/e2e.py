@@ -377,6 +377,14 @@ def check_wrong_use(work):
         if status == 0:
             with open(obj, "rb") as f:
                 expect(b"vrn_register_1" not in f.read(), "the object of %s holds counters" % name)
+    # The private directory keeps the warnings, which configure scripts do
+    # not show: one line for each source compiled without coverage.
+    source = os.path.join(work, "a.c")
+    with open(os.path.join(work, "vrcc-private", "warnings.log")) as f:
+        logged = f.read()
+    expect(logged == "".join("vrcc: warning: %s is compiled without coverage: %s\n" % (source, why)
+                             for why in ("vrinst ended with status 1", "its instrumented copy does not compile")),
+           "warnings.log:\n" + logged)
     # A Tcl kit that fails is reported the same way.
     util = os.path.join(work, "badutil")
     write(util, {"vrn_inst.tcl": "this is not tcl {\n"})

@@ -318,6 +318,10 @@ def compare(args, base, routes):
         raise Failure("the routes configure differently:\n--- vrcc\n%s\n--- copy\n%s" % (configs["vrcc"][:3000],
                                                                                         configs["copy"][:3000]))
     warnings = [line for line in routes["vrcc"].log.splitlines() if line.startswith("vrcc: ")]
+    logged = os.path.join(routes["vrcc"].env["VRN_CC_DIR"], "warnings.log")
+    if os.path.exists(logged):
+        with open(logged, encoding="utf-8", errors="replace") as f:
+            warnings += f.read().splitlines()
     if warnings:
         raise Failure("vrcc warned while configuring or building:\n%s" % "\n".join(warnings[:10]))
     if routes["vrcc"].instrumented != routes["copy"].instrumented:
@@ -349,7 +353,10 @@ def compare(args, base, routes):
 
 def check_base(args, cls):
     work = tempfile.mkdtemp(prefix="vrcc-real-%s-" % cls.name)
-    env = dict(os.environ, PATH=args.bin + os.pathsep + os.environ["PATH"])
+    # SQLite's configure puts ccache in front of the compiler when it finds
+    # one: its hits (of an earlier run, of another kit) would answer the
+    # probes without running vrcc.
+    env = dict(os.environ, PATH=args.bin + os.pathsep + os.environ["PATH"], CCACHE_DISABLE="1")
     env.pop("VRN_DATA", None)
     base = cls(args, work, env)
     start = time.monotonic()
