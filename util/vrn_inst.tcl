@@ -46,15 +46,16 @@ if {$vrn(mode) ni {count atomic flag}} {
     error "VRN_MODE is \"$vrn(mode)\": the probe mode must be count, atomic or flag"
 }
 
-# Per-file state (the interpreter lives for one file).
-set vrn(on) 0            ;# set once FileBeginning has written the declarations
+# Per-file state (the interpreter lives for one file).  What the probes
+# read on every call is in one array, vrn: a probe links one global.
+set vrn(on) 0           ;# set once FileBeginning has written the declarations
 set vrn(lang) c
 set vrn(key) ""
 set vrn_source ""
-set vrn(counters) 0      ;# next counter number
-set vrn(decisions) 0     ;# last decision number
-set vrn(nfunctions) 0    ;# function records written
-set vrn(uncounted) 0     ;# probe records without a counter (the rest have one each)
+set vrn(counters) 0     ;# next counter number
+set vrn(decisions) 0    ;# last decision number
+set vrn(nfunctions) 0   ;# function records written
+set vrn(uncounted) 0    ;# probe records without a counter (the rest have one each)
 set vrn_map ""          ;# the map's path, known at the file beginning
 # The record buffers start from a new empty string each time: the literal
 # "" may carry a Unicode form (once any Unicode operation has met an empty
@@ -62,18 +63,18 @@ set vrn_map ""          ;# the map's path, known at the file beginning
 # conversion of each record.
 set vrn(fbuf) [string range x 1 0]   ;# function records not yet in a file
 set vrn(pbuf) [string range x 1 0]   ;# probe records not yet in a file
-set vrn(bufn) 0          ;# records in the two
+set vrn(bufn) 0         ;# records in the two
 set vrn_fch ""          ;# channel of the function records, opened at the first spill
 set vrn_pch ""          ;# channel of the probe records, opened at the first spill
 set vrn_spillascii 1    ;# 1 while every record spilled is ASCII
-set vrn(held) 0          ;# 1 while probe records are held back in vrn_pending
+set vrn(held) 0         ;# 1 while probe records are held back in vrn_pending
 set vrn_pending {}      ;# the held records, the first one numbered vrn_pendfirst
 set vrn_pendfirst 0
-set vrn(fstack) {}       ;# indexes of the open functions, innermost last
-set vrn(fn) -1           ;# the innermost open function, -1 outside
-set vrn(retline) 0       ;# line of the last return statement
-set vrn_switch [dict create]   ;# switch brace depth -> decision
-set vrn(lastdefault) -1  ;# probe index of a default that may be implicit
+set vrn(fstack) {}      ;# indexes of the open functions, innermost last
+set vrn(fn) -1          ;# the innermost open function, -1 outside
+set vrn(retline) 0      ;# line of the last return statement
+set vrn_switch [dict create] ;# switch brace depth -> decision
+set vrn(lastdefault) -1 ;# probe index of a default that may be implicit
 set vrn_catch -1        ;# probe index of a catch not yet grouped
 set vrn_catchfirst 0    ;# the pending catch is the first of its try
 set vrn_trys {}         ;# decisions of the open try statements
