@@ -95,6 +95,10 @@ constexpr std::size_t kFlushSize = 64 * 1024;
 
 }  // namespace
 
+// Tokens are short: they are gathered in the buffer and written in large
+// pieces, which spares a locked stdio call per token.
+FileOutput::FileOutput() : OutputSink(kFlushSize) {}
+
 FileOutput::~FileOutput() { Discard(); }
 
 bool FileOutput::Open(const std::string& path) {
@@ -153,14 +157,12 @@ bool FileOutput::Open(const std::string& path) {
   return true;
 }
 
-void FileOutput::Write(std::string_view text) {
-  if (!file_) return;
-  buffer_.append(text);
-  if (buffer_.size() >= kFlushSize) Flush();
-}
-
-void FileOutput::Flush() {
-  if (buffer_.empty()) return;
+void FileOutput::Drain() {
+  // What is written while no file is open goes nowhere.
+  if (!file_ || buffer_.empty()) {
+    buffer_.clear();
+    return;
+  }
   errno = 0;
   if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size() && firstErrno_ == 0) {
     firstErrno_ = errno != 0 ? errno : EIO;
@@ -170,7 +172,7 @@ void FileOutput::Flush() {
 
 bool FileOutput::Close(std::string& error) {
   if (!file_) return true;
-  Flush();
+  Drain();
   errno = 0;
   if (std::fflush(file_) != 0 && firstErrno_ == 0) firstErrno_ = errno != 0 ? errno : EIO;
   if (std::ferror(file_) && firstErrno_ == 0) firstErrno_ = EIO;

@@ -2,25 +2,42 @@
 #pragma once
 
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <string_view>
 
 namespace vrinst {
 
+/// Gathers what is written, token by token, in a buffer of its own, and
+/// hands it on in large pieces: a write is an append, not a virtual call.
 class OutputSink {
  public:
   virtual ~OutputSink() = default;
-  virtual void Write(std::string_view text) = 0;
-};
+  void Write(std::string_view text) {
+    buffer_.append(text);
+    if (buffer_.size() >= drainSize_) Drain();
+  }
 
-class StringOutput : public OutputSink {
- public:
-  void Write(std::string_view text) override { text_.append(text); }
-  const std::string& text() const { return text_; }
-  void Clear() { text_.clear(); }
+ protected:
+  explicit OutputSink(std::size_t drainSize) : drainSize_(drainSize) {}
+  /// Takes what the buffer holds and empties it.
+  virtual void Drain() = 0;
+
+  std::string buffer_;
 
  private:
-  std::string text_;
+  std::size_t drainSize_;
+};
+
+/// Keeps everything written.
+class StringOutput : public OutputSink {
+ public:
+  StringOutput() : OutputSink(std::numeric_limits<std::size_t>::max()) {}
+  const std::string& text() const { return buffer_; }
+  void Clear() { buffer_.clear(); }
+
+ private:
+  void Drain() override {}
 };
 
 /// A temporary file that is removed when the process ends before it was
@@ -41,7 +58,7 @@ struct PendingFile {
 /// /dev/full) is written directly.  Write errors are remembered, not thrown.
 class FileOutput : public OutputSink {
  public:
-  FileOutput() = default;
+  FileOutput();
   FileOutput(const FileOutput&) = delete;
   FileOutput& operator=(const FileOutput&) = delete;
   /// Drops an output that was not closed.
@@ -50,7 +67,6 @@ class FileOutput : public OutputSink {
   /// Prepares `path` for writing.  Returns false with errno set when the
   /// temporary file (or the device) cannot be opened.
   bool Open(const std::string& path);
-  void Write(std::string_view text) override;
   /// Flushes, closes and puts the file in place; false when anything failed,
   /// with the reason in `error` (the path then keeps what it held before).
   bool Close(std::string& error);
@@ -59,7 +75,8 @@ class FileOutput : public OutputSink {
   const std::string& TemporaryPath() const { return pending_.path; }
 
  private:
-  void Flush();
+  /// Writes the buffer to the file; without a file, drops it.
+  void Drain() override;
   /// Closes the file and removes the temporary file, if any.
   void Discard();
 
@@ -67,9 +84,6 @@ class FileOutput : public OutputSink {
   std::string finalPath_;  // where the temporary file goes when complete
   PendingFile pending_;    // registered while a temporary file exists
   int firstErrno_ = 0;
-  // Tokens are short: they are gathered here and written in large pieces,
-  // which spares a locked stdio call per token.
-  std::string buffer_;
 };
 
 }  // namespace vrinst
