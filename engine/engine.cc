@@ -267,13 +267,17 @@ void Engine::NoteWrittenLine(std::string_view text) {
       std::size_t first = 0;
       while (blank(text[first])) ++first;
       text.remove_prefix(first);
+      lineHeadDepth_ = scan.braceDepth;
     }
     lineHead_.append(text.substr(0, kLineHead - lineHead_.size()));
   }
 }
 
 void Engine::SeparateFromGuardedStatement() {
-  if (language == LANGUAGE_JAVA || lineLast_ != ';') return;
+  // A brace opened or closed on the line since the guard: the block stands
+  // in a compound statement, which gcc never takes for a guarded one.
+  //   if (n > max) { err = 1; return 1; }      the return's block needs no ';'
+  if (language == LANGUAGE_JAVA || lineLast_ != ';' || scan.braceDepth != lineHeadDepth_) return;
   for (std::string_view guard : {"if", "else", "while", "for"}) {
     if (lineHead_.starts_with(guard) &&
         (lineHead_.size() == guard.size() || !IsNameCharacter(lineHead_[guard.size()]))) {

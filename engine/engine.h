@@ -431,6 +431,7 @@ class Engine : public ScannerClient, public AliasCallClient {
       if (!lineHead_.empty() && lineHead_.size() < kLineHead) lineHead_.push_back(c);
     } else {
       lineLast_ = c;
+      if (lineHead_.empty()) lineHeadDepth_ = scan.braceDepth;
       if (lineHead_.size() < kLineHead) lineHead_.push_back(c);
     }
   }
@@ -439,6 +440,7 @@ class Engine : public ScannerClient, public AliasCallClient {
   static constexpr std::size_t kLineHead = 6;  // "while" and one more
   std::string lineHead_;
   char lineLast_ = 0;
+  int lineHeadDepth_ = 0;  // braceDepth when the line's head was written
 };
 
 }  // namespace vrinst
