@@ -78,8 +78,7 @@ bool IsPlainName(const std::string& text) {
 }
 
 // What a text holds that matters inside braces: kHasBrace for "{" or "}",
-// kHasEscape for a backslash or a NUL byte (a text with a NUL byte is left
-// to Tcl's parser).
+// kHasEscape for a backslash.
 constexpr unsigned kHasBrace = 1;
 constexpr unsigned kHasEscape = 2;
 unsigned BraceContent(const std::string& text) {
@@ -87,7 +86,7 @@ unsigned BraceContent(const std::string& text) {
   for (char c : text) {
     if (c == '{' || c == '}') {
       found |= kHasBrace;
-    } else if (c == '\\' || c == '\0') {
+    } else if (c == '\\') {
       found |= kHasEscape;
     }
   }
@@ -181,7 +180,6 @@ std::optional<std::string> BracedWordValue(std::string_view content) {
   std::size_t i = 0;
   while (i < content.size()) {
     char c = content[i];
-    if (c == '\0') return std::nullopt;
     if (c == '{') {
       ++level;
     } else if (c == '}') {

@@ -87,7 +87,11 @@ class Reference {
   int Evaluate(const std::string& command) {
     return Tcl_EvalEx(interp_, command.data(), static_cast<int>(command.size()), 0);
   }
-  std::string Result() const { return Tcl_GetStringResult(interp_); }
+  std::string Result() const {
+    int length = 0;
+    const char* text = Tcl_GetStringFromObj(Tcl_GetObjResult(interp_), &length);
+    return std::string(text, length);  // a NUL byte of a word included
+  }
   std::string ErrorInfo() const {
     const char* info = Tcl_GetVar(interp_, "errorInfo", TCL_GLOBAL_ONLY);
     return info ? info : "";
@@ -98,7 +102,9 @@ class Reference {
     for (const std::string& word : words) {
       Tcl_ListObjAppendElement(nullptr, list, Tcl_NewStringObj(word.data(), static_cast<int>(word.size())));
     }
-    std::string text = Tcl_GetString(list);
+    int length = 0;
+    const char* bytes = Tcl_GetStringFromObj(list, &length);
+    std::string text(bytes, length);
     Tcl_DecrRefCount(list);
     return text;
   }
@@ -142,6 +148,7 @@ TEST_F(TclProbesTest, ProceduresReceiveTheWordsOfTheCommandText) {
       "",          "a > 0",          "c == '{'",        "{x}",          "}{",         "a{",
       "x\\",       "x\\\\",          "\\{",             "\\}",          "s == \"\\\\{\"",
       "a\\\r\nb",  "$v [cmd] \"q\" ;# c", "one\ntwo", "tab\tend",  "\\n\\t\\x41\\u00e9", "\xc3\xa9t\xc3\xa9",
+      std::string("a\0b", 3), std::string("{\0}", 3), std::string("\\\0", 2),
   };
   for (const std::string& t : texts) {
     cases.push_back({"Condition 12 If Else 3 4 " + QuoteWord(t),
@@ -197,7 +204,9 @@ TEST_F(TclProbesTest, BackslashNewlineArrivesAsRead) {
   std::unique_ptr<TclProbes> probes = TclProbes::Create("vrinst", file, variables);
   ASSERT_TRUE(probes);
   Reference reference("");
-  for (const std::string t : {"a \\\n    b", "s == \"x\\\ny\"", "ar\\\ngc > 1 || c == '{'"}) {
+  // A NUL byte in the text changes nothing.
+  for (const std::string& t : {std::string("a \\\n    b"), std::string("s == \"x\\\ny\""),
+                              std::string("ar\\\ngc > 1 || c == '{'"), std::string("a \\\n\0b", 6)}) {
     std::string quoted = QuoteWord(t);
     std::string sent = quoted.substr(1, quoted.size() - 2);  // with the backslash before each brace
     ASSERT_TRUE(probes->Condition(12, "If", "Else", 3, 4, t)) << t;
