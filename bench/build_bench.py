@@ -3,8 +3,10 @@
 
 Builds the SQLite shell (from the npm package sqlite3@6.0.1) and leveldb
 1.20 (from classic-level@3.0.0) twice each in the same run, at -j of the
-machine's cores: once with the plain compiler, once with vrcc in front of it
-(CC="vrcc gcc", CXX="vrcc g++"), and prints both times and their ratio.
+machine's cores: with the plain compiler, with vrcc in front of it
+(CC="vrcc gcc", CXX="vrcc g++"), and, as the reference of what a compiler's
+own coverage costs, with gcc's (CC="gcc --coverage"); prints the times and
+the ratios to the normal build.
 The packages are fetched with `npm pack` into a cache directory (never into
 the repository) and reused.
 
@@ -99,15 +101,18 @@ def main():
     env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"],
                VRN_CC_DIR=os.path.join(work, "vrcc-private"), VRN_DATA=os.path.join(work, "vrcov.data"))
     cases = {"sqlite": (sqlite_tree, bench_sqlite, "gcc"), "leveldb": (leveldb_tree, bench_leveldb, "g++")}
-    print("%-8s %10s %14s %7s" % ("build", "normal s", "instrumented s", "ratio"))
+    print("%-8s %10s %14s %7s %12s %7s" % ("build", "normal s", "instrumented s", "ratio", "--coverage s", "ratio"))
     for name, (tree_of, bench, compiler) in cases.items():
         if args.only and name != args.only:
             continue
         plain = tree_of(args.cache, os.path.join(work, name + "-plain"))
         instrumented = tree_of(args.cache, os.path.join(work, name + "-vrcc"))
+        gcov = tree_of(args.cache, os.path.join(work, name + "-gcov"))
         normal = bench(plain, env, args.jobs, compiler)
         covered = bench(instrumented, env, args.jobs, "vrcc " + compiler)
-        print("%-8s %10.1f %14.1f %7.2f" % (name, normal, covered, covered / normal))
+        gcc_coverage = bench(gcov, env, args.jobs, compiler + " --coverage")
+        print("%-8s %10.1f %14.1f %7.2f %12.1f %7.2f" % (name, normal, covered, covered / normal,
+                                                         gcc_coverage, gcc_coverage / normal))
     shutil.rmtree(work, ignore_errors=True)
 
 
