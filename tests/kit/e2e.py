@@ -5,7 +5,6 @@ several dialects, run with fixed arguments and input; each copy must print
 what its original prints, and the counts of the data file must be those
 worked out by hand from the program and its input (the table below)."""
 import argparse
-import concurrent.futures
 import os
 import shutil
 import subprocess
@@ -219,20 +218,8 @@ def main():
                 jobs.append((case, compiler, std))
     failed = passed = 0
     try:
-        with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 2)) as pool:
-            results = pool.map(lambda j: run_case(vrinst, work, *j), jobs)
-            for (case, compiler, std), problems in zip(jobs, results):
-                if problems is None:
-                    continue
-                label = "%s (%s -std=%s)" % (case[0], compiler, std)
-                if problems:
-                    failed += 1
-                    print("FAIL " + label)
-                    for p in problems:
-                        print("  " + p.replace("\n", "\n  "))
-                else:
-                    passed += 1
-                    print("ok   " + label)
+        passed, failed = kitlib.run_builds(jobs, lambda j: run_case(vrinst, work, *j),
+                                           lambda j: "%s (%s -std=%s)" % (j[0][0], j[1], j[2]))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("kit end to end: %d passed, %d failed" % (passed, failed))

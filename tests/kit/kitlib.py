@@ -1,5 +1,6 @@
 """Helpers of the coverage-kit tests: instrument with the default kit, build,
 run, and read the maps and data files (the formats of docs/coverage-files.md)."""
+import concurrent.futures
 import os
 import re
 import subprocess
@@ -165,3 +166,23 @@ def lcov_view(data_path):
             elif p["kind"] != "return":
                 result.setdefault((name, "BRDA", p["line"]), []).append(count)
     return {k: sorted(v) if isinstance(v, list) else v for k, v in result.items()}
+
+
+def run_builds(jobs, run, label):
+    """Runs `run(job)` for every job, eight at a time, and prints "ok" or
+    "FAIL" with `label(job)` and the problems `run` returned (a list; None
+    skips the job).  Returns (passed, failed)."""
+    passed = failed = 0
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 2)) as pool:
+        for job, problems in zip(jobs, pool.map(run, jobs)):
+            if problems is None:
+                continue
+            if problems:
+                failed += 1
+                print("FAIL " + label(job))
+                for p in problems:
+                    print("  " + p.replace("\n", "\n  "))
+            else:
+                passed += 1
+                print("ok   " + label(job))
+    return passed, failed

@@ -12,7 +12,6 @@ data file once it is closed; the fork after the close works), and count
 what the program does, worked out by hand below.  The copies must carry the
 compiled form (util/vrn_kit_c_blob.tcl made from the current runtime)."""
 import argparse
-import concurrent.futures
 import os
 import shutil
 import subprocess
@@ -116,18 +115,10 @@ def main():
                 print("FAIL the copies lack the runtime's compiled form: util/vrn_kit_c_blob.tcl does not match "
                       "the runtime of util/vrn_kit_c.tcl; run util/vrn_runtime_blob.py")
         jobs = [(i, b) for i, b in enumerate(BUILDS) if shutil.which(b[0].split()[0])]
-        with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 2)) as pool:
-            results = pool.map(lambda j: run_build(inst, work, j[0], *j[1]), jobs)
-            for (_, (compiler, std, extra)), problems in zip(jobs, results):
-                label = " ".join([compiler, "-std=" + std] + extra)
-                if problems:
-                    failed += 1
-                    print("FAIL " + label)
-                    for p in problems:
-                        print("  " + p.replace("\n", "\n  "))
-                else:
-                    passed += 1
-                    print("ok   " + label)
+        ok, bad = kitlib.run_builds(jobs, lambda j: run_build(inst, work, j[0], *j[1]),
+                                    lambda j: " ".join([j[1][0], "-std=" + j[1][1]] + j[1][2]))
+        passed += ok
+        failed += bad
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("kit runtime builds: %d passed, %d failed" % (passed, failed))
