@@ -51,6 +51,7 @@ struct ReturnBlock {
 struct SwitchBlock {
   std::string indent;
   int braces;
+  int parens;  // a brace inside the selector's parentheses is not the body's
 };
 
 /// A conditional-compilation block: every clause starts at the brace depth
@@ -58,9 +59,11 @@ struct SwitchBlock {
 /// the first clause left.
 struct ConditionalBlock {
   int bracesAtIf = 0;
+  int parensAtIf = 0;  // parentheses as braces: a selector's ')' may stand in each clause
   std::vector<SwitchBlock> switchesAtIf;
   bool laterClause = false;
   int bracesAfterFirst = 0;
+  int parensAfterFirst = 0;
   std::vector<SwitchBlock> switchesAfterFirst;
 };
 
@@ -144,7 +147,7 @@ class Remover {
         return j;
       }
       if ((j = c_.Mark(k, "SB")) != kNone && (j = c_.Lit(j, "\n")) != kNone && (j = SameIndent(j, indent)) != kNone) {
-        switches_.push_back(SwitchBlock{indent, braces_});
+        switches_.push_back(SwitchBlock{indent, braces_, parens_});
         return j;
       }
       // The wrapper of an enhanced for loop opens before the loop's label.
@@ -329,6 +332,7 @@ class Remover {
         break;
     }
     bool word = std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '$';
+    bool previousWasWord = inWord_;
     if (word) {
       if (!inWord_) wordStart_ = out_.size() - 1;
       inWord_ = true;
@@ -350,8 +354,9 @@ class Remover {
     } else if (ch == '"') {
       mode_ = kString;
     } else if (ch == '\'') {
-      // A digit separator (1'000) stands inside a number.
-      bool inNumber = std::isalnum(static_cast<unsigned char>(previous)) != 0;
+      // A digit separator (1'000) stands inside a number; after a name
+      // (case'a':  return'x';) a literal begins.
+      bool inNumber = previousWasWord && std::isdigit(static_cast<unsigned char>(out_[wordStart_])) != 0;
       if (!inNumber) mode_ = kChar;
     } else if (ch == '{') {
       ++braces_;
@@ -381,6 +386,7 @@ class Remover {
         ConditionalBlock& block = conditionals_.back();
         if (block.laterClause) {
           braces_ = block.bracesAfterFirst;
+          parens_ = block.parensAfterFirst;
           switches_ = block.switchesAfterFirst;
         }
         conditionals_.pop_back();
@@ -388,6 +394,7 @@ class Remover {
     } else if (starts("if") && !starts("include")) {
       ConditionalBlock block;
       block.bracesAtIf = braces_;
+      block.parensAtIf = parens_;
       block.switchesAtIf = switches_;
       conditionals_.push_back(block);
     } else if ((starts("else") || starts("elif")) && !conditionals_.empty()) {
@@ -395,9 +402,11 @@ class Remover {
       if (!block.laterClause) {
         block.laterClause = true;
         block.bracesAfterFirst = braces_;
+        block.parensAfterFirst = parens_;
         block.switchesAfterFirst = switches_;
       }
       braces_ = block.bracesAtIf;
+      parens_ = block.parensAtIf;
       switches_ = block.switchesAtIf;
     }
   }
@@ -448,7 +457,8 @@ class Remover {
       returns_.pop_back();
       if (c_.Lit(i, close) != kNone) return i + close.size();
       return AnyIndentClose(i);
-    } else if (ch == '}' && !switches_.empty() && switches_.back().braces == braces_) {
+    } else if (ch == '}' && !switches_.empty() && switches_.back().braces == braces_ &&
+               switches_.back().parens == parens_) {
       // Indented like the line of the body's closing brace.
       std::string indent = switches_.back().indent;
       switches_.pop_back();

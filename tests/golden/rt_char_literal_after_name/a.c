@@ -1,0 +1,4 @@
+int f(char c) {
+  if (c == 'x') return'{';
+  return'}';
+}
