@@ -475,6 +475,27 @@ vrn_cold_1 static void vrn_fail_1(const char *what, const char *path) {
   vrn_say_1(what, " ", path, ": ", vrn_strerror_1(*vrn_errno_1()));
 }
 
+/* Writes a new file of n bytes at path; on failure says so, removes what
+   was written and gives 0. */
+vrn_cold_1 static int vrn_put_file_1(const char *path, const char *p, vrn_size_1 n) {
+  void *fd = vrn_fopen_1(path, "wb");
+  vrn_ssize_1 got;
+  vrn_size_1 written;
+  if (!fd) { vrn_fail_1("cannot write", path); return 0; }
+  for (written = 0; written < n;) {
+    got = vrn_write_1(vrn_fileno_1(fd), p + written, n - written);
+    if (got < 0 && *vrn_errno_1() == vrn_EINTR_1) continue;
+    if (got <= 0) { vrn_fail_1("cannot write", path); break; }
+    written += (vrn_size_1)got;
+  }
+  if (vrn_fclose_1(fd) != 0 || written < n) {
+    if (written == n) vrn_fail_1("cannot write", path);
+    vrn_unlink_1(path);
+    return 0;
+  }
+  return 1;
+}
+
 /* Takes this process's counts (leaving zeros), or gives them back. */
 vrn_cold_1 static void vrn_take_1(struct vrn_file_1 *fl, vrn_u64_1 *own, int back) {
   unsigned long i;
@@ -505,7 +526,6 @@ vrn_cold_1 void vrn_write_counts(void) {
                    out = {vrn_null_1, 0, 0, 0};
   char chunk[8192];
   vrn_ssize_1 got;
-  vrn_size_1 written;
   if (vrn_busy_1 || !vrn_files_1) return;
   vrn_busy_1 = 1;
   for (fl = vrn_files_1; fl; fl = fl->next) nfiles++;
@@ -553,8 +573,10 @@ vrn_cold_1 void vrn_write_counts(void) {
     vrn_puts_1(&tmp, ".corrupt.");
     vrn_putu_1(&tmp, (vrn_u64_1)vrn_getpid_1());
     if (tmp.failed) goto done;
-    if (vrn_rename_1(path.p, tmp.p) != 0) { vrn_fail_1("cannot move aside", path.p); goto done; }
-    vrn_say_1(path.p, " is not a coverage data file; moved to ", tmp.p, "", "");
+    /* A copy is set aside; the file itself stays until the new one is
+       renamed over it, so that its path never goes missing. */
+    if (!vrn_put_file_1(tmp.p, in.p, in.len)) goto done;
+    vrn_say_1(path.p, " is not a coverage data file; set aside as ", tmp.p, "", "");
     in.len = 0;
     vrn_puts_1(&in, "");
   }
@@ -566,24 +588,13 @@ vrn_cold_1 void vrn_write_counts(void) {
   vrn_puts_1(&tmp, ".tmp.");
   vrn_putu_1(&tmp, (vrn_u64_1)vrn_getpid_1());
   if (out.failed || tmp.failed) goto done;
-  fd = vrn_fopen_1(tmp.p, "wb");
-  if (!fd) { vrn_fail_1("cannot write", tmp.p); goto done; }
-  for (written = 0; written < out.len;) {
-    got = vrn_write_1(vrn_fileno_1(fd), out.p + written, out.len - written);
-    if (got < 0 && *vrn_errno_1() == vrn_EINTR_1) continue;
-    if (got <= 0) { vrn_fail_1("cannot write", tmp.p); break; }
-    written += (vrn_size_1)got;
-  }
-  if (vrn_fclose_1(fd) != 0 || written < out.len) {
-    if (written == out.len) vrn_fail_1("cannot write", tmp.p);
-    vrn_unlink_1(tmp.p);
-  } else if (vrn_rename_1(tmp.p, path.p) != 0) {
+  if (!vrn_put_file_1(tmp.p, out.p, out.len)) goto done;
+  if (vrn_rename_1(tmp.p, path.p) != 0) {
     vrn_fail_1("cannot replace", path.p);
     vrn_unlink_1(tmp.p);
   } else {
     ok = 1;
   }
-  fd = vrn_null_1;
 done:
   if (!ok && own)
     for (j = 0; j < nfiles; j++)

@@ -505,33 +505,40 @@ final class Vrn_%KEY% extends Thread implements Thread.UncaughtExceptionHandler 
     private static void merge(String data, Throwable[] records) throws java.io.IOException {
         java.io.File file = new java.io.File(data);
         String first = "vrcov-data\t1\n";
-        String text = file.exists() ? read(file) : first;
+        byte[] old = file.exists() ? read(file) : null;
+        String text = old == null ? first : new String(old, java.nio.charset.StandardCharsets.UTF_8);
         for (int i = 0; i < records.length && text != null; i++) {
             text = add(wellFormed(text) ? text : null, records[i].getMessage());
         }
         long pid = ProcessHandle.current().pid();
         if (text == null) {
+            // A copy is set aside; the file itself stays until the new one
+            // is renamed over it, so that its path never goes missing.
             String corrupt = data + ".corrupt." + pid;
-            file.renameTo(new java.io.File(corrupt));
-            System.err.println("vrcov: " + data + " could not be read; it was moved to " + corrupt);
+            writeFile(corrupt, old);
+            System.err.println("vrcov: " + data + " could not be read; it was set aside as " + corrupt);
             text = first;
             for (int i = 0; i < records.length; i++) {
                 text = add(text, records[i].getMessage());
             }
         }
         String tmp = data + ".tmp." + pid;
-        java.io.FileOutputStream stream = new java.io.FileOutputStream(tmp);
-        try {
-            stream.write(text.getBytes(java.nio.charset.StandardCharsets.UTF_8));
-        } finally {
-            stream.close();
-        }
+        writeFile(tmp, text.getBytes(java.nio.charset.StandardCharsets.UTF_8));
         if (!new java.io.File(tmp).renameTo(file)) {
             throw new java.io.IOException("cannot rename " + tmp + " to " + data);
         }
     }
 
-    private static String read(java.io.File file) throws java.io.IOException {
+    private static void writeFile(String path, byte[] bytes) throws java.io.IOException {
+        java.io.FileOutputStream stream = new java.io.FileOutputStream(path);
+        try {
+            stream.write(bytes);
+        } finally {
+            stream.close();
+        }
+    }
+
+    private static byte[] read(java.io.File file) throws java.io.IOException {
         java.io.FileInputStream stream = new java.io.FileInputStream(file);
         try {
             byte[] bytes = new byte[(int) file.length()];
@@ -543,7 +550,12 @@ final class Vrn_%KEY% extends Thread implements Thread.UncaughtExceptionHandler 
                 }
                 n += got;
             }
-            return new String(bytes, 0, n, java.nio.charset.StandardCharsets.UTF_8);
+            if (n < bytes.length) {
+                byte[] part = new byte[n];
+                System.arraycopy(bytes, 0, part, 0, n);
+                bytes = part;
+            }
+            return bytes;
         } finally {
             stream.close();
         }

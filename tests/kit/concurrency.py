@@ -6,8 +6,8 @@
 - a process killed (SIGKILL) while it holds the data file's lock leaves the
   data file exactly as it was, and the next process writes normally (the
   lock dies with its holder);
-- a data file that is not one is moved aside, with a message, and a valid
-  one takes its place;
+- a data file that is not one is set aside (a copy of it), with a message,
+  and a valid one takes its place;
 - a child made by fork that ends with exit writes only what it counted
   itself (glibc 2.34 or later);
 - a program that saves its counts early with vrn_write_counts() writes
@@ -151,13 +151,16 @@ def totals_without(data, skip_map):
 
 def check_corrupt(exes, work):
     data = os.path.join(work, "corrupt.data")
+    corrupt = "vrcov-data\t1\nrecord\tdeadbeefdeadbeef\tcount\t3\t/x.vrnmap\n1 2\nend\t5\n"
     with open(data, "w") as f:
-        f.write("vrcov-data\t1\nrecord\tdeadbeefdeadbeef\tcount\t3\t/x.vrnmap\n1 2\nend\t5\n")
+        f.write(corrupt)
     run = subprocess.run([exes["other"]], env=dict(os.environ, VRN_DATA=data), stderr=subprocess.PIPE, text=True)
     problems = []
     moved = [n for n in os.listdir(work) if n.startswith("corrupt.data.corrupt.")]
     if len(moved) != 1 or "not a coverage data file" not in run.stderr:
         problems.append("a corrupt data file: moved %s, message %r" % (moved, run.stderr))
+    elif open(os.path.join(work, moved[0])).read() != corrupt:
+        problems.append("the file set aside is not the one that was there")
     if totals(data) != {"other.c": other_counts(1)}:
         problems.append("after a corrupt file: counted %s" % totals(data))
     return problems
@@ -198,7 +201,7 @@ def main():
         exes = build(os.path.abspath(opts.binary), work)
         for name, check in (("parallel writers lose no count", check_parallel),
                             ("a writer killed holding the lock leaves the data whole", check_kill_while_locked),
-                            ("a corrupt data file is moved aside", check_corrupt),
+                            ("a corrupt data file is set aside", check_corrupt),
                             ("a forked child writes its own counts only", check_fork),
                             ("counts saved early are written once", check_early_write)):
             problems = check(exes, work)

@@ -266,12 +266,17 @@ def check_program(opts, sources):
                 # another kind killed mid-write) is set aside, not added to.
                 with open(program.data) as f:
                     text = f.read()
+                # (The early-save program copies the data file while it is
+                # replaced: its path must never go missing meanwhile.)
+                cut = text[:text.rindex("end\t")]
                 with open(program.data, "w") as f:
-                    f.write(text[:text.rindex("end\t")])
+                    f.write(cut)
                 program.run()
                 program.check_counts(1)
                 moved = glob.glob(program.data + ".corrupt.*")
                 assert len(moved) == 1 and "could not be read" in program.stderr, (moved, program.stderr)
+                with open(moved[0]) as f:
+                    assert f.read() == cut, "the file set aside is not the one that was there"
                 assert not glob.glob(program.data + ".tmp.*"), "temporary file left behind"
         except (AssertionError, subprocess.SubprocessError) as e:
             failures.append("%s (%s mode): %s" % (program.name, mode, e))
