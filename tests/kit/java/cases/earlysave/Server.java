@@ -7,7 +7,9 @@ import java.nio.file.Files;
 // A long-running program writes its counts early, by interrupting the
 // vrcov-registry thread, and copies the data file then written to
 // early-<pid>.data; the write at exit adds only what was counted after it.
-// ("kind=*": not checked, the count depends on timing.)
+// The data file appears whole (by a rename) and its path never goes missing
+// after, so a plain copy once it exists is sound; the wait allows a minute
+// for a loaded machine.  ("kind=*": not checked, the count depends on timing.)
 public class Server {
     static int work(int n) { // expect: entry=2
         int s = 0;
@@ -33,7 +35,7 @@ public class Server {
                 .filter(t -> t.getName().equals("vrcov-registry"))
                 .peek(Thread::interrupt)
                 .count() > 0;
-        if (asked && java.util.stream.IntStream.range(0, 500).anyMatch(i -> data.exists() || pause())) { // expect: if-true=* if-false=*
+        if (asked && java.util.stream.IntStream.range(0, 3000).anyMatch(i -> data.exists() || pause())) { // expect: if-true=* if-false=*
             Files.copy(data.toPath(), new File("early-" + ProcessHandle.current().pid() + ".data").toPath());
         }
         System.out.println(a + work(3));
