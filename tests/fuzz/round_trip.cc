@@ -51,7 +51,10 @@ struct ReturnBlock {
 struct SwitchBlock {
   std::string indent;
   int braces;
-  int parens;  // a brace inside the selector's parentheses is not the body's
+  int parens;
+  // The body's '{' has been read: the first at the parentheses' depth of
+  // the keyword (a brace inside the selector is not the body's).
+  bool bodyOpen = false;
 };
 
 /// A conditional-compilation block: every clause starts at the brace depth
@@ -82,7 +85,7 @@ class Remover {
         i = next;
         continue;
       }
-      if (mode_ == kCode && (s[i] == '"' || s[i] == '\'') && !ClosedOnLine(i)) {
+      if (mode_ == kCode && (s[i] == '"' || s[i] == '\'') && !Closed(i)) {
         // An unclosed quote is a character of its own.
         out_ += s[i];
         inWord_ = false;
@@ -147,7 +150,7 @@ class Remover {
         return j;
       }
       if ((j = c_.Mark(k, "SB")) != kNone && (j = c_.Lit(j, "\n")) != kNone && (j = SameIndent(j, indent)) != kNone) {
-        switches_.push_back(SwitchBlock{indent, braces_, parens_});
+        switches_.push_back(SwitchBlock{indent, braces_, parens_, false});
         return j;
       }
       // The wrapper of an enhanced for loop opens before the loop's label.
@@ -264,17 +267,18 @@ class Remover {
     return false;
   }
 
-  /// Whether the quote at `i` has its closing quote before the line ends.
-  bool ClosedOnLine(std::size_t i) const {
+  /// Whether the quote at `i` has its closing quote, as the scanner finds
+  /// it: on any later line; a backslash protects any character, but in a
+  /// character literal not a line break.
+  bool Closed(std::size_t i) const {
     const std::string_view s = c_.s;
     char quote = s[i];
     for (std::size_t j = i + 1; j < s.size(); ++j) {
       if (s[j] == '\\') {
+        if (j + 1 < s.size() && s[j + 1] == '\n' && quote == '\'') return false;
         ++j;
       } else if (s[j] == quote) {
         return true;
-      } else if (s[j] == '\n') {
-        return false;
       }
     }
     return false;
@@ -324,7 +328,7 @@ class Remover {
           escaped_ = false;
         } else if (ch == '\\') {
           escaped_ = true;
-        } else if (ch == (mode_ == kString ? '"' : '\'') || ch == '\n') {
+        } else if (ch == (mode_ == kString ? '"' : '\'')) {
           mode_ = kCode;
         }
         return;
@@ -359,6 +363,9 @@ class Remover {
       bool inNumber = previousWasWord && std::isdigit(static_cast<unsigned char>(out_[wordStart_])) != 0;
       if (!inNumber) mode_ = kChar;
     } else if (ch == '{') {
+      if (!switches_.empty() && !switches_.back().bodyOpen && switches_.back().parens == parens_) {
+        switches_.back().bodyOpen = true;
+      }
       ++braces_;
     } else if (ch == '}') {
       --braces_;
@@ -457,8 +464,7 @@ class Remover {
       returns_.pop_back();
       if (c_.Lit(i, close) != kNone) return i + close.size();
       return AnyIndentClose(i);
-    } else if (ch == '}' && !switches_.empty() && switches_.back().braces == braces_ &&
-               switches_.back().parens == parens_) {
+    } else if (ch == '}' && !switches_.empty() && switches_.back().bodyOpen && switches_.back().braces == braces_) {
       // Indented like the line of the body's closing brace.
       std::string indent = switches_.back().indent;
       switches_.pop_back();
