@@ -1,18 +1,25 @@
 #!/usr/bin/env python3
-"""Writes util/vrn_kit_c_blob.tcl: the coverage runtime's functions of
-util/vrn_kit_c.tcl compiled once, for x86-64 Linux with glibc, as assembler
-data directives that the copies carry in place of the functions' C text.
+"""Writes util/vrn_kit_c_blob.txt: the coverage runtime's functions of
+util/vrn_kit_c_runtime.c compiled once, for x86-64 Linux with glibc, as
+assembler data directives that the copies carry in place of the functions'
+C text.
 
     util/vrn_runtime_blob.py [--cc gcc]     (needs tclsh and an x86-64 gcc)
 
 Run it whenever the runtime's text changes (the kit uses the compiled form
-only while the text it was made from is the kit's; tests/kit/runtime_blob.py
+only while the text it was made from is the kit's; tests/kit/runtime_builds.py
 checks that it is).  The functions are compiled position-independent, with
 every call and every access to a symbol outside them through the global
 offset table; each of those accesses is pointed at an address table of the
 blob's own instead, so that the code needs no relocation but the table's
 and links into programs, PIEs and shared libraries.  The output uses data
-directives only, which read the same in AT&T and Intel assembler syntax."""
+directives only, which read the same in AT&T and Intel assembler syntax.
+
+The file is data the kit reads when a file ends: its first line holds the
+CRC-32 of the runtime's text (as the kit reads it), the offset in that text
+where the functions begin (the line "/* The registry and the writer. */")
+and the one where its tail begins (the last "#ifdef __cplusplus"), then
+words for a reader; the directives follow, up to the end of the file."""
 import argparse
 import os
 import struct
@@ -21,7 +28,7 @@ import sys
 import tempfile
 
 UTIL = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.join(UTIL, "vrn_kit_c_blob.tcl")
+OUT = os.path.join(UTIL, "vrn_kit_c_blob.txt")
 
 CFLAGS = ["-x", "c", "-std=gnu11", "-O2", "-fPIC", "-fno-plt", "-fcf-protection=full", "-fno-stack-protector",
           "-fno-asynchronous-unwind-tables", "-fno-unwind-tables", "-fno-jump-tables",
@@ -36,9 +43,10 @@ CHUNK = 400
 
 def runtime_text():
     """The head, functions and tail of the runtime, and the CRC-32 the kit
-    computes of them."""
+    computes of them (the text read as the kit reads it)."""
     script = ("source {%s}\n"
-              "puts -nonewline \"[zlib crc32 $vrn_c_runtime_text]\\n$vrn_c_runtime_text\"\n") % \
+              "set text [vrn_c_runtime_text]\n"
+              "puts -nonewline \"[zlib crc32 $text]\\n$text\"\n") % \
         os.path.join(UTIL, "vrn_kit_c.tcl")
     out = subprocess.run(["tclsh"], input=script, stdout=subprocess.PIPE, check=True, text=True).stdout
     crc, text = out.split("\n", 1)
@@ -196,10 +204,13 @@ def main():
     statements.append('__asm__("%s");' % chunk)
     version = subprocess.run([opts.cc, "--version"], stdout=subprocess.PIPE, text=True).stdout.split("\n")[0]
     with open(opts.output, "w") as f:
-        f.write("# Written by util/vrn_runtime_blob.py (%s) from the runtime of\n"
-                "# vrn_kit_c.tcl; do not edit.\n" % version)
-        f.write("set vrn_c_blob_crc %d\n" % crc)
-        f.write("set vrn_c_blob {%s}\n" % "\n".join(statements))
+        functions = text.find("/* The registry and the writer. */")
+        tail = text.rfind("#ifdef __cplusplus")
+        if functions < 0 or tail < functions:
+            sys.exit("the runtime's text lacks its functions' first line or its tail")
+        f.write("%d %d %d written by util/vrn_runtime_blob.py (%s) from vrn_kit_c_runtime.c; do not edit\n" %
+                (crc, functions, tail, version))
+        f.write("%s\n" % "\n".join(statements))
     print("%s: %d bytes of code, %d statements" % (opts.output, elf.sections[
         next(i for i, s in enumerate(elf.sections) if s["name"] == ".text")]["size"], len(statements)))
 

@@ -10,7 +10,7 @@ symbols (the library then uses the program's registry), a static program
 unchanged, print what the original prints (the library's counts are in the
 data file once it is closed; the fork after the close works), and count
 what the program does, worked out by hand below.  The copies must carry the
-compiled form (util/vrn_kit_c_blob.tcl made from the current runtime)."""
+compiled form (util/vrn_kit_c_blob.txt made from the current runtime)."""
 import argparse
 import os
 import shutil
@@ -112,8 +112,8 @@ def main():
         with open(os.path.join(inst, "lib.c")) as f:
             if '__asm__(".ifndef vrn_write_counts' not in f.read():
                 failed += 1
-                print("FAIL the copies lack the runtime's compiled form: util/vrn_kit_c_blob.tcl does not match "
-                      "the runtime of util/vrn_kit_c.tcl; run util/vrn_runtime_blob.py")
+                print("FAIL the copies lack the runtime's compiled form: util/vrn_kit_c_blob.txt does not match "
+                      "the runtime of util/vrn_kit_c_runtime.c; run util/vrn_runtime_blob.py")
         jobs = [(i, b) for i, b in enumerate(BUILDS) if shutil.which(b[0].split()[0])]
         ok, bad = kitlib.run_builds(jobs, lambda j: run_build(inst, work, j[0], *j[1]),
                                     lambda j: " ".join([j[1][0], "-std=" + j[1][1]] + j[1][2]))
