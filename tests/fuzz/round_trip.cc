@@ -431,10 +431,14 @@ class Remover {
     }
     for (std::size_t n = ends.size(); n > 0; --n) {
       std::size_t j = ends[n - 1];
-      if (j >= c_.s.size() || (c_.s[j] != ')' && c_.s[j] != '}')) continue;
+      // The engine writes a switch's added default or a class's end marker
+      // after the blocks it closes and before the '}' (a return without
+      // its ';' at the end of the body).
+      std::size_t close = BeforeBodyClose(j);
+      if (close >= c_.s.size() || (c_.s[close] != ')' && c_.s[close] != '}')) continue;
       // The depths once the ')' or '}' is read.
-      int braces = braces_ - (c_.s[j] == '}');
-      int parens = parens_ - (c_.s[j] == ')');
+      int braces = braces_ - (c_.s[close] == '}');
+      int parens = parens_ - (c_.s[close] == ')');
       bool all = true;
       for (std::size_t m = 0; m < n && all; ++m) {
         const ReturnBlock& block = returns_[returns_.size() - 1 - m];
@@ -445,6 +449,18 @@ class Remover {
       return j;
     }
     return i;
+  }
+
+  // Where the '}' stands when an added default or a class end marker comes
+  // first at `j`; otherwise `j`.
+  std::size_t BeforeBodyClose(std::size_t j) const {
+    std::size_t k;
+    if (!java_ && (k = c_.Lit(j, "break;\n")) != kNone && (k = AddedDefault(c_.Indent(k, nullptr))) != kNone)
+      return k;
+    if (java_ && (k = c_.Lit(j, "break; ")) != kNone && (k = AddedDefault(k)) != kNone) return k;
+    if ((k = AddedDefault(j)) != kNone) return k;
+    if ((k = c_.Mark(j, "CE")) != kNone && (k = c_.Lit(k, "\n")) != kNone) return c_.Indent(k, nullptr);
+    return j;
   }
 
   // A closing brace the engine writes here for certain, on a line of its
