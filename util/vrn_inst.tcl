@@ -49,6 +49,8 @@ if {$vrn(mode) ni {count atomic flag}} {
 # Per-file state (the interpreter lives for one file).  What the probes
 # read on every call is in one array, vrn: a probe links one global.
 set vrn(on) 0           ;# set once FileBeginning has written the declarations
+set vrn(ended) 0        ;# set once FileEnd has left no temporary file behind
+set vrn(copy) ""        ;# the copy's normalized path, known at the file beginning
 set vrn(lang) c
 set vrn(key) ""
 set vrn_source ""
@@ -249,7 +251,9 @@ proc FileBeforeOpen {} {}
 # FileEnd has left no temporary file behind when it ran to its end; a file
 # given up before (an error of the engine or of a probe) leaves its records
 # here.
-proc FileAfterClose {} { vrn_remove_records }
+proc FileAfterClose {} {
+    if {!$::vrn(ended)} { vrn_remove_records }
+}
 
 proc FileBeginning {} {
     global vrn OrigFile InstrFile Language vrn_source env
@@ -268,6 +272,7 @@ proc FileBeginning {} {
         set vrn_source [file normalize $vrn_source]
     }
     set copy [file normalize $InstrFile]
+    set vrn(copy) $copy
     set vrn(key) [vrn_make_key $vrn_source $copy]
     if {[info exists env(VRN_MAP_DIR)] && $env(VRN_MAP_DIR) ne ""} {
         set ::vrn_map [file normalize [file join $env(VRN_MAP_DIR) "[file tail $copy]-$vrn(key).vrnmap"]]
@@ -286,9 +291,10 @@ proc FileBeginning {} {
 
 proc FileEnd {} {
     global vrn vrn_map
-    global vrn_fch vrn_pch vrn_source InstrFile InstrDate Language
+    global vrn_fch vrn_pch vrn_source InstrDate Language
     if {!$vrn(on) || $vrn(counters) == 0} {
         vrn_remove_records
+        set vrn(ended) 1
         return ""
     }
     # What still waits keeps its record as it is.
@@ -304,7 +310,7 @@ proc FileEnd {} {
         set vrn_fch ""
         set vrn_pch ""
     }
-    set copy [file normalize $InstrFile]
+    set copy $vrn(copy)
     set language [lindex {C C++ Java} $Language]
     # The identity is written once the body has gone through the checksums:
     # its place in the header is kept by a field of the same width.
@@ -354,6 +360,7 @@ proc FileEnd {} {
     puts -nonewline $out $identity
     close $out
     file rename -force $tmp $vrn_map
+    set vrn(ended) 1
     return [vrn_$vrn(lang)_file_end $vrn(key) $identity $vrn_map $vrn(mode) $vrn(counters)]
 }
 

@@ -280,16 +280,15 @@ proc vrn_c_runtime {} {
     if {[catch {open [file join $::vrn_c_dir vrn_kit_c_blob.txt]} f]} { return $text }
     lassign [split [gets $f] " "] crc functions tail
     set current [expr {[zlib crc32 $text] == $crc}]
-    if {$current} { set blob [read -nonewline $f] }
+    # (The directives are ASCII: their bytes are their characters.)
+    if {$current} {
+        fconfigure $f -translation binary
+        set blob [read -nonewline $f]
+    }
     close $f
     if {!$current} { return $text }
     # (A string map would take the blob's characters one by one.)
-    return "[string range $text 0 $functions-1][vrn_c_blob_head]$blob\n#else\n[string range $text $functions $tail-1]#endif
-[string range $text $tail end]"
-}
-
-proc vrn_c_blob_head {} {
-    return {
+    return "[string range $text 0 $functions-1]
 #if defined(__has_feature) && !defined(vrn_no_blob_1)
 #if __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
 #define vrn_no_blob_1
@@ -303,5 +302,8 @@ proc vrn_c_blob_head {} {
 #endif
 #endif
 #ifdef vrn_blob_1
-}
+$blob
+#else
+[string range $text $functions $tail-1]#endif
+[string range $text $tail end]"
 }
