@@ -237,7 +237,7 @@ class Engine : public ScannerClient, public AliasCallClient {
   int ReadTemplateArguments(std::string& out, std::string& closeText, int firstOperator = INT_MAX,
                             int* nestedOpens = nullptr);
   int ReadTemplateList(const DispatchedToken& token, std::string& out, std::string& closeText);
-  int ReadBalanced(int open, std::string& out);
+  int ReadBalanced(int open, std::string& out, bool captured = false);
   int SkipToStatement(std::string& out);
   int LookAheadForElse(std::string& out, bool& noElseFollows);
   int LookAheadForCatch(std::string& out, bool& noCatchFollows);

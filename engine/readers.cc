@@ -89,15 +89,17 @@ int Engine::ReadForHeader(std::string& initText, std::string& conditionText, std
 // ( ... ), [ ... ] or { ... }   starting after the opening token `open`, which the
 // caller has already put into `out`; the text up to and including the
 // matching closing token goes to `out`, but for directive lines, which the
-// scanner has written or handed on itself.  Returns the closing token.
-int Engine::ReadBalanced(int open, std::string& out) {
+// scanner has written or handed on itself.  In capture mode
+// (`captured`) the scanner writes none: their lines go to `out` too.
+// Returns the closing token.
+int Engine::ReadBalanced(int open, std::string& out, bool captured) {
   const int close = open == '(' ? ')' : open == '[' ? ']' : '}';
   std::string text;
   int depth = 1;
   for (;;) {
     int token = reader.NextToken(text);
     if (token == TOKEN_END) return token;
-    if (token != TOKEN_DIRECTIVE) out += text;
+    if (token != TOKEN_DIRECTIVE || captured) out += text;
     if (token == open) {
       ++depth;
     } else if (token == close && --depth == 0) {

@@ -118,14 +118,14 @@ int Engine::SkipHeadAttributes(Lookahead& head, int code, std::string& tokenText
     if (code == '[' && language != LANGUAGE_JAVA) {
       // Right after the keyword a bracket can only open [[ attributes ]].
       std::string operand;
-      code = ReadBalanced('[', operand);
+      code = ReadBalanced('[', operand, true);
       head.Check(code);
       head.text += operand;
     } else if (IsAttributeWord(tokenText)) {
       code = head.ReadToken(tokenText);
       if (code != '(') break;
       std::string operand;
-      code = ReadBalanced('(', operand);
+      code = ReadBalanced('(', operand, true);
       head.Check(code);
       head.text += operand;
     } else {
