@@ -289,6 +289,44 @@ proc FileBeginning {} {
     return [${gen}_file_beginning $vrn(key) $vrn(mode)]
 }
 
+# Writes the map of a file whose records went to their files: the header,
+# then the records read back, then the identity, once the records have gone
+# through the checksums, in the place the header kept for it by a field of
+# the same width.  Returns the identity.
+proc vrn_write_spilled_map {tmp head text seed} {
+    global vrn vrn_map
+    set out [open $tmp w]
+    fconfigure $out -translation lf -encoding utf-8 -buffering full -buffersize 65536
+    puts -nonewline $out "$head[string repeat 0 16]$text"
+    set crc [zlib crc32 $seed]
+    set adler [zlib adler32 $seed]
+    # Records that are all ASCII are their bytes; others are read back as
+    # text.
+    set form {-translation lf -encoding utf-8}
+    if {$::vrn_spillascii} {
+        set form {-translation binary}
+        fconfigure $out {*}$form
+    }
+    foreach part {functions probes} {
+        set in [open "$vrn_map.$part[pid]" r]
+        fconfigure $in {*}$form
+        # (A chunk of bytes compared with "" would be made a string first.)
+        while {[string length [set chunk [read $in 1048576]]]} {
+            set crc [zlib crc32 $chunk $crc]
+            set adler [zlib adler32 $chunk $adler]
+            puts -nonewline $out $chunk
+        }
+        close $in
+        file delete -- "$vrn_map.$part[pid]"
+    }
+    puts -nonewline $out "end\t$vrn(nfunctions)\t[vrn_nprobes]\n"
+    set identity [format "%08x%08x" $crc $adler]
+    seek $out [string length $head]
+    puts -nonewline $out $identity
+    close $out
+    return $identity
+}
+
 proc FileEnd {} {
     global vrn vrn_map
     global vrn_fch vrn_pch vrn_source InstrDate Language
@@ -310,55 +348,30 @@ proc FileEnd {} {
         set vrn_fch ""
         set vrn_pch ""
     }
-    set copy $vrn(copy)
     set language [lindex {C C++ Java} $Language]
-    # The identity is written once the body has gone through the checksums:
-    # its place in the header is kept by a field of the same width.
     set head "vrcov-map\t1\nidentity\t"
     set text "\nkey\t$vrn(key)\n"
-    append text "source\t[vrn_escape $vrn_source]\ncopy\t[vrn_escape $copy]\n"
+    append text "source\t[vrn_escape $vrn_source]\ncopy\t[vrn_escape $vrn(copy)]\n"
     append text "date\t$InstrDate\nlanguage\t$language\nmode\t$vrn(mode)\n"
     append text "counters\t$vrn(counters)\n"
     if {[info exists ::env(VRN_MAP_DIR)] && $::env(VRN_MAP_DIR) ne ""} { file mkdir $::env(VRN_MAP_DIR) }
     set tmp "$vrn_map.tmp[pid]"
-    set out [open $tmp w]
-    fconfigure $out -translation lf -encoding utf-8 -buffering full -buffersize 65536
-    puts -nonewline $out "$head[string repeat 0 16]$text"
     # The checksums take the text as the records held it (a character
     # gives its low byte), as they always have.
     set seed "[vrn_escape $vrn_source]\n$InstrDate\n"
-    if {!$spilled} {
+    if {$spilled} {
+        set identity [vrn_write_spilled_map $tmp $head $text $seed]
+    } else {
+        # The records are all here: the map is written at once.
         append seed $vrn(fbuf) $vrn(pbuf)
-        puts -nonewline $out "$vrn(fbuf)$vrn(pbuf)"
+        set identity [format "%08x%08x" [zlib crc32 $seed] [zlib adler32 $seed]]
+        set out [open $tmp w]
+        fconfigure $out -translation lf -encoding utf-8 -buffering full -buffersize 65536
+        puts -nonewline $out "$head$identity$text$vrn(fbuf)$vrn(pbuf)end\t$vrn(nfunctions)\t[vrn_nprobes]\n"
+        close $out
         set vrn(fbuf) [string range x 1 0]
         set vrn(pbuf) [string range x 1 0]
     }
-    set crc [zlib crc32 $seed]
-    set adler [zlib adler32 $seed]
-    # Records that are all ASCII are their bytes; others are read back as
-    # text.
-    set form {-translation lf -encoding utf-8}
-    if {$spilled && $::vrn_spillascii} {
-        set form {-translation binary}
-        fconfigure $out {*}$form
-    }
-    foreach part [expr {$spilled ? {functions probes} : {}}] {
-        set in [open "$vrn_map.$part[pid]" r]
-        fconfigure $in {*}$form
-        # (A chunk of bytes compared with "" would be made a string first.)
-        while {[string length [set chunk [read $in 1048576]]]} {
-            set crc [zlib crc32 $chunk $crc]
-            set adler [zlib adler32 $chunk $adler]
-            puts -nonewline $out $chunk
-        }
-        close $in
-        file delete -- "$vrn_map.$part[pid]"
-    }
-    puts -nonewline $out "end\t$vrn(nfunctions)\t[vrn_nprobes]\n"
-    set identity [format "%08x%08x" $crc $adler]
-    seek $out [string length $head]
-    puts -nonewline $out $identity
-    close $out
     file rename -force $tmp $vrn_map
     set vrn(ended) 1
     return [vrn_$vrn(lang)_file_end $vrn(key) $identity $vrn_map $vrn(mode) $vrn(counters)]
