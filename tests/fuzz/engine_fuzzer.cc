@@ -201,9 +201,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Copies that cannot give their source back by design: a probe word Tcl
     // cannot parse (a class named "\") gives <TCL_ERROR>; a for loop's
     // condition of blanks alone gives way to "1 == 1" (the probe never sees
-    // the blanks).
+    // the blanks); an #if left open at the end keeps the switches its clause
+    // closed open.
     if (problem && !movedSwitch && output.text().find("<TCL_ERROR>") == std::string::npos &&
-        !HasBlankCondition(source)) {
+        !HasBlankCondition(source) && !roundtrip::EndsInsideConditional(source, language == LANGUAGE_JAVA)) {
       ReportMismatch(*process, data, size, *problem);
     }
   }

@@ -74,6 +74,9 @@ class Remover {
  public:
   Remover(std::string_view copy, bool java) : c_{copy}, java_(java) {}
 
+  /// After Run: whether a conditional-compilation block is still open.
+  bool ConditionalOpen() const { return !conditionals_.empty(); }
+
   std::string Run() {
     std::size_t i = 0;
     const std::string_view s = c_.s;
@@ -223,6 +226,11 @@ class Remover {
         if (condition[k] == '\\' && k + 1 < condition.size() && (condition[k + 1] == '{' || condition[k + 1] == '}'))
           ++k;
         pos_ = j + k + 1;
+        if (mode_ == kCode && (condition[k] == '"' || condition[k] == '\'') && !Closed(j + k)) {
+          out_ += condition[k];  // an unclosed quote is a character of its own
+          inWord_ = false;
+          continue;
+        }
         Feed(condition[k]);
       }
       return end + Marker("C>").size();
@@ -559,6 +567,13 @@ std::string RemoveInstrumentation(std::string_view copy, bool java) {
 
 bool Checkable(std::string_view text) {
   return text.find('\x01') == std::string_view::npos && text.find('\x02') == std::string_view::npos;
+}
+
+bool EndsInsideConditional(std::string_view original, bool java) {
+  std::string text = WithoutCarriageReturns(original);
+  Remover remover(text, java);
+  remover.Run();
+  return remover.ConditionalOpen();
 }
 
 std::optional<std::string> Mismatch(std::string_view original, std::string_view copy, bool java) {

@@ -24,6 +24,12 @@ std::string RemoveInstrumentation(std::string_view copy, bool java);
 /// cannot.
 bool Checkable(std::string_view text);
 
+/// Whether `original` ends inside a conditional-compilation block (an #if
+/// without its #endif).  The engine then keeps the switches that a clause
+/// closed open to the end (they are closed at the #endif), and the braces it
+/// adds follow that state, which the check does not follow.
+bool EndsInsideConditional(std::string_view original, bool java);
+
 /// Nothing when `copy` gives back `original` (carriage returns aside, and
 /// the line break the scanner adds at the end); otherwise where the two
 /// part, with some text of both around that point.
