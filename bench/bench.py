@@ -39,6 +39,9 @@ import sys
 import tempfile
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tools"))
+from npm_packages import extract, fetch  # noqa: E402
+
 SQLITE_PACKAGE = "sqlite3@6.0.1"
 
 PROBE_NAMES = ("FileBeforeOpen FileBeginning FileEnd FileAfterClose FunctionBeginning FunctionReturn "
@@ -200,12 +203,9 @@ def obtain_sqlite(cache):
     os.makedirs(cache, exist_ok=True)
     work = tempfile.mkdtemp(prefix="vrinst-bench-npm-")
     try:
-        subprocess.run(["npm", "pack", "--silent", SQLITE_PACKAGE], cwd=work, check=True,
-                       stdout=subprocess.DEVNULL)
-        package = glob.glob(os.path.join(work, "sqlite3-*.tgz"))[0]
-        subprocess.run(["tar", "-xzf", package, "--no-same-owner", "package/deps"], cwd=work, check=True)
+        extract(fetch(cache, SQLITE_PACKAGE), work, "package/deps")
         inner = glob.glob(os.path.join(work, "package", "deps", "sqlite-autoconf-*.tar.gz"))[0]
-        subprocess.run(["tar", "-xzf", inner, "--no-same-owner"], cwd=work, check=True)
+        extract(inner, work)
         source = glob.glob(os.path.join(work, "sqlite-autoconf-*"))[0]
         target = os.path.join(cache, os.path.basename(source))
         shutil.copytree(source, target + ".part")

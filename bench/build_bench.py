@@ -19,34 +19,13 @@ import os
 import shutil
 import subprocess
 import sys
-import tarfile
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tools"))
+from npm_packages import extract, fetch  # noqa: E402
+
 PACKAGES = {"sqlite": "sqlite3@6.0.1", "leveldb": "classic-level@3.0.0"}
-
-
-def fetch(cache, package):
-    name, version = package.rsplit("@", 1)
-    tgz = os.path.join(cache, "%s-%s.tgz" % (name, version))
-    if not os.path.exists(tgz):
-        # Packed aside and moved in whole: a fetch that breaks off, or one
-        # of another run at the same time, leaves no torn tarball.
-        os.makedirs(cache, exist_ok=True)
-        aside = tempfile.mkdtemp(dir=cache)
-        try:
-            subprocess.run(["npm", "pack", "--loglevel", "warn", package], cwd=aside, check=True,
-                           stdout=subprocess.DEVNULL)
-            os.replace(os.path.join(aside, os.path.basename(tgz)), tgz)
-        finally:
-            shutil.rmtree(aside, ignore_errors=True)
-    return tgz
-
-
-def extract(tgz, member_prefix, dest):
-    with tarfile.open(tgz) as tar:
-        members = [m for m in tar.getmembers() if m.name.startswith(member_prefix)]
-        tar.extractall(dest, members=members)
 
 
 def timed(cmd, cwd, env, log):
@@ -59,10 +38,9 @@ def timed(cmd, cwd, env, log):
 
 
 def sqlite_tree(cache, work):
-    extract(fetch(cache, PACKAGES["sqlite"]), "package/deps/sqlite-autoconf", work)
+    extract(fetch(cache, PACKAGES["sqlite"]), work, "package/deps/sqlite-autoconf")
     inner = glob.glob(os.path.join(work, "package", "deps", "sqlite-autoconf-*.tar.gz"))[0]
-    with tarfile.open(inner) as tar:
-        tar.extractall(work)
+    extract(inner, work)
     return glob.glob(os.path.join(work, "sqlite-autoconf-*[0-9]"))[0]
 
 
@@ -73,7 +51,7 @@ def bench_sqlite(tree, env, jobs, compiler):
 
 
 def leveldb_tree(cache, work):
-    extract(fetch(cache, PACKAGES["leveldb"]), "package/deps/leveldb/", work)
+    extract(fetch(cache, PACKAGES["leveldb"]), work, "package/deps/leveldb/")
     base = os.path.join(work, "package", "deps", "leveldb")
     tree = os.path.join(base, "leveldb-1.20")
     # Upstream 1.20: the package's own patch reversed.

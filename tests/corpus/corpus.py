@@ -31,9 +31,11 @@ import re
 import shutil
 import subprocess
 import sys
-import tarfile
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "tools"))
+from npm_packages import extract, fetch  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -52,24 +54,6 @@ def run(cmd, cwd=None, env=None, timeout=3600, check=True, stdin=None):
     if check and proc.returncode != 0:
         raise Failure("%s failed (status %d) in %s:\n%s" % (" ".join(cmd), proc.returncode, cwd, out[-4000:]))
     return proc.returncode, out
-
-
-def npm_package(cache, package):
-    """The tarball of an npm package, fetched once into the cache."""
-    name = package.replace("@", "-", 1) + ".tgz"
-    path = os.path.join(cache, name)
-    if not os.path.exists(path):
-        run(["npm", "pack", "--silent", package], cwd=cache)
-    return path
-
-
-def extract(archive, dest, member_prefix=None):
-    with tarfile.open(archive) as tar:
-        members = [m for m in tar.getmembers() if member_prefix is None or m.name.startswith(member_prefix)]
-        for m in members:
-            m.uid = m.gid = 0
-            m.uname = m.gname = ""
-        tar.extractall(dest, members=members, numeric_owner=True)
 
 
 class Instrumented:
@@ -155,7 +139,7 @@ SQLITE_SCRIPT = os.path.join(HERE, "sqlite_workload.sql")
 
 
 def sqlite(args, work, env):
-    tgz = npm_package(args.cache, "sqlite3@6.0.1")
+    tgz = fetch(args.cache, "sqlite3@6.0.1")
     pkg = os.path.join(args.cache, "sqlite3-6.0.1")
     if not os.path.isdir(pkg):
         extract(tgz, pkg)
@@ -200,7 +184,7 @@ def leveldb_tests(tree):
 
 
 def leveldb(args, work, env):
-    tgz = npm_package(args.cache, "classic-level@3.0.0")
+    tgz = fetch(args.cache, "classic-level@3.0.0")
     pkg = os.path.join(args.cache, "classic-level-3.0.0")
     if not os.path.isdir(pkg):
         extract(tgz, pkg)
