@@ -85,19 +85,21 @@ proc vrn_c_uncountable {kind condition} {
     return ""
 }
 
-# Only a short condition, or one in C++, can be one vrn_c_uncountable
-# refuses: the others are counted without asking it.
+# Only a short condition, or one in C++ that holds '=' or '{', can be one
+# vrn_c_uncountable refuses: the others are counted without asking it.
 proc vrn_c_condition {key mode kind trueCounter falseCounter condition} {
     global vrn_language
     set init ""
-    if {$vrn_language == 1 || ([string length $condition] < 24 &&
-                               ![string match {*[-_>g-kmnopqsvwyzG-KMNOPQRSTVWYZ]*} $condition])} {
+    set n [string length $condition]
+    if {($n < 24 && ![string match {*[-_>g-kmnopqsvwyzG-KMNOPQRSTVWYZ]*} $condition]) ||
+        ($vrn_language == 1 && $n < 400 &&
+         ([string first "=" $condition] >= 0 || [string first "\{" $condition] >= 0))} {
         if {[vrn_c_uncountable $kind $condition] ne ""} { return "" }
-        if {$vrn_language == 1 && [string first ";" $condition] >= 0} {
-            set e [vrn_c_init_end $condition]
-            set init [string range $condition 0 [expr {$e - 1}]]
-            set condition [string range $condition $e end]
-        }
+    }
+    if {$vrn_language == 1 && [string first ";" $condition] >= 0} {
+        set e [vrn_c_init_end $condition]
+        set init [string range $condition 0 [expr {$e - 1}]]
+        set condition [string range $condition $e end]
     }
     return "${init}vrn_${mode}_if_1(vrn_${key}_c) ($condition) vrn_${mode}_then_1(vrn_${key}_c, $trueCounter, $falseCounter)"
 }
