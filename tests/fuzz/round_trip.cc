@@ -308,12 +308,15 @@ class Remover {
   }
 
   /// The indentation of the line being recovered.
-  std::string LineIndent() const {
-    std::size_t start = out_.rfind('\n');
+  std::string LineIndent(std::size_t size = std::string::npos) const {
+    // With `size`: the line of the last of the first `size` characters.
+    std::string_view text(out_);
+    if (size < text.size()) text = text.substr(0, size);
+    std::size_t start = text.rfind('\n');
     start = start == std::string::npos ? 0 : start + 1;
-    std::size_t end = start;
-    while (end < out_.size() && (out_[end] == ' ' || out_[end] == '\t')) ++end;
-    return out_.substr(start, end - start);
+    std::size_t stop = start;
+    while (stop < out_.size() && (out_[stop] == ' ' || out_[stop] == '\t')) ++stop;
+    return out_.substr(start, stop - start);
   }
 
   // Appends `ch` to the recovered text and follows comments, literals,
@@ -354,7 +357,8 @@ class Remover {
       inWord_ = false;
       std::string_view lastWord = std::string_view(out_).substr(wordStart_, out_.size() - 1 - wordStart_);
       finallyPending_ = java_ && lastWord == "finally";
-      if (finallyPending_) finallyIndent_ = LineIndent();
+      // The line of the word: the character just fed may be a line break.
+      if (finallyPending_) finallyIndent_ = LineIndent(out_.size() - 1);
     }
     if (ch == '/' && previous == '/') {
       mode_ = kLineComment;

@@ -1,0 +1,7 @@
+class T {
+  void f() {
+	try { g(); }
+	finally
+	{ h(); }
+  }
+}

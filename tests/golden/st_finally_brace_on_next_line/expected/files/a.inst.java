@@ -1,0 +1,19 @@
+
+[FB]
+class T {
+[CB]
+  void f() {
+  /* function begin */
+[FnB]
+
+	try { g(); }
+	finally
+	{
+		 h(); }
+  }/* function end */
+  [FE]
+  
+[CE]
+}
+
+[FiE]
