@@ -63,8 +63,8 @@ def read_data(path):
     return records
 
 
-def instrument(vrinst, files, out_dir, lang, mode="count", extra=()):
-    env = dict(os.environ, VRN_UTIL=UTIL, VRN_MODE=mode)
+def instrument(vrinst, files, out_dir, lang, mode="count", extra=(), util=UTIL):
+    env = dict(os.environ, VRN_UTIL=util, VRN_MODE=mode)
     env.pop("VRN_MAP_DIR", None)
     run = subprocess.run([vrinst, "-batch", "-lang", lang, "-suffix", '""', "-o", out_dir] + list(extra) + list(files),
                          env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)

@@ -10,7 +10,9 @@ symbols (the library then uses the program's registry), a static program
 unchanged, print what the original prints (the library's counts are in the
 data file once it is closed; the fork after the close works), and count
 what the program does, worked out by hand below.  The copies must carry the
-compiled form (util/vrn_kit_c_blob.txt made from the current runtime)."""
+compiled form (util/vrn_kit_c_blob.txt made from the current runtime); a
+form made from another text of the runtime, or none, leaves them its C text
+alone."""
 import argparse
 import os
 import shutil
@@ -97,6 +99,31 @@ def run_build(inst, work, index, compiler, std, extra):
     return problems + kitlib.compare(kitlib.counts_by_place(data, sources), expected)
 
 
+def check_without_compiled_form(vrinst, work):
+    """A compiled form made from another text of the runtime, or none, leaves
+    the copy the runtime's C text as it stands, with no compiled form."""
+    problems = []
+    for case in ("stale", "absent"):
+        util = os.path.join(work, "util-" + case)
+        shutil.copytree(kitlib.UTIL, util)
+        runtime = os.path.join(util, "vrn_kit_c_runtime.c")
+        with open(runtime) as f:
+            text = f.read()
+        if case == "stale":
+            text = text.replace("/* The registry and the writer. */", "/* The registry and the writer, changed. */")
+            with open(runtime, "w") as f:
+                f.write(text)
+        else:
+            os.remove(os.path.join(util, "vrn_kit_c_blob.txt"))
+        inst = os.path.join(work, "inst-" + case)
+        kitlib.instrument(vrinst, [os.path.join(CASE, "lib.c")], inst, "C", util=util)
+        with open(os.path.join(inst, "lib.c")) as f:
+            copy = f.read()
+        if "vrn_blob_1" in copy or ".ifndef vrn_write_counts" in copy or text.rstrip("\n") not in copy:
+            problems.append("%s compiled form: the copy does not carry the runtime's C text alone" % case)
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--binary", required=True)
@@ -114,6 +141,9 @@ def main():
                 failed += 1
                 print("FAIL the copies lack the runtime's compiled form: util/vrn_kit_c_blob.txt does not match "
                       "the runtime of util/vrn_kit_c_runtime.c; run util/vrn_runtime_blob.py")
+        for problem in check_without_compiled_form(vrinst, work):
+            failed += 1
+            print("FAIL " + problem)
         jobs = [(i, b) for i, b in enumerate(BUILDS) if shutil.which(b[0].split()[0])]
         ok, bad = kitlib.run_builds(jobs, lambda j: run_build(inst, work, j[0], *j[1]),
                                     lambda j: " ".join([j[1][0], "-std=" + j[1][1]] + j[1][2]))
