@@ -575,11 +575,18 @@ void TclProbes::Classify(ProbeId id, int argumentCount) {
   } release{held};
   Tcl_Obj* procs = ask({"info", "procs", name.c_str()});
   if (!procs || std::string_view(Tcl_GetString(procs)) != name) return;
+  // Most bodies do more than return a constant: they are known by the body
+  // alone.
+  Tcl_Obj* bodyText = ask({"info", "body", name.c_str()});
+  if (!bodyText) return;
+  int bodyLength = 0;
+  const char* body = Tcl_GetStringFromObj(bodyText, &bodyLength);
+  std::optional<std::string> constant = ConstantResult(std::string_view(body, static_cast<std::size_t>(bodyLength)));
+  if (!constant) return;
   Tcl_Obj* traces = ask({"trace", "info", "execution", name.c_str()});
   if (!traces || *Tcl_GetString(traces) != '\0') return;
   Tcl_Obj* formalList = ask({"info", "args", name.c_str()});
-  Tcl_Obj* bodyText = ask({"info", "body", name.c_str()});
-  if (!formalList || !bodyText) return;
+  if (!formalList) return;
 
   // The call must fit the procedure's arguments exactly, or it fails.
   int count = 0;
@@ -589,10 +596,6 @@ void TclProbes::Classify(ProbeId id, int argumentCount) {
   bool fits = variadic ? argumentCount >= count - 1 : argumentCount == count;
   if (!fits) return;
 
-  int bodyLength = 0;
-  const char* body = Tcl_GetStringFromObj(bodyText, &bodyLength);
-  std::optional<std::string> constant = ConstantResult(std::string_view(body, static_cast<std::size_t>(bodyLength)));
-  if (!constant) return;
   procedure.constant = Tcl_NewStringObj(constant->data(), static_cast<int>(constant->size()));
   Tcl_IncrRefCount(procedure.constant);
   procedure.state = Procedure::kConstant;
