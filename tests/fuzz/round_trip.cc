@@ -88,7 +88,7 @@ class Remover {
         i = next;
         continue;
       }
-      if (mode_ == kCode && (s[i] == '"' || s[i] == '\'') && !Closed(i)) {
+      if (mode_ == kCode && (s[i] == '"' || s[i] == '\'') && !AfterTrigraphStart() && !Closed(i)) {
         // An unclosed quote is a character of its own.
         out_ += s[i];
         inWord_ = false;
@@ -133,7 +133,7 @@ class Remover {
     }
     if (ch == ' ' || ch == '\t' || ch == '/') {
       // The function-begin block right after a brace (Java initializer blocks).
-      if (!out_.empty() && out_.back() == '{') {
+      if (EndsWithOpenBrace()) {
         std::size_t j = FunctionBegin(i);
         if (j != kNone) return j;
       }
@@ -248,7 +248,7 @@ class Remover {
     std::size_t j = c_.Indent(i, &indent);
     if ((j = c_.Lit(j, "/* function begin */\n")) != kNone && (j = c_.Mark(j, "FnB")) != kNone &&
         (j = c_.Lit(j, "\n")) != kNone) {
-      bool afterCall = !out_.empty() && out_.back() != '{' && out_.back() != '\n';
+      bool afterCall = !out_.empty() && !EndsWithOpenBrace() && out_.back() != '\n';
       if (afterCall && c_.Lit(j, indent) != kNone) j += indent.size();
       return j;
     }
@@ -302,9 +302,16 @@ class Remover {
     std::size_t j;
     if ((j = c_.Lit(i, "default:\n")) != kNone && (j = c_.Indent(j, &indent)) != kNone && !indent.empty() &&
         indent.back() == '\t' && (j = c_.Mark(j, "DPd")) != kNone && (j = c_.Lit(j, "\n")) != kNone &&
-        (j = SameIndent(j, indent.substr(0, indent.size() - 1))) != kNone && c_.Lit(j, "}") != kNone)
+        (j = SameIndent(j, indent.substr(0, indent.size() - 1))) != kNone && ClosesBrace(j))
       return j;
     return kNone;
+  }
+
+  bool EndsWithOpenBrace() const { return out_.ends_with('{') || out_.ends_with("<%") || out_.ends_with("?\?<"); }
+
+  /// Whether a '}' stands at `i`, or its digraph or trigraph.
+  bool ClosesBrace(std::size_t i) const {
+    return c_.Lit(i, "}") != kNone || c_.Lit(i, "%>") != kNone || c_.Lit(i, "?\?>") != kNone;
   }
 
   /// The indentation of the line being recovered.
@@ -321,9 +328,15 @@ class Remover {
 
   // Appends `ch` to the recovered text and follows comments, literals,
   // braces and parentheses.
+  /// Whether the recovered text ends with "??", which makes the next
+  /// character a trigraph's last ("??'" is '^', "??>" is '}').
+  bool AfterTrigraphStart() const { return out_.size() >= 2 && out_.ends_with("??"); }
+
   void Feed(char ch) {
     char previous = out_.empty() ? '\n' : out_.back();
+    bool trigraph = AfterTrigraphStart();
     out_ += ch;
+    code_ = ch;
     switch (mode_) {
       case kLineComment:
       case kDirective:
@@ -360,6 +373,11 @@ class Remover {
       // The line of the word: the character just fed may be a line break.
       if (finallyPending_) finallyIndent_ = LineIndent(out_.size() - 1);
     }
+    // Digraphs and trigraphs of braces count as the braces:  <% %>  ??< ??>
+    if ((ch == '%' && previous == '<') || (ch == '<' && trigraph)) ch = '{';
+    if ((ch == '>' && previous == '%') || (ch == '>' && trigraph)) ch = '}';
+    if (ch == '\'' && trigraph) ch = '^';
+    code_ = ch;
     if (ch == '/' && previous == '/') {
       mode_ = kLineComment;
     } else if (ch == '*' && previous == '/') {
@@ -447,10 +465,12 @@ class Remover {
       // after the blocks it closes and before the '}' (a return without
       // its ';' at the end of the body).
       std::size_t close = BeforeBodyClose(j);
-      if (close >= c_.s.size() || (c_.s[close] != ')' && c_.s[close] != '}')) continue;
+      if (close >= c_.s.size()) continue;
+      bool brace = ClosesBrace(close);
+      if (!brace && c_.s[close] != ')') continue;
       // The depths once the ')' or '}' is read.
-      int braces = braces_ - (c_.s[close] == '}');
-      int parens = parens_ - (c_.s[close] == ')');
+      int braces = braces_ - brace;
+      int parens = parens_ - !brace;
       bool all = true;
       for (std::size_t m = 0; m < n && all; ++m) {
         const ReturnBlock& block = returns_[returns_.size() - 1 - m];
@@ -486,7 +506,7 @@ class Remover {
 
   // After a code character: the added texts that carry no marker.
   std::size_t AfterCodeChar(std::size_t i) {
-    char ch = out_.back();
+    char ch = code_;
     if (ch == ';' && !returns_.empty() && returns_.back().braces == braces_ && returns_.back().parens == parens_) {
       std::string close = "\n" + returns_.back().indent + "}";
       returns_.pop_back();
@@ -523,6 +543,7 @@ class Remover {
   bool escaped_ = false;
   bool justOpened_ = false;
   bool inWord_ = false;
+  char code_ = 0;  // the last character fed, a digraph's or trigraph's brace as the brace
   std::size_t wordStart_ = 0;
   bool finallyPending_ = false;
   std::string finallyIndent_;
