@@ -377,6 +377,8 @@ class Remover {
     if ((ch == '%' && previous == '<') || (ch == '<' && trigraph)) ch = '{';
     if ((ch == '>' && previous == '%') || (ch == '>' && trigraph)) ch = '}';
     if (ch == '\'' && trigraph) ch = '^';
+    if (ch == '(' && trigraph) ch = '[';  // ??( and ??) are brackets
+    if (ch == ')' && trigraph) ch = ']';
     code_ = ch;
     if (ch == '/' && previous == '/') {
       mode_ = kLineComment;

@@ -21,5 +21,14 @@ int g(int a) ??<
  } ??>/* function end */
  [FE]
  
+int h(int a??(??)) ??<
+ /* function begin */
+[FnB]
+ {
+ [FR]
+ return a??(0??);
+ } ??>/* function end */
+ [FE]
+ 
 
 [FiE]
