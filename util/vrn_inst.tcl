@@ -401,15 +401,7 @@ proc FunctionBeginning {name line qualifier indent} {
 proc FunctionReturn {} {
     global vrn
     if {!$vrn(on)} { return "" }
-    set c $vrn(counters)
-    incr vrn(counters)
-    if {$vrn(held)} {
-        lappend ::vrn_pending "probe\t$c\t$vrn(fn)\t0\t$vrn(retline)\treturn\t"
-    } else {
-        append vrn(pbuf) "probe\t$c\t$vrn(fn)\t0\t$vrn(retline)\treturn\t\n"
-        if {[incr vrn(bufn)] >= 4096} { vrn_spill }
-    }
-    return [$vrn(hit) $vrn(key) $vrn(mode) $c]
+    return [$vrn(hit) $vrn(key) $vrn(mode) [vrn_count 0 $vrn(retline) return ""]]
 }
 
 proc FunctionEnd {} {
