@@ -258,6 +258,7 @@ class Engine : public ScannerClient, public AliasCallClient {
                            bool& onlyBlanks);
   bool StartsDeclaration(int token, const std::string& text, bool oldStyleList);
   bool OpensTypeOrScope(int token, const std::string& text, bool oldStyleList);
+  bool ReachesParenOrBrace(Lookahead& peek, int code);
   bool IsOperandKeyword(const std::string& text) const;
   static bool IsOperatorAfterCall(int token);
   /// Enters the body of a function: the state, FunctionBeginning, and the

@@ -423,12 +423,7 @@ bool Engine::StartsDeclaration(int token, const std::string& text, bool oldStyle
   peek.text += tokenText;
   if (code == '{' || code == ';' || code == TOKEN_END) return false;
   if (!oldStyleList || text == "typedef" || text == "inline") return true;
-  for (;;) {
-    if (code == '(' || code == '{') return true;
-    if (code == ';' || code == TOKEN_END) return false;
-    code = reader.NextToken(tokenText);
-    peek.text += tokenText;
-  }
+  return ReachesParenOrBrace(peek, code);
 }
 
 // A class key, "enum", "namespace" or "template" never stands in a head
@@ -455,11 +450,21 @@ bool Engine::OpensTypeOrScope(int token, const std::string& text, bool oldStyleL
   if (!oldStyleList) return true;
   Lookahead peek(*this);
   std::string tokenText;
+  int code = reader.NextToken(tokenText);
+  peek.text += tokenText;
+  return ReachesParenOrBrace(peek, code);
+}
+
+// Reads on in `peek` from the token `code`: true when a '(' or '{' comes
+// before a ';' or the end of input (old-style parameter declarations reach
+// the ';' first).
+bool Engine::ReachesParenOrBrace(Lookahead& peek, int code) {
+  std::string tokenText;
   for (;;) {
-    int code = reader.NextToken(tokenText);
-    peek.text += tokenText;
     if (code == '(' || code == '{') return true;
     if (code == ';' || code == TOKEN_END) return false;
+    code = reader.NextToken(tokenText);
+    peek.text += tokenText;
   }
 }
 
