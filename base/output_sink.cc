@@ -1,5 +1,7 @@
 #include "base/output_sink.h"
 
+#include "base/replace_file.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -180,7 +182,7 @@ bool FileOutput::Close(std::string& error) {
   if (std::fclose(file_) != 0 && firstErrno_ == 0) firstErrno_ = errno != 0 ? errno : EIO;
   file_ = nullptr;
   if (!pending_.path.empty() && firstErrno_ == 0) {
-    if (rename(pending_.path.c_str(), finalPath_.c_str()) == 0) {
+    if (ReplaceFile(pending_.path, finalPath_)) {
       Unregister(pending_);
       pending_.path.clear();
     } else {

@@ -1,5 +1,7 @@
 #include "launcher/instrument.h"
 
+#include "base/replace_file.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -130,7 +132,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& text) {
       return false;
     }
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+  if (!ReplaceFile(temporary, path)) {
     std::remove(temporary.c_str());
     return false;
   }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/replace_file.h"
+
 namespace vrinst {
 
 namespace {
@@ -160,6 +162,29 @@ std::vector<TclProbes::ProcedureDefinition> ProcedureDefinitions(const std::stri
   return definitions;
 }
 
+// vrinst::replace_file from to: puts the finished file `from` in the place of
+// `to`, as `file rename -force` would for a file, without the file system's
+// writing the data out first (a probe file that writes a file of its own
+// beside each copy would otherwise wait for the disk at every file).
+int ReplaceFileCommand(void*, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
+  if (objc != 3) {
+    Tcl_WrongNumArgs(interp, 1, objv, "from to");
+    return TCL_ERROR;
+  }
+  std::string paths[2];
+  for (int i = 0; i < 2; ++i) {
+    Tcl_DString native;
+    Tcl_UtfToExternalDString(nullptr, Tcl_GetString(objv[i + 1]), -1, &native);
+    paths[i].assign(Tcl_DStringValue(&native), static_cast<std::size_t>(Tcl_DStringLength(&native)));
+    Tcl_DStringFree(&native);
+  }
+  if (ReplaceFile(paths[0], paths[1])) return TCL_OK;
+  Tcl_Obj* message = Tcl_ObjPrintf("error renaming \"%s\" to \"%s\": %s", Tcl_GetString(objv[1]),
+                                   Tcl_GetString(objv[2]), Tcl_PosixError(interp));
+  Tcl_SetObjResult(interp, message);
+  return TCL_ERROR;
+}
+
 }  // namespace
 
 std::string QuoteWord(const std::string& text) {
@@ -224,6 +249,7 @@ std::unique_ptr<TclProbes> TclProbes::Create(const char* programPath, const std:
   std::unique_ptr<TclProbes> probes(new TclProbes(interp, tclFile, variables));
   probes->AwaitLibrary();
   probes->WatchPseudocodePrefixes();
+  Tcl_CreateObjCommand(interp, "::vrinst::replace_file", ReplaceFileCommand, nullptr, nullptr);
 
   if (!probes->tclFile_.empty()) {
     FlushSystemOutput();

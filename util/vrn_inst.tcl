@@ -372,7 +372,13 @@ proc FileEnd {} {
         set vrn(fbuf) [string range x 1 0]
         set vrn(pbuf) [string range x 1 0]
     }
-    file rename -force $tmp $vrn_map
+    # (A rename over the old map would first wait for the disk to take the
+    # new one: vrinst's own command does not.)
+    if {[info commands ::vrinst::replace_file] ne ""} {
+        vrinst::replace_file $tmp $vrn_map
+    } else {
+        file rename -force $tmp $vrn_map
+    }
     set vrn(ended) 1
     return [vrn_$vrn(lang)_file_end $vrn(key) $identity $vrn_map $vrn(mode) $vrn(counters)]
 }
@@ -421,10 +427,13 @@ array set vrn_kinds {If if While while Repeat do For-Loop for}
 
 proc Condition {line kind endKind trueDdp falseDdp condition} {
     global vrn
-    # A backslash, tab or line break asks for more work: braces to restore,
-    # characters to escape in the map.
-    if {[set escaped [string match "*\[\\\\\t\n\r\]*" $condition]] && [string first "\\" $condition] >= 0} {
+    # A backslash, or a character that is not printable (a tab, a line
+    # break), asks for more work: braces to restore, characters to escape in
+    # the map.  (The two tests cost half of one glob match for the four.)
+    if {[set escaped [expr {[string first "\\" $condition] >= 0}]]} {
         set condition [string map {"\\\{" "\{" "\\\}" "\}"} $condition]
+    } elseif {![string is print $condition]} {
+        set escaped 1
     }
     if {!$vrn(on)} { return $condition }
     set d [incr vrn(decisions)]

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -553,6 +554,38 @@ TEST_F(TclProbesTest, TclLibraryIsThereWhenTheProbeFileNeedsIt) {
     ASSERT_TRUE(probes) << c.text;
     EXPECT_EQ(probes->FileEnd().value_or("failed"), c.fileEnd) << c.text;
   }
+}
+
+// vrinst::replace_file acts as file rename -force on files: into a new path,
+// over a file, and not over a directory or from a path that is missing.
+TEST_F(TclProbesTest, ReplaceFileRenamesOverFilesAndReportsFailuresAsFileRename) {
+  vrinst::testing::TempDirectory directory("replace_file");
+  const std::string& d = directory.path();
+  std::filesystem::create_directory(d + "directory");
+  std::string file = WriteTclFile("replace", std::string(kEchoProcedures) + R"(
+proc write {path text} { set f [open $path w]; puts -nonewline $f $text; close $f }
+proc read_file {path} { set f [open $path]; set t [read $f]; close $f; return $t }
+proc FileEnd {} {
+  set d [file dirname $::InstrFile]
+  set r {}
+  write $d/new.tmp one
+  lappend r [catch {vrinst::replace_file $d/new.tmp $d/new} m] $m [read_file $d/new] [file exists $d/new.tmp]
+  write $d/over.tmp two
+  lappend r [catch {vrinst::replace_file $d/over.tmp $d/new} m] $m [read_file $d/new] [file exists $d/over.tmp]
+  lappend r [catch {vrinst::replace_file $d/missing $d/new} m] [string map [list $d/ {}] $m] [read_file $d/new]
+  write $d/dir.tmp three
+  lappend r [catch {vrinst::replace_file $d/dir.tmp $d/directory} m] [file isdirectory $d/directory] \
+      [read_file $d/dir.tmp]
+  lappend r [catch {vrinst::replace_file $d/dir.tmp} m] $m
+  return $r
+}
+)");
+  variables.instrFile = d + "a.inst.c";
+  std::unique_ptr<TclProbes> probes = TclProbes::Create("vrinst", file, variables);
+  ASSERT_TRUE(probes);
+  EXPECT_EQ(probes->FileEnd().value_or("failed"),
+            "0 {} one 0 0 {} two 0 1 {error renaming \"missing\" to \"new\": no such file or directory} two "
+            "1 1 three 1 {wrong # args: should be \"vrinst::replace_file from to\"}");
 }
 
 }  // namespace
