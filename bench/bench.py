@@ -2,7 +2,8 @@
 """Times vrinst on SQLite's sqlite3.c against the tools a build runs anyway.
 
 Prints one table of medians of several runs, all measured in the same run on
-the same machine:
+the same machine, in rounds (every command once a round, so that a change in
+the machine's load weighs on all of them alike):
 
   - `cat`, `gcc -E` and `gcc -O0 -c` of sqlite3.c, and vrinst on it with the
     default kit (util/ of this tree as it stands), with a probe file whose
@@ -313,22 +314,27 @@ def main():
         if inner_calls:
             sys.exit("the file without probe calls makes %d: %s" % (inner_calls, plain_calls))
 
-        rows = []  # (label, seconds or None, text of the figure, target)
-
-        def timed(label, argv, stdout=os.devnull, target="", repeat=None):
-            seconds, _ = bench.median(argv, stdout, env, repeat)
-            rows.append((label, seconds, target))
-            return seconds
-
-        t_cat = timed("cat", ["cat", "sqlite3.c"], os.path.join(work, "cat.out"))
-        t_cpp = timed("gcc -E", ["gcc", "-E", "sqlite3.c", "-o", "sqlite3.i"])
-        t_cc = timed("gcc -O0 -c", ["gcc", "-O0", "-c", "sqlite3.c", "-o", "sqlite3.o"],
-                     repeat=1 if opts.quick else None)
-        t_kit = timed("vrinst, default kit", vrinst("sqlite3.c"),
-                      target="<= 1.0 x gcc -E, <= 0.05 x gcc -O0 -c")
-        timed("vrinst, constant probe texts", vrinst("sqlite3.c", "constant.tcl"))
-        timed("vrinst, empty probes", vrinst("sqlite3.c", "empty.tcl"))
-        timed("vrinst, no probe calls (same size)", vrinst("plain.c", "empty.tcl"))
+        # (label, command, standard output, target); the commands run in
+        # rounds, each once per round, so that a change in the machine's load
+        # during the run weighs on all of them alike.
+        measured = [
+            ("cat", ["cat", "sqlite3.c"], os.path.join(work, "cat.out"), ""),
+            ("gcc -E", ["gcc", "-E", "sqlite3.c", "-o", "sqlite3.i"], os.devnull, ""),
+            ("gcc -O0 -c", ["gcc", "-O0", "-c", "sqlite3.c", "-o", "sqlite3.o"], os.devnull, ""),
+            ("vrinst, default kit", vrinst("sqlite3.c"), os.devnull, "<= 1.0 x gcc -E, <= 0.05 x gcc -O0 -c"),
+            ("vrinst, constant probe texts", vrinst("sqlite3.c", "constant.tcl"), os.devnull, ""),
+            ("vrinst, empty probes", vrinst("sqlite3.c", "empty.tcl"), os.devnull, ""),
+            ("vrinst, no probe calls (same size)", vrinst("plain.c", "empty.tcl"), os.devnull, ""),
+        ]
+        times = {label: [] for label, _, _, _ in measured}
+        for round_number in range(repeat):
+            for label, argv, stdout, _ in measured:
+                # gcc -O0 -c takes seconds: once is enough for a quick run.
+                if label == "gcc -O0 -c" and opts.quick and round_number:
+                    continue
+                times[label].append(bench.once(argv, stdout, env)[0])
+        rows = [(label, statistics.median(times[label]), target) for label, _, _, target in measured]
+        t_cat, t_cpp, t_cc, t_kit = (row[1] for row in rows[:4])
 
         _, peak1 = bench.median(vrinst("sqlite3.c"), env=env, repeat=min(repeat, 3))
         with open(os.path.join(work, "eight.c"), "w") as eight:
@@ -358,13 +364,17 @@ def main():
             script = os.path.join(work, "workload.sql")
             write(script, shell_workload())
             results = {}
-            for name, program in programs.items():
-                out = os.path.join(work, "workload_%s.out" % name)
-                # The shell reads the script from a file named on its command line.
-                argv = [program, "-batch", "-init", script, ":memory:", ".quit"]
-                run_env = dict(env, VRN_DATA=os.path.join(work, "shell_%s.data" % name))
-                shell_times[name], _ = bench.median(argv, out, run_env)
-                results[name] = open(out).read()
+            runs = {name: [] for name in programs}
+            # In rounds, as above.
+            for _ in range(repeat):
+                for name, program in programs.items():
+                    out = os.path.join(work, "workload_%s.out" % name)
+                    # The shell reads the script from a file named on its command line.
+                    argv = [program, "-batch", "-init", script, ":memory:", ".quit"]
+                    run_env = dict(env, VRN_DATA=os.path.join(work, "shell_%s.data" % name))
+                    runs[name].append(bench.once(argv, out, run_env)[0])
+                    results[name] = open(out).read()
+            shell_times = {name: statistics.median(seconds) for name, seconds in runs.items()}
             differing = [name for name in results if results[name] != results["plain"]]
             if differing:
                 sys.exit("the workload's results differ in the %s build(s)" % ", ".join(differing))
