@@ -257,6 +257,7 @@ class Engine : public ScannerClient, public AliasCallClient {
   int ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer, bool newDeclarations, bool oldStyleList,
                            bool& onlyBlanks);
   bool StartsDeclaration(int token, const std::string& text, bool oldStyleList);
+  static bool StandsAtLineStart(const std::string& out, int token, bool afterDirective);
   bool OpensTypeOrScope(int token, const std::string& text, bool oldStyleList);
   bool ReachesParenOrBrace(Lookahead& peek, int code);
   bool IsOperandKeyword(const std::string& text) const;

@@ -426,6 +426,28 @@ bool Engine::StartsDeclaration(int token, const std::string& text, bool oldStyle
   return ReachesParenOrBrace(peek, code);
 }
 
+// Whether the token after `out` begins a line: it stands at the line's
+// start, or, when it is a keyword and no directive line came before it,
+// after the line's indentation:
+//   DECLARE(x)
+//     static int f(void) {
+// (An indented name may be a macro of the head itself, and an indented
+// keyword after a directive line may go on with another branch's
+// parameters:
+//   void h()                 static int f(int x,
+//       EXCLUDES(mu) {       #ifdef A
+//                                         int a)
+//                            #else
+//                                         int b)
+//                            #endif
+//                            {
+bool Engine::StandsAtLineStart(const std::string& out, int token, bool afterDirective) {
+  if (out.ends_with('\n')) return true;
+  if (token == TOKEN_IDENTIFIER || afterDirective) return false;
+  std::size_t lineBreak = out.rfind('\n');
+  return lineBreak != std::string::npos && out.find_first_not_of(" \t", lineBreak + 1) == std::string::npos;
+}
+
 // A class key, "enum", "namespace" or "template" never stands in a head
 // tail: the head before it was a macro invocation, and the brace after it
 // opens the type's or the namespace's body.
@@ -497,14 +519,19 @@ int Engine::ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer, boo
   // The first token was a '-' or began a run of ')' (see below).
   bool arrow = false;
   bool closeRun = false;
+  // A directive line was read: an indented line after it may continue a
+  // parameter list of another branch (#else  int b) {).
+  bool afterDirective = false;
   int token;
   for (;;) {
     token = reader.NextToken(tokenBuffer);
     if (token == TOKEN_END) break;
+    if (token == TOKEN_DIRECTIVE || (token >= TOKEN_PP_IF && token <= TOKEN_PP_ENDIF)) afterDirective = true;
     if (onlyBlanks && token != TOKEN_BLANK && token != TOKEN_DIRECTIVE &&
         (token < TOKEN_PP_IF || token > TOKEN_PP_ENDIF)) {
       onlyBlanks = false;
-      if (newDeclarations && out.ends_with('\n') && StartsDeclaration(token, tokenBuffer, oldStyleList)) {
+      if (newDeclarations && StandsAtLineStart(out, token, afterDirective) &&
+          StartsDeclaration(token, tokenBuffer, oldStyleList)) {
         reader.RollBack(tokenBuffer);
         tokenBuffer.clear();
         return TOKEN_IDENTIFIER;
