@@ -427,13 +427,10 @@ array set vrn_kinds {If if While while Repeat do For-Loop for}
 
 proc Condition {line kind endKind trueDdp falseDdp condition} {
     global vrn
-    # A backslash, or a character that is not printable (a tab, a line
-    # break), asks for more work: braces to restore, characters to escape in
-    # the map.  (The two tests cost half of one glob match for the four.)
-    if {[set escaped [expr {[string first "\\" $condition] >= 0}]]} {
+    # A backslash, tab or line break asks for more work: braces to restore,
+    # characters to escape in the map.
+    if {[set escaped [string match "*\[\\\\\t\n\r\]*" $condition]] && [string first "\\" $condition] >= 0} {
         set condition [string map {"\\\{" "\{" "\\\}" "\}"} $condition]
-    } elseif {![string is print $condition]} {
-        set escaped 1
     }
     if {!$vrn(on)} { return $condition }
     set d [incr vrn(decisions)]
