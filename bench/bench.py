@@ -240,6 +240,18 @@ class Bench:
         runs = [self.once(argv, stdout, env) for _ in range(repeat or self.repeat)]
         return statistics.median(r[0] for r in runs), statistics.median(r[1] for r in runs)
 
+    def in_rounds(self, commands, repeat):
+        """Median seconds of each command by its name.  The commands run in
+        rounds, each once a round, so that a change in the machine's load
+        during the run weighs on all of them alike.  A command is
+        (name, argv, stdout, env, most runs or None)."""
+        seconds = {name: [] for name, *_ in commands}
+        for round_number in range(repeat):
+            for name, argv, stdout, env, most in commands:
+                if most is None or round_number < most:
+                    seconds[name].append(self.once(argv, stdout, env)[0])
+        return {name: statistics.median(runs) for name, runs in seconds.items()}
+
 
 def write(path, text):
     with open(path, "w") as f:
@@ -314,26 +326,21 @@ def main():
         if inner_calls:
             sys.exit("the file without probe calls makes %d: %s" % (inner_calls, plain_calls))
 
-        # (label, command, standard output, target); the commands run in
-        # rounds, each once per round, so that a change in the machine's load
-        # during the run weighs on all of them alike.
+        # (label, command, standard output, target, most runs); gcc -O0 -c
+        # takes seconds: once is enough for a quick run.
         measured = [
-            ("cat", ["cat", "sqlite3.c"], os.path.join(work, "cat.out"), ""),
-            ("gcc -E", ["gcc", "-E", "sqlite3.c", "-o", "sqlite3.i"], os.devnull, ""),
-            ("gcc -O0 -c", ["gcc", "-O0", "-c", "sqlite3.c", "-o", "sqlite3.o"], os.devnull, ""),
-            ("vrinst, default kit", vrinst("sqlite3.c"), os.devnull, "<= 1.0 x gcc -E, <= 0.05 x gcc -O0 -c"),
-            ("vrinst, constant probe texts", vrinst("sqlite3.c", "constant.tcl"), os.devnull, ""),
-            ("vrinst, empty probes", vrinst("sqlite3.c", "empty.tcl"), os.devnull, ""),
-            ("vrinst, no probe calls (same size)", vrinst("plain.c", "empty.tcl"), os.devnull, ""),
+            ("cat", ["cat", "sqlite3.c"], os.path.join(work, "cat.out"), "", None),
+            ("gcc -E", ["gcc", "-E", "sqlite3.c", "-o", "sqlite3.i"], os.devnull, "", None),
+            ("gcc -O0 -c", ["gcc", "-O0", "-c", "sqlite3.c", "-o", "sqlite3.o"], os.devnull, "",
+             1 if opts.quick else None),
+            ("vrinst, default kit", vrinst("sqlite3.c"), os.devnull, "<= 1.0 x gcc -E, <= 0.05 x gcc -O0 -c", None),
+            ("vrinst, constant probe texts", vrinst("sqlite3.c", "constant.tcl"), os.devnull, "", None),
+            ("vrinst, empty probes", vrinst("sqlite3.c", "empty.tcl"), os.devnull, "", None),
+            ("vrinst, no probe calls (same size)", vrinst("plain.c", "empty.tcl"), os.devnull, "", None),
         ]
-        times = {label: [] for label, _, _, _ in measured}
-        for round_number in range(repeat):
-            for label, argv, stdout, _ in measured:
-                # gcc -O0 -c takes seconds: once is enough for a quick run.
-                if label == "gcc -O0 -c" and opts.quick and round_number:
-                    continue
-                times[label].append(bench.once(argv, stdout, env)[0])
-        rows = [(label, statistics.median(times[label]), target) for label, _, _, target in measured]
+        medians = bench.in_rounds([(label, argv, stdout, env, most) for label, argv, stdout, _, most in measured],
+                                  repeat)
+        rows = [(label, medians[label], target) for label, _, _, target, _ in measured]
         t_cat, t_cpp, t_cc, t_kit = (row[1] for row in rows[:4])
 
         _, peak1 = bench.median(vrinst("sqlite3.c"), env=env, repeat=min(repeat, 3))
@@ -363,18 +370,13 @@ def main():
             programs = build_shells(binary, sqlite_dir, work, opts.jobs)
             script = os.path.join(work, "workload.sql")
             write(script, shell_workload())
-            results = {}
-            runs = {name: [] for name in programs}
-            # In rounds, as above.
-            for _ in range(repeat):
-                for name, program in programs.items():
-                    out = os.path.join(work, "workload_%s.out" % name)
-                    # The shell reads the script from a file named on its command line.
-                    argv = [program, "-batch", "-init", script, ":memory:", ".quit"]
-                    run_env = dict(env, VRN_DATA=os.path.join(work, "shell_%s.data" % name))
-                    runs[name].append(bench.once(argv, out, run_env)[0])
-                    results[name] = open(out).read()
-            shell_times = {name: statistics.median(seconds) for name, seconds in runs.items()}
+            outputs = {name: os.path.join(work, "workload_%s.out" % name) for name in programs}
+            # The shell reads the script from a file named on its command line.
+            shell_times = bench.in_rounds(
+                [(name, [program, "-batch", "-init", script, ":memory:", ".quit"], outputs[name],
+                  dict(env, VRN_DATA=os.path.join(work, "shell_%s.data" % name)), None)
+                 for name, program in programs.items()], repeat)
+            results = {name: open(path).read() for name, path in outputs.items()}
             differing = [name for name in results if results[name] != results["plain"]]
             if differing:
                 sys.exit("the workload's results differ in the %s build(s)" % ", ".join(differing))
