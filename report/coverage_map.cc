@@ -165,6 +165,11 @@ bool MapParser::Parse(std::string_view text) {
   if (!IsMode(map_->mode)) return Fail(7, "unknown mode '" + map_->mode + "' (count, atomic or flag)");
   long long n;
   if (!ParseInt(counters, false, &n) || n > 1 << 30) return Fail(8, "bad counter count '" + counters + "'");
+  // Each counter has a probe record of its own: the count is bounded by the
+  // lines that follow, and so is all that is allocated for it.
+  if (static_cast<std::size_t>(n) > lines.size() - 9)
+    return Fail(8, "the map announces " + counters + " counters, but only " + std::to_string(lines.size() - 9) +
+                       " records follow (each counter has a probe record)");
   map_->counters = static_cast<int>(n);
 
   for (std::size_t index = 9; index < lines.size(); ++index) {
@@ -242,15 +247,18 @@ std::string KindTakenSpelling(Kind kind, const std::string& text) {
 
 bool IsMode(std::string_view word) { return word == "count" || word == "atomic" || word == "flag"; }
 
-bool ReadMap(const std::string& path, CoverageMap* map, std::string* error) {
+bool ReadMap(const std::string& path, const std::string& namedBy, CoverageMap* map, std::string* error) {
   std::string text, reason;
   if (!ReadWholeFile(path, &text, &reason)) {
-    *error = path + ": cannot read the map: " + reason;
+    *error = namedBy.empty() ? path + ": cannot read the map: " + reason
+                             : namedBy + ": cannot read the map " + path + ": " + reason;
     return false;
   }
   *map = CoverageMap();
   map->path = path;
-  return MapParser(path, map, error).Parse(text);
+  if (MapParser(path, map, error).Parse(text)) return true;
+  if (!namedBy.empty()) *error += " (the map named by " + namedBy + ")";
+  return false;
 }
 
 }  // namespace vrcov

@@ -57,7 +57,9 @@ struct CoverageMap {
 bool IsMode(std::string_view word);
 
 /// Reads and checks a whole map.  On failure `error` reads
-/// "<path>:<line>: <what is wrong>" (or "<path>: ..." for the whole file).
-bool ReadMap(const std::string& path, CoverageMap* map, std::string* error);
+/// "<path>:<line>: <what is wrong>" (or "<path>: ..." for the whole file);
+/// `namedBy`, when not empty, is the "<data file>:<line>" of the record that
+/// named the map, and the message names it too.
+bool ReadMap(const std::string& path, const std::string& namedBy, CoverageMap* map, std::string* error);
 
 }  // namespace vrcov

@@ -1,10 +1,12 @@
 #include "report/fields.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 namespace vrcov {
 
@@ -80,28 +82,63 @@ bool IsIdentity(std::string_view field) {
   return true;
 }
 
+namespace {
+
+// Why a file that is not a regular one is not read.
+std::string NotRegularReason(mode_t mode) {
+  if (S_ISDIR(mode)) return "is a directory";
+  if (S_ISFIFO(mode)) return "is a FIFO, not a regular file";
+  if (S_ISSOCK(mode)) return "is a socket, not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
+  return "is not a regular file";
+}
+
+}  // namespace
+
+// Only a regular file is read, and no more of it than its size when it was
+// opened: a device, a FIFO or a file that grows meanwhile can neither hang
+// the run nor fill the memory.  The file is looked at before it is opened
+// (opening a device may do something) and again once it is open (it may
+// have been replaced in between); O_NONBLOCK keeps the open of a FIFO from
+// waiting for a writer.
 bool ReadWholeFile(const std::string& path, std::string* text, std::string* error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    *error = "is a directory";
-    return false;
-  }
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
+  struct stat before;
+  if (stat(path.c_str(), &before) != 0) {
     *error = std::strerror(errno);
     return false;
   }
-  text->clear();
-  char buffer[65536];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text->append(buffer, n);
-  bool failed = std::ferror(file) != 0;
-  int savedErrno = errno;
-  std::fclose(file);
-  if (failed) {
-    *error = std::strerror(savedErrno);
+  if (!S_ISREG(before.st_mode)) {
+    *error = NotRegularReason(before.st_mode);
     return false;
   }
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  struct stat opened;
+  bool statted = fstat(fd, &opened) == 0;
+  if (!statted || !S_ISREG(opened.st_mode)) {
+    *error = statted ? NotRegularReason(opened.st_mode) : std::strerror(errno);
+    close(fd);
+    return false;
+  }
+  std::size_t size = static_cast<std::size_t>(opened.st_size);
+  text->assign(size, '\0');
+  std::size_t got = 0;
+  while (got < size) {
+    ssize_t n = read(fd, text->data() + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *error = std::strerror(errno);
+      close(fd);
+      return false;
+    }
+    if (n == 0) break;  // it shrank meanwhile
+    got += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  text->resize(got);
   return true;
 }
 

@@ -21,7 +21,9 @@ bool ParseInt(std::string_view field, bool allowNegative, long long* out);
 bool ParseUnsigned(std::string_view field, std::uint64_t* out);
 /// True for exactly 16 lowercase hex digits.
 bool IsIdentity(std::string_view field);
-/// Reads a whole file; false with the reason in `error`.
+/// Reads a whole regular file (never more than its size when it was
+/// opened); false with the reason in `error`, also for a directory, a FIFO
+/// or a device.
 bool ReadWholeFile(const std::string& path, std::string* text, std::string* error);
 
 }  // namespace vrcov

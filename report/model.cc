@@ -151,7 +151,7 @@ bool AttachMap(const MergedRecord& entry, const MapsByName& dirMaps, bool mapDir
   CoverageMap map;
   bool matched = false;
   for (const std::string& candidate : candidates) {
-    if (!ReadMap(candidate, &map, error)) return false;
+    if (!ReadMap(candidate, Where(record), &map, error)) return false;
     if ((matched = map.identity == record.identity)) break;
   }
   if (!matched) {
@@ -181,7 +181,7 @@ bool AttachMap(const MergedRecord& entry, const MapsByName& dirMaps, bool mapDir
 bool AddMapsThatNeverRan(const std::vector<std::string>& dirMaps, FilesByIdentity* files, std::string* error) {
   for (const std::string& path : dirMaps) {
     CoverageMap map;
-    if (!ReadMap(path, &map, error)) return false;
+    if (!ReadMap(path, "", &map, error)) return false;
     if (files->count(map.identity) != 0) continue;
     FileCoverage file;
     file.counts.assign(map.counters, 0);

@@ -128,7 +128,8 @@ def read_file(path):
 
 
 def vrcov(*args, cwd=None):
-    return subprocess.run([VRCOV] + [str(a) for a in args], cwd=cwd,
+    # The timeout only turns a hang into a failure; no run comes near it.
+    return subprocess.run([VRCOV] + [str(a) for a in args], cwd=cwd, timeout=300,
                           capture_output=True, text=True, errors="replace")
 
 
@@ -565,10 +566,38 @@ class Errors(unittest.TestCase):
         self.check_refused(fx, [fx.data("ok.data"), fx.path("d.data")], "d.data:2: identity " + IDENTITY +
                            " has 15 counts here but 14 in " + fx.path("ok.data") + ":2")
 
-    def test_data_file_that_is_a_directory(self):
+    def test_only_regular_files_are_read(self):
+        # A directory, a FIFO (no writer: opening it would wait) and a device
+        # that never ends, as a data file, as the map a record names, and as
+        # a source.
         fx = Fixture(self)
-        os.makedirs(fx.path("dir.data"))
-        self.check_refused(fx, [fx.path("dir.data")], "dir.data: cannot read the data file: is a directory")
+        os.makedirs(fx.path("dir"))
+        os.mkfifo(fx.path("fifo"))
+        kinds = [(fx.path("dir"), "is a directory"), (fx.path("fifo"), "is a FIFO, not a regular file"),
+                 ("/dev/zero", "is a device, not a regular file")]
+        for path, reason in kinds:
+            with self.subTest(data=path):
+                self.check_refused(fx, [path], path + ": cannot read the data file: " + reason)
+            with self.subTest(map=path):
+                data = fx.data(records=[record_text(IDENTITY, "count", path, RUN)])
+                self.check_refused(fx, [data], data + ":2: cannot read the map " + path + ": " + reason)
+            with self.subTest(source=path):
+                fx.write("a.c.inst.vrnmap", map_text(path))
+                result = vrcov("--html", fx.path("h"), fx.data())
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertIn("The source file %s could not be read (%s)" % (path, reason),
+                              read_file(fx.path("h/f1-zero.html" if path == "/dev/zero" else "h/f1-" +
+                                                os.path.basename(path) + ".html")))
+                fx.write("a.c.inst.vrnmap", map_text(fx.source))
+
+    def test_map_that_announces_more_counters_than_it_can_hold(self):
+        # 135 bytes announcing 2^30 counters: refused before anything is
+        # allocated for them.
+        fx = Fixture(self)
+        fx.write("a.c.inst.vrnmap", map_text(fx.source, functions=[], probes=[], counters=2**30))
+        self.check_refused(fx, [fx.data(records=[record_text(IDENTITY, "count", fx.map, [])])],
+                           "a.c.inst.vrnmap:9: the map announces 1073741824 counters, but only 1 records follow",
+                           "(the map named by " + fx.path("run.data") + ":2)")
 
     def test_refused_maps(self):
         fx = Fixture(self)
