@@ -119,48 +119,51 @@ std::string XmlEscape(const std::string& text) {
   return out;
 }
 
-std::string CoberturaReport(const Coverage& coverage, std::int64_t timestamp, const std::string& version) {
+// The rates of a package and of the whole run come before the elements they
+// sum up: the figures of every file are counted first, so that the elements
+// can be written out as they are made.
+void CoberturaReport(const Coverage& coverage, std::int64_t timestamp, const std::string& version, ReportText& out) {
   std::map<std::string, std::vector<const FileCoverage*>> packages;
-  for (const FileCoverage& file : coverage.files) packages[PackageName(file.displayPath)].push_back(&file);
-
+  std::map<const FileCoverage*, Counts> ofFile;
   Counts total;
-  std::string body;
-  for (const auto& [package, files] : packages) {
-    Counts ofPackage;
-    std::string classes;
-    for (const FileCoverage* file : files) {
-      std::map<int, LineInfo> lines = FileLines(*file, false);
-      Counts ofFile = CountLines(lines);
-      ofPackage.Add(ofFile);
-      std::map<int, std::map<int, LineInfo>> byFunction = FunctionLines(lines);
-      std::string name = std::filesystem::path(file->displayPath).filename().string();
-      classes += "        <class name=\"" + XmlEscape(name) + "\" filename=\"" + XmlEscape(file->displayPath) +
-                 "\" " + Rates(ofFile) + " complexity=\"0\">\n          <methods>\n";
-      for (const Function& function : file->map.functions) {
-        if (FunctionExcluded(*file, function.index)) continue;
-        const std::map<int, LineInfo>& own = byFunction[function.index];
-        classes += "            <method name=\"" + XmlEscape(function.name) + "\" signature=\"\" " +
-                   Rates(CountLines(own)) + " complexity=\"0\">\n              <lines>\n";
-        for (const auto& [line, info] : own) classes += LineElement(line, info, "                ");
-        classes += "              </lines>\n            </method>\n";
-      }
-      classes += "          </methods>\n          <lines>\n";
-      for (const auto& [line, info] : lines) classes += LineElement(line, info, "            ");
-      classes += "          </lines>\n        </class>\n";
-    }
-    total.Add(ofPackage);
-    body += "    <package name=\"" + XmlEscape(package) + "\" " + Rates(ofPackage) +
-            " complexity=\"0\">\n      <classes>\n" + classes + "      </classes>\n    </package>\n";
+  for (const FileCoverage& file : coverage.files) {
+    packages[PackageName(file.displayPath)].push_back(&file);
+    total.Add(ofFile[&file] = CountLines(FileLines(file, false)));
   }
   std::string source = coverage.root.empty() ? std::filesystem::current_path().string() : coverage.root;
-  return "<?xml version=\"1.0\" ?>\n"
+  out += "<?xml version=\"1.0\" ?>\n"
          "<!DOCTYPE coverage SYSTEM \"http://cobertura.sourceforge.net/xml/coverage-04.dtd\">\n"
          "<coverage " + Rates(total) + " lines-covered=\"" + std::to_string(total.linesHit) + "\" lines-valid=\"" +
          std::to_string(total.lines) + "\" branches-covered=\"" + std::to_string(total.branchesHit) +
          "\" branches-valid=\"" + std::to_string(total.branches) + "\" complexity=\"0\" version=\"" +
          XmlEscape(version) + "\" timestamp=\"" + std::to_string(timestamp) + "\">\n"
-         "  <sources>\n    <source>" + XmlEscape(source) + "</source>\n  </sources>\n  <packages>\n" + body +
-         "  </packages>\n</coverage>\n";
+         "  <sources>\n    <source>" + XmlEscape(source) + "</source>\n  </sources>\n  <packages>\n";
+  for (const auto& [package, files] : packages) {
+    Counts ofPackage;
+    for (const FileCoverage* file : files) ofPackage.Add(ofFile[file]);
+    out += "    <package name=\"" + XmlEscape(package) + "\" " + Rates(ofPackage) +
+           " complexity=\"0\">\n      <classes>\n";
+    for (const FileCoverage* file : files) {
+      std::map<int, LineInfo> lines = FileLines(*file, false);
+      std::map<int, std::map<int, LineInfo>> byFunction = FunctionLines(lines);
+      std::string name = std::filesystem::path(file->displayPath).filename().string();
+      out += "        <class name=\"" + XmlEscape(name) + "\" filename=\"" + XmlEscape(file->displayPath) + "\" " +
+             Rates(ofFile[file]) + " complexity=\"0\">\n          <methods>\n";
+      for (const Function& function : file->map.functions) {
+        if (FunctionExcluded(*file, function.index)) continue;
+        const std::map<int, LineInfo>& own = byFunction[function.index];
+        out += "            <method name=\"" + XmlEscape(function.name) + "\" signature=\"\" " +
+               Rates(CountLines(own)) + " complexity=\"0\">\n              <lines>\n";
+        for (const auto& [line, info] : own) out += LineElement(line, info, "                ");
+        out += "              </lines>\n            </method>\n";
+      }
+      out += "          </methods>\n          <lines>\n";
+      for (const auto& [line, info] : lines) out += LineElement(line, info, "            ");
+      out += "          </lines>\n        </class>\n";
+    }
+    out += "      </classes>\n    </package>\n";
+  }
+  out += "  </packages>\n</coverage>\n";
 }
 
 }  // namespace vrcov

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "report/model.h"
+#include "report/report_files.h"
 
 namespace vrcov {
 
 /// `timestamp` in seconds since the epoch; `version` is vrcov's.
-std::string CoberturaReport(const Coverage& coverage, std::int64_t timestamp, const std::string& version);
+void CoberturaReport(const Coverage& coverage, std::int64_t timestamp, const std::string& version, ReportText& out);
 
 /// Escapes &, <, >, " and ' for XML and HTML text and attribute values;
 /// control characters become blanks and bytes that are not UTF-8 U+FFFD.

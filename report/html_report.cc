@@ -4,7 +4,6 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
-#include <system_error>
 
 #include "report/cobertura_report.h"
 
@@ -192,19 +191,19 @@ std::string SourceRow(const FileCoverage& file, int line, const std::string* tex
          marks + "</td></tr>\n";
 }
 
-std::string FilePage(const Coverage& coverage, const FileCoverage& file, std::int64_t timestamp,
-                     const std::string& version) {
+void FilePage(const Coverage& coverage, const FileCoverage& file, std::int64_t timestamp, const std::string& version,
+              ReportText& out) {
   Figures figures = FileFigures(file);
-  std::string page = Head(file.displayPath + " - coverage") + "<p><a href=\"index.html\">&larr; all files</a></p>\n<h1>" +
+  out += Head(file.displayPath + " - coverage") + "<p><a href=\"index.html\">&larr; all files</a></p>\n<h1>" +
                      Html(file.displayPath) + "</h1>\n" + Meta(coverage, timestamp, version);
-  page += "<table class=\"list\">\n<thead><tr><th class=\"name\"></th><th>Functions</th><th>%</th><th>entered</th>"
+  out += "<table class=\"list\">\n<thead><tr><th class=\"name\"></th><th>Functions</th><th>%</th><th>entered</th>"
           "<th>Decision paths</th><th>%</th><th>covered</th><th>Excluded</th></tr></thead>\n<tbody><tr class=\"total\">"
           "<td class=\"name\">This file</td>" +
           CoverageCells(figures.functionsEntered, figures.functions) +
           CoverageCells(figures.pathsCovered, figures.paths) + "<td>" + std::to_string(figures.excluded) +
           "</td></tr></tbody>\n</table>\n";
 
-  page += "<h2>Functions</h2>\n<table class=\"list\">\n<thead><tr><th class=\"name sort asc\">Function</th>"
+  out += "<h2>Functions</h2>\n<table class=\"list\">\n<thead><tr><th class=\"name sort asc\">Function</th>"
           "<th class=\"sort\">Line</th><th class=\"sort\">Entered</th><th class=\"sort\">Decision paths</th>"
           "<th class=\"sort\">%</th><th class=\"sort\">covered</th></tr></thead>\n<tbody>\n";
   for (const Function& function : file.map.functions) {
@@ -214,18 +213,18 @@ std::string FilePage(const Coverage& coverage, const FileCoverage& file, std::in
       if (file.map.probes[index].kind == Kind::kEntry) entries = file.Count(file.map.probes[index]);
     bool excluded = FunctionExcluded(file, function.index);
     std::string entered = excluded ? "excluded" : of.functionsEntered != 0 ? std::to_string(entries) : "not entered";
-    page += "<tr><td class=\"name\" data-sort=\"" + Html(function.name) + "\"><a href=\"#L" +
+    out += "<tr><td class=\"name\" data-sort=\"" + Html(function.name) + "\"><a href=\"#L" +
             std::to_string(function.line) + "\">" + Html(function.name) + "</a></td><td data-sort=\"" +
             std::to_string(function.line) + "\">" + std::to_string(function.line) + "</td><td class=\"" +
             (excluded ? "" : of.functionsEntered != 0 ? "high" : "low") + "\" data-sort=\"" +
             std::to_string(of.functionsEntered != 0 ? entries : 0) + "\">" + entered + "</td>" +
             CoverageCells(of.pathsCovered, of.paths) + "</tr>\n";
   }
-  page += "</tbody>\n</table>\n<h2>Source</h2>\n";
-  page += "<p class=\"legend\"><span class=\"mark taken\">taken &times;count</span><span class=\"mark missed\">never "
+  out += "</tbody>\n</table>\n<h2>Source</h2>\n";
+  out += "<p class=\"legend\"><span class=\"mark taken\">taken &times;count</span><span class=\"mark missed\">never "
           "taken</span><span class=\"mark excl\">excluded</span><span class=\"mark uncounted\">not counted</span></p>\n";
   if (!file.sourceRead)
-    page += "<p class=\"warning\">The source file " + Html(file.map.source) + " could not be read (" +
+    out += "<p class=\"warning\">The source file " + Html(file.map.source) + " could not be read (" +
             Html(file.sourceError) + "); the counted lines follow without their text.</p>\n";
 
   std::map<int, LineInfo> lines = FileLines(file, true);
@@ -239,40 +238,33 @@ std::string FilePage(const Coverage& coverage, const FileCoverage& file, std::in
     return SourceRow(file, line, text, info == lines.end() ? nullptr : &info->second,
                      extra == uncounted.end() ? NONE : extra->second);
   };
-  page += "<table class=\"source\">\n<thead><tr><th>Line</th><th>Count</th><th>Source</th><th>Outcomes</th></tr></thead>\n<tbody>\n";
+  out += "<table class=\"source\">\n<thead><tr><th>Line</th><th>Count</th><th>Source</th><th>Outcomes</th></tr></thead>\n<tbody>\n";
   int last = static_cast<int>(file.sourceLines.size());
-  for (int line = 1; line <= last; ++line) page += rowOf(line, &file.sourceLines[line - 1]);
+  for (int line = 1; line <= last; ++line) out += rowOf(line, &file.sourceLines[line - 1]);
   // Counted lines past the end of the text (or all of them, without it).
   std::map<int, bool> rest;
   for (const auto& [line, info] : lines)
     if (line > last) rest[line] = true;
   for (const auto& [line, probes] : uncounted)
     if (line > last) rest[line] = true;
-  for (const auto& [line, unused] : rest) page += rowOf(line, nullptr);
-  page += "</tbody>\n</table>\n";
-  return page + SORT_SCRIPT + "</body>\n</html>\n";
+  for (const auto& [line, unused] : rest) out += rowOf(line, nullptr);
+  out += "</tbody>\n</table>\n";
+  out += SORT_SCRIPT;
+  out += "</body>\n</html>\n";
 }
 
 }  // namespace
 
-bool PrepareHtmlDirectory(const std::string& dir, std::string* error) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec || !std::filesystem::is_directory(dir)) {
-    *error = dir + ": cannot create the HTML report directory: " + (ec ? ec.message() : "not a directory");
-    return false;
-  }
-  return true;
+std::vector<std::string> HtmlPageNames(const Coverage& coverage) {
+  std::vector<std::string> names{"index.html"};
+  for (std::size_t i = 0; i < coverage.files.size(); ++i) names.push_back(PageName(i, coverage.files[i].displayPath));
+  return names;
 }
 
-std::vector<std::pair<std::string, std::string>> HtmlReport(const Coverage& coverage, std::int64_t timestamp,
-                                                            const std::string& version) {
-  std::vector<std::pair<std::string, std::string>> pages;
-  pages.emplace_back("index.html", IndexPage(coverage, timestamp, version));
-  for (std::size_t i = 0; i < coverage.files.size(); ++i)
-    pages.emplace_back(PageName(i, coverage.files[i].displayPath),
-                       FilePage(coverage, coverage.files[i], timestamp, version));
-  return pages;
+void HtmlPage(const Coverage& coverage, std::size_t page, std::int64_t timestamp, const std::string& version,
+              ReportText& out) {
+  if (page == 0) out += IndexPage(coverage, timestamp, version);
+  else FilePage(coverage, coverage.files[page - 1], timestamp, version, out);
 }
 
 }  // namespace vrcov

@@ -6,18 +6,17 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "report/model.h"
+#include "report/report_files.h"
 
 namespace vrcov {
 
-/// Creates the report directory (and its parents) when absent.
-bool PrepareHtmlDirectory(const std::string& dir, std::string* error);
-
-/// The pages as (file name inside the directory, content), index.html first.
-std::vector<std::pair<std::string, std::string>> HtmlReport(const Coverage& coverage, std::int64_t timestamp,
-                                                            const std::string& version);
+/// The pages' file names inside the report directory, index.html first.
+std::vector<std::string> HtmlPageNames(const Coverage& coverage);
+/// Writes page number `page` of HtmlPageNames.
+void HtmlPage(const Coverage& coverage, std::size_t page, std::int64_t timestamp, const std::string& version,
+              ReportText& out);
 
 }  // namespace vrcov

@@ -19,8 +19,7 @@ std::string LcovName(const std::string& name, std::set<std::string>* used) {
 
 }  // namespace
 
-std::string LcovReport(const Coverage& coverage) {
-  std::string out;
+void LcovReport(const Coverage& coverage, ReportText& out) {
   for (const FileCoverage& file : coverage.files) {
     out += "TN:\nSF:" + file.displayPath + "\n";
     int found = 0, hit = 0;
@@ -71,7 +70,6 @@ std::string LcovReport(const Coverage& coverage) {
     }
     out += "LF:" + std::to_string(lines.size()) + "\nLH:" + std::to_string(linesHit) + "\nend_of_record\n";
   }
-  return out;
 }
 
 }  // namespace vrcov

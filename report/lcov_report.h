@@ -5,9 +5,10 @@
 #include <string>
 
 #include "report/model.h"
+#include "report/report_files.h"
 
 namespace vrcov {
 
-std::string LcovReport(const Coverage& coverage);
+void LcovReport(const Coverage& coverage, ReportText& out);
 
 }  // namespace vrcov

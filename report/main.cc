@@ -32,6 +32,40 @@ std::int64_t ReportTime() {
   return static_cast<std::int64_t>(std::time(nullptr));
 }
 
+// Every file the reports are made from: no report may take its place.
+std::vector<std::string> Inputs(const vrcov::Options& options, const vrcov::Coverage& coverage) {
+  std::vector<std::string> inputs = options.dataFiles;
+  for (const vrcov::FileCoverage& file : coverage.files) {
+    inputs.push_back(file.map.path);
+    if (file.sourceRead) inputs.push_back(file.map.source);
+  }
+  return inputs;
+}
+
+// All the reports asked for, or none.
+bool WriteReports(const vrcov::Options& options, const vrcov::Coverage& coverage, std::int64_t now,
+                  std::string* error) {
+  using namespace vrcov;
+  PendingFiles files;
+  files.Protect(Inputs(options, coverage));
+  if (!options.lcov.empty() &&
+      !files.Write(options.lcov, [&](ReportText& out) { LcovReport(coverage, out); }, error))
+    return false;
+  if (!options.cobertura.empty() &&
+      !files.Write(options.cobertura, [&](ReportText& out) { CoberturaReport(coverage, now, VRCOV_VERSION, out); },
+                   error))
+    return false;
+  if (!options.html.empty()) {
+    if (!files.MakeDirectory(options.html, error)) return false;
+    std::vector<std::string> pages = HtmlPageNames(coverage);
+    for (std::size_t i = 0; i < pages.size(); ++i)
+      if (!files.Write(options.html + "/" + pages[i],
+                       [&](ReportText& out) { HtmlPage(coverage, i, now, VRCOV_VERSION, out); }, error))
+        return false;
+  }
+  return files.Commit(error);
+}
+
 int Run(int argc, char** argv) {
   using namespace vrcov;
   Options options;
@@ -63,24 +97,14 @@ int Run(int argc, char** argv) {
     PrintError("the data files hold no counts (did the instrumented program run and end?)");
 
   std::int64_t now = ReportTime();
-  PendingFiles files;
-  if (!options.lcov.empty()) files.Add(options.lcov, LcovReport(coverage));
-  if (!options.cobertura.empty()) files.Add(options.cobertura, CoberturaReport(coverage, now, VRCOV_VERSION));
-  if (!options.html.empty()) {
-    if (!PrepareHtmlDirectory(options.html, &error)) {
-      PrintError(error);
-      return EXIT_INPUT_ERROR;
-    }
-    for (auto& [name, page] : HtmlReport(coverage, now, VRCOV_VERSION)) files.Add(options.html + "/" + name, page);
+  if (!WriteReports(options, coverage, now, &error)) {
+    PrintError(error);
+    return EXIT_INPUT_ERROR;
   }
   if (!options.quiet) {
     std::string text = TextReport(coverage);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
-  }
-  if (!files.Commit(&error)) {
-    PrintError(error);
-    return EXIT_INPUT_ERROR;
   }
 
   if (options.failUnderSet) {

@@ -1,57 +1,167 @@
 #include "report/report_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace vrcov {
 
-namespace {
+namespace fs = std::filesystem;
 
-bool WriteFile(const std::string& path, const std::string& content, std::string* reason) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    *reason = std::strerror(errno);
-    return false;
-  }
-  bool ok = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-  int savedErrno = errno;
-  if (std::fclose(file) != 0 && ok) {
-    ok = false;
-    savedErrno = errno;
-  }
-  if (!ok) *reason = std::strerror(savedErrno);
-  return ok;
+void ReportText::Drain() {
+  if (errno_ == 0 && !buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
+    errno_ = errno != 0 ? errno : EIO;
+  buffer_.clear();
 }
 
-}  // namespace
+PendingFiles::~PendingFiles() {
+  if (!committed_) GiveUp();
+}
+
+void PendingFiles::GiveUp() {
+  for (const File& file : files_) unlink(file.temporary.c_str());
+  files_.clear();
+  // Innermost first; a directory that holds something else stays.
+  for (auto dir = madeDirectories_.rbegin(); dir != madeDirectories_.rend(); ++dir) rmdir(dir->c_str());
+  madeDirectories_.clear();
+}
+
+bool PendingFiles::MakeDirectory(const std::string& dir, std::string* error) {
+  std::vector<std::string> absent;  // innermost first
+  std::error_code ec;
+  fs::path start = fs::absolute(dir, ec).lexically_normal();
+  if (!start.has_filename()) start = start.parent_path();  // "html/"
+  for (fs::path path = start; !path.empty(); path = path.parent_path()) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 || path == path.parent_path()) break;
+    absent.push_back(path.string());
+  }
+  for (auto path = absent.rbegin(); path != absent.rend(); ++path) {
+    if (mkdir(path->c_str(), 0777) != 0 && errno != EEXIST) {
+      *error = dir + ": cannot create the HTML report directory: " + std::strerror(errno);
+      return false;
+    }
+    madeDirectories_.push_back(*path);
+  }
+  struct stat info;
+  if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    *error = dir + ": cannot create the HTML report directory: not a directory";
+    return false;
+  }
+  return true;
+}
+
+// A report may not take the place of a directory, of an input or of another
+// report.
+bool PendingFiles::CheckTarget(const std::string& path, std::string* error) const {
+  struct stat target;
+  if (stat(path.c_str(), &target) != 0) {
+    std::error_code ec;
+    fs::path normal = fs::absolute(path, ec).lexically_normal();
+    for (const File& file : files_)
+      if (fs::absolute(file.path, ec).lexically_normal() == normal) {
+        *error = path + ": cannot write the report: two reports are to be written to it";
+        return false;
+      }
+    return true;
+  }
+  if (S_ISDIR(target.st_mode)) {
+    *error = path + ": cannot write the report: is a directory";
+    return false;
+  }
+  auto same = [&target](const std::string& other) {
+    struct stat info;
+    return stat(other.c_str(), &info) == 0 && info.st_dev == target.st_dev && info.st_ino == target.st_ino;
+  };
+  for (const std::string& input : inputs_)
+    if (same(input)) {
+      *error = path + ": cannot write the report: it is " + (input == path ? "" : input + ", ") +
+               "an input of this run";
+      return false;
+    }
+  for (const File& file : files_)
+    if (same(file.path)) {
+      *error = path + ": cannot write the report: two reports are to be written to it";
+      return false;
+    }
+  return true;
+}
+
+bool PendingFiles::Write(const std::string& path, const std::function<void(ReportText&)>& write, std::string* error) {
+  if (!CheckTarget(path, error)) return false;
+  // A file of that name that is left over is removed first; O_EXCL and
+  // O_NOFOLLOW never write through a link someone put there.
+  std::string temporary = path + ".tmp." + std::to_string(getpid());
+  unlink(temporary.c_str());
+  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  std::FILE* stream = fd < 0 ? nullptr : fdopen(fd, "wb");
+  if (stream == nullptr) {
+    *error = path + ": cannot write the report: " + std::strerror(errno);
+    if (fd >= 0) close(fd);
+    unlink(temporary.c_str());
+    return false;
+  }
+  files_.push_back({path, temporary});
+  ReportText text(stream);
+  write(text);
+  text.Drain();
+  if (std::fclose(stream) != 0 && text.errno_ == 0) text.errno_ = errno;
+  if (text.errno_ != 0) {
+    *error = path + ": cannot write the report: " + std::strerror(text.errno_);
+    return false;
+  }
+  return true;
+}
 
 bool PendingFiles::Commit(std::string* error) {
-  std::string suffix = ".tmp." + std::to_string(getpid());
-  std::vector<std::string> written;
-  auto removeWritten = [&written]() {
-    for (const std::string& path : written) std::remove(path.c_str());
+  // Before a file is put in place, its old contents get a second name, so
+  // that they can take its place again should a later file fail.  Where
+  // the file system has no hard links, a failure leaves the files before it
+  // in place.
+  struct Done {
+    std::string path;
+    bool existed = false;
+    std::string saved;  // empty: there was no old file, or it could not be kept
   };
-  for (const auto& [path, content] : files_) {
-    std::string temporary = path + suffix;
-    std::string reason;
-    if (!WriteFile(temporary, content, &reason)) {
-      std::remove(temporary.c_str());
-      removeWritten();
-      *error = path + ": cannot write the report: " + reason;
-      return false;
+  std::vector<Done> done;
+  std::string suffix = ".old." + std::to_string(getpid());
+  bool ok = true;
+  for (const File& file : files_) {
+    Done entry{file.path, false, ""};
+    struct stat old;
+    if ((entry.existed = lstat(file.path.c_str(), &old) == 0)) {
+      std::string saved = file.path + suffix;
+      unlink(saved.c_str());
+      if (link(file.path.c_str(), saved.c_str()) == 0) entry.saved = saved;
     }
-    written.push_back(temporary);
+    if (std::rename(file.temporary.c_str(), file.path.c_str()) != 0) {
+      *error = file.path + ": cannot write the report: " + std::strerror(errno);
+      if (!entry.saved.empty()) unlink(entry.saved.c_str());
+      ok = false;
+      break;
+    }
+    done.push_back(entry);
   }
-  for (std::size_t i = 0; i < files_.size(); ++i) {
-    if (std::rename(written[i].c_str(), files_[i].first.c_str()) != 0) {
-      *error = files_[i].first + ": cannot write the report: " + std::strerror(errno);
-      for (std::size_t j = i; j < written.size(); ++j) std::remove(written[j].c_str());
-      return false;
+  for (auto entry = done.rbegin(); entry != done.rend(); ++entry) {
+    if (ok) {
+      if (!entry->saved.empty()) unlink(entry->saved.c_str());
+    } else if (!entry->saved.empty()) {
+      std::rename(entry->saved.c_str(), entry->path.c_str());
+    } else if (!entry->existed) {
+      unlink(entry->path.c_str());
     }
   }
+  if (!ok) {
+    GiveUp();
+    return false;
+  }
+  files_.clear();
+  committed_ = true;
   return true;
 }
 

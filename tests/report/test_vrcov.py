@@ -657,6 +657,37 @@ class Errors(unittest.TestCase):
                 self.assertIn(message, result.stderr)
                 self.assertEqual(os.listdir(fx.path("r")), [])
 
+    def test_failing_report_changes_no_report_and_no_input(self):
+        # Old reports are in place; each run below fails on one of its
+        # reports, after others were made: the old ones stay as they were,
+        # no temporary file stays, the HTML directory it made goes again.
+        fx = Fixture(self)
+        data = fx.data()
+        os.makedirs(fx.path("r/dir"))
+        cases = [
+            (["--cobertura", "r/dir"], "r/dir: cannot write the report: is a directory"),
+            (["--cobertura", "nodir/c.xml"], "nodir/c.xml: cannot write the report: No such file or directory"),
+            (["--cobertura", "r/out.info"], "r/out.info: cannot write the report: two reports are to be written to it"),
+            (["--cobertura", "./r/../r/out.info"], "two reports are to be written to it"),
+        ] + [(["--cobertura", name], name + ": cannot write the report: it is " + fx.path(name) + ", an input of this run")
+             for name in ("run.data", "a.c", "a.c.inst.vrnmap")]
+        inputs = {name: read_file(fx.path(name)) for name in ("run.data", "a.c", "a.c.inst.vrnmap")}
+        for args, message in cases:
+            with self.subTest(args=args):
+                old = {"r/out.info": "old lcov\n", "r/html/index.html": "old index\n"}
+                for name, text in old.items():
+                    fx.write(name, text)
+                result = vrcov("--html", "r/html", "--lcov", "r/out.info", *args, "--html", "new/html", data,
+                               cwd=fx.dir)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn(message, result.stderr)
+                self.assertEqual(result.stdout, "")
+                self.assertEqual({name: read_file(fx.path(name)) for name in old}, old)
+                self.assertEqual(sorted(os.listdir(fx.path("r"))), ["dir", "html", "out.info"])
+                self.assertEqual(os.listdir(fx.path("r/html")), ["index.html"])
+                self.assertFalse(os.path.exists(fx.path("new")))
+                self.assertEqual({name: read_file(fx.path(name)) for name in inputs}, inputs)
+
     def test_help_names_every_option(self):
         result = vrcov("--help")
         self.assertEqual(result.returncode, 0)
