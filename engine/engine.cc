@@ -394,6 +394,13 @@ void Engine::EmitPendingCaseDecision(int token, std::string_view text) {
   if (!acts || state.switchStack.empty() || !state.switchStack.back().casePending) return;
 
   SwitchRecord& top = state.switchStack.back();
+  const bool directive = token == TOKEN_BLANK || (token >= TOKEN_PP_IF && token <= TOKEN_PP_ENDIF);
+  if (directive && top.labelsSpanDirectives) return;
+  if (token == TOKEN_BLANK && CaseLabelsGoOnPastDirectives(top)) {
+    top.labelsSpanDirectives = true;
+    return;
+  }
+  top.labelsSpanDirectives = false;
   top.casePending = false;
   ++state.ddpCounter;
   WriteProbeResult(probes.DecisionPath(top.caseLine, "Case", state.ddpCounter, top.caseCondition,

@@ -329,6 +329,10 @@ class Engine : public ScannerClient, public AliasCallClient {
   bool IsInitializedDeclaration(const DispatchedToken& token);
   void CloseSwitch(const DispatchedToken& token);
   void OpenSwitch(int depth, const std::string& selector, bool instrumented);
+  /// After the lead of a directive line among the labels of `group`: true
+  /// when more labels follow the directive lines and the group's first
+  /// statement stands where each of its labels leads (see switches.cc).
+  bool CaseLabelsGoOnPastDirectives(const SwitchRecord& group);
   /// Java: follows the top switch's last case group, token by token, for
   /// the break in front of an added default.
   void NoteJavaGroupToken(const DispatchedToken& token);

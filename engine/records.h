@@ -68,6 +68,12 @@ struct SwitchRecord {
   std::string selector;
   std::string caseCondition;
   int caseLine = 0;
+  // The labels of the pending group were looked over up to its first
+  // statement, and the directive lines among them leave the group whole.
+  bool labelsSpanDirectives = false;
+  // preprocessorStack's size at the switch keyword: the conditional blocks
+  // the switch stands in, which no group of its labels may leave.
+  int conditionalDepth = 0;
   // A Java switch with arrow labels (case X -> ...) is kept on the stack, so
   // that its labels and its '}' are known, but it gets no probe text.
   bool instrumented = true;

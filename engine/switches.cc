@@ -3,6 +3,7 @@
 // labels gets a "Case" decision before its first statement (written by
 // EmitPendingCaseDecision), and the default label, written or added, an
 // "Else-Case" decision.
+#include <algorithm>
 #include <string>
 
 #include "engine/engine.h"
@@ -67,7 +68,83 @@ void Engine::OpenSwitch(int depth, const std::string& selector, bool instrumente
   SwitchRecord record{false, false, depth, selector, std::string(), 0};
   record.instrumented = instrumented;
   record.parenDepth = scan.parenDepth;
+  record.conditionalDepth = static_cast<int>(state.preprocessorStack.size());
   state.switchStack.push_back(record);
+}
+
+// case ENOENT:
+// #ifdef ENOMEDIUM
+// case ENOMEDIUM:
+// #endif
+// case ESRCH:
+//     return ...;
+// One group of labels, whatever directive lines stand between them: its
+// decision goes before its first statement, once, where every label leads
+// and no code of the group's own lies in front of a label.  That holds when
+// the statement stands outside each conditional block begun among the
+// labels (the lowest nesting reached since the group's start, counting
+// #else and #elif as the end of one clause and the start of another), and
+// the labels stay inside the blocks the switch itself stands in.  Anything
+// else keeps the decision in front of the directive, where it is always
+// compiled: a statement inside a block begun among the labels, an #include
+// (which may bring labels and statements of its own), an alias label, the
+// end of the input.
+bool Engine::CaseLabelsGoOnPastDirectives(const SwitchRecord& group) {
+  const std::string indent = scan.lineIndent;
+  bool labelsFollow = false;
+  bool whole = false;
+  {
+    Lookahead ahead(*this);
+    std::string text;
+    int level = 0;
+    int lowest = 0;
+    bool inLabel = false;
+    for (bool reading = true; reading;) {
+      int code = reader.NextToken(text);
+      ahead.text += text;
+      switch (code) {
+        case TOKEN_END:
+        case TOKEN_ALIAS_CASE:
+          reading = false;
+          break;
+        case TOKEN_PP_IF:
+          ++level;
+          break;
+        case TOKEN_PP_ELSE:
+        case TOKEN_PP_ELIF:
+          lowest = std::min(lowest, level - 1);
+          break;
+        case TOKEN_PP_ENDIF:
+          --level;
+          lowest = std::min(lowest, level);
+          break;
+        case TOKEN_DIRECTIVE:
+          if (text.rfind("include", 0) == 0 || text.rfind("import", 0) == 0) reading = false;
+          break;
+        case TOKEN_BLANK:
+          break;
+        case TOKEN_CASE:
+        case TOKEN_DEFAULT:
+          inLabel = true;
+          labelsFollow = true;
+          break;
+        case ':':
+          inLabel = false;
+          break;
+        default:
+          if (inLabel) break;
+          whole = level == lowest &&
+                  static_cast<int>(state.preprocessorStack.size()) + lowest >= group.conditionalDepth;
+          reading = false;
+          break;
+      }
+    }
+  }
+  // The look-ahead began after the directive's lead: the scanner reads the
+  // directive's word again as such.
+  scan.directiveState = true;
+  scan.lineIndent = indent;
+  return labelsFollow && whole;
 }
 
 // SELECT(selector) {       SELECT_BLOCK(selector)      (alias calls)

@@ -94,6 +94,14 @@ C_GUARDS = expect("guards.c", [{
     "fn main entry": 1, "rmain return": 1}]) | {("guards.c", "sign", "return"): [1, 1]}
 
 
+# kind() sees ENOENT, ESRCH, EAGAIN, EINTR and ESRCH: the group of ENOENT,
+# ENOMEDIUM and ESRCH three times, EAGAIN once, the default once.
+C_CASE_SPLIT = expect("split.c", [{
+    "fn kind entry": 5, "missing case": 3, "r_missing return": 3, "again case": 1, "r_again return": 1,
+    "other default": 1, "r_other return": 1,
+    "fn main entry": 1, "loop for-true": 5, "loop for-false": 1, "r_main return": 1}])
+
+
 # name, folder, language, units, compilers, dialects, mode, runs (arguments, input), expected counts
 CASES = [
     ("c_paths", "c_paths", "C", ["paths.c"], ["gcc", "clang"], C_STDS, "count", C_PATHS_ARGS,
@@ -117,6 +125,9 @@ CASES = [
     ("c_probe", "c_probe", "C", ["probe.c"], ["gcc", "clang"], C_STDS, "count", [([], "")],
      expect("probe.c", [{"fn main entry": 1, "never if-false": 1, "r_main return": 1}])),
     # Guards whose statement and a return share their line.
+    # -Wextra's -Wimplicit-fallthrough: no counter between the labels.
+    ("c_case_split", "c_case_split", "C", ["split.c"], ["gcc", "clang"], ["c99", "c11"], "count", [([], "")],
+     C_CASE_SPLIT),
     ("c_guards", "c_guards", "C", ["guards.c"], ["gcc", "clang"], ["c89", "c11"], "count", [([], "")], C_GUARDS),
     ("c_guards_as_cxx", "c_guards", "C++", ["guards.c"], ["g++ -x c++"], ["c++17"], "count", [([], "")],
      C_GUARDS),
