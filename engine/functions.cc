@@ -19,11 +19,17 @@ bool IsNameStart(char c) {
 }
 
 // a, b     the parameters of an old-style C definition: names and commas.
+// A type keyword is no parameter's name:  int f(void) ATTRIBUTE;
 bool IsNameList(std::string_view parameters) {
+  static constexpr std::string_view kTypeWords[] = {"void",  "int",    "char",     "short",  "long",  "float",
+                                                    "double", "signed", "unsigned", "_Bool", "const", "volatile"};
   for (std::string_view rest = parameters;;) {
     std::size_t comma = rest.find(',');
     std::string name = Trim(rest.substr(0, comma), " \t\n");
     if (name.empty() || !IsNameStart(name[0])) return false;
+    for (std::string_view word : kTypeWords) {
+      if (name == word) return false;
+    }
     for (char c : name) {
       if (!IsNameStart(c) && !(c >= '0' && c <= '9')) return false;
     }
@@ -122,7 +128,7 @@ void Engine::HandleFunctionHead(const DispatchedToken& token) {
   std::string braceText;
   bool onlyBlanks = true;
   next = ReadFunctionHeadTail(headTail, braceText, language != LANGUAGE_JAVA,
-                              language == LANGUAGE_C && IsNameList(parameters), onlyBlanks);
+                              language == LANGUAGE_C && IsNameList(StripComments(parameters)), onlyBlanks);
   std::string text = token.text + nameRest + "(" + parameters + ")" + headTail;
   if (next == TOKEN_END && onlyBlanks) {
     // A macro invocation at the end of the file:  TYPES(DEFINE_FLAG) #endif
@@ -382,7 +388,8 @@ int Engine::ReadOperatorSymbol(std::string& out, std::string& tokenBuffer) {
 // C parameter declarations, an initializer list, const, throw(...), throws.
 int Engine::ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer) {
   bool onlyBlanks = true;
-  return ReadFunctionHeadTail(out, tokenBuffer, false, false, onlyBlanks);
+  // The parameters are inside the alias call, unseen: in C they may be names.
+  return ReadFunctionHeadTail(out, tokenBuffer, false, language == LANGUAGE_C, onlyBlanks);
 }
 
 // The first token after the parameter list begins a new declaration when it
@@ -479,11 +486,18 @@ bool Engine::OpensTypeOrScope(int token, const std::string& text, bool oldStyleL
 
 // Reads on in `peek` from the token `code`: true when a '(' or '{' comes
 // before a ';' or the end of input (old-style parameter declarations reach
-// the ';' first).
+// the ';' first).  A '(' before a '*' opens a declaration's declarator:
+//   int (*cb)();
 bool Engine::ReachesParenOrBrace(Lookahead& peek, int code) {
   std::string tokenText;
   for (;;) {
-    if (code == '(' || code == '{') return true;
+    if (code == '(') {
+      std::string blanks;
+      code = reader.SkipWhiteSpace(blanks, tokenText);
+      peek.text += blanks + tokenText;
+      return code != '*';
+    }
+    if (code == '{') return true;
     if (code == ';' || code == TOKEN_END) return false;
     code = reader.NextToken(tokenText);
     peek.text += tokenText;
@@ -506,7 +520,9 @@ int Engine::ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer, boo
   tail.Keep();
   std::string_view stopSet = language == LANGUAGE_C ? "}" : ";}";
   bool first = true;
-  bool declarationsPossible = language == LANGUAGE_C;
+  // Only after a list of names:  void f(void) __attribute__((weak));
+  // ends at its ';', and the next function keeps its own name.
+  bool declarationsPossible = oldStyleList;
   // C++20:  void f(T t) requires requires { t.g(); } { ... }  The braces
   // after "requires", or after "requires ( parameters )", hold a
   // requires-expression, not the body.
@@ -522,14 +538,20 @@ int Engine::ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer, boo
   // A directive line was read: an indented line after it may continue a
   // parameter list of another branch (#else  int b) {).
   bool afterDirective = false;
+  // The first token, and each after an old-style declaration's ';', may
+  // begin the next declaration:
+  //   void f(a) WEAK;
+  //   int g(int x) {
+  bool nextMayDeclare = true;
   int token;
   for (;;) {
     token = reader.NextToken(tokenBuffer);
     if (token == TOKEN_END) break;
     if (token == TOKEN_DIRECTIVE || (token >= TOKEN_PP_IF && token <= TOKEN_PP_ENDIF)) afterDirective = true;
-    if (onlyBlanks && token != TOKEN_BLANK && token != TOKEN_DIRECTIVE &&
+    if (nextMayDeclare && token != TOKEN_BLANK && token != TOKEN_DIRECTIVE &&
         (token < TOKEN_PP_IF || token > TOKEN_PP_ENDIF)) {
       onlyBlanks = false;
+      nextMayDeclare = false;
       if (newDeclarations && StandsAtLineStart(out, token, afterDirective) &&
           StartsDeclaration(token, tokenBuffer, oldStyleList)) {
         reader.RollBack(tokenBuffer);
@@ -567,7 +589,7 @@ int Engine::ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer, boo
       arrow = token == '-';
       // Old-style parameter declarations begin with a type name; a tail that
       // begins otherwise ends at its ';':  void (*f(int))(void);
-      declarationsPossible = !tokenBuffer.empty() && IsNameStart(tokenBuffer[0]);
+      declarationsPossible = oldStyleList && !tokenBuffer.empty() && IsNameStart(tokenBuffer[0]);
     } else if (token != TOKEN_BLANK && token != TOKEN_DIRECTIVE && (token < TOKEN_PP_IF || token > TOKEN_PP_ENDIF)) {
       // After a '-' right after the parentheses only the '>' of a trailing
       // return type; after ')' right after them, the parameters or the
@@ -582,6 +604,7 @@ int Engine::ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer, boo
       }
     }
     if (token == ';' && !declarationsPossible) break;
+    if (token == ';') nextMayDeclare = true;
     if (token != TOKEN_BLANK) afterRequires = language == LANGUAGE_CPP && tokenBuffer == "requires";
     if (token != TOKEN_DIRECTIVE) out += tokenBuffer;
     if (token == '(' && language != LANGUAGE_JAVA) {

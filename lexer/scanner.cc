@@ -139,6 +139,7 @@ void Scanner::SetInput(InputSource* input) {
   window_.clear();
   position_ = 0;
   inputEnded_ = false;
+  atInputStart_ = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -276,6 +277,15 @@ int Scanner::SingleByte(int c) {
 }
 
 int Scanner::ScanNormal() {
+  if (atInputStart_) {
+    atInputStart_ = false;
+    // A UTF-8 byte order mark is a blank of its own, so that it stays the
+    // copy's first bytes and the first token keeps its code:  <BOM>package p;
+    if (Peek(0) == 0xEF && Peek(1) == 0xBB && Peek(2) == 0xBF) {
+      Take(3);
+      return TOKEN_BLANK;
+    }
+  }
   for (;;) {
     int c = Peek(0);
     if (c < 0) return EndOfInput();

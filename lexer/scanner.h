@@ -68,6 +68,7 @@ class Scanner {
   ScannerClient* client() const { return client_; }
 
   /// Makes `input` the scanner's input; the scan restarts on its first byte.
+  /// A UTF-8 byte order mark there is returned as a blank token.
   /// Unread and pushed-back characters of an earlier input are dropped.
   void SetInput(InputSource* input);
 
@@ -142,6 +143,7 @@ class Scanner {
   std::string window_;
   std::size_t position_ = 0;
   bool inputEnded_ = false;   // the source reported its end (newline added)
+  bool atInputStart_ = false;  // nothing has been scanned since SetInput
   // The last token's text: a view into `window_`, or into `leadText_` for a
   // directive lead (gathered around the characters given back).
   std::string_view text_;

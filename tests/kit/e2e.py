@@ -124,6 +124,11 @@ CASES = [
     # library functions and its macros stand before the runtime.
     ("c_probe", "c_probe", "C", ["probe.c"], ["gcc", "clang"], C_STDS, "count", [([], "")],
      expect("probe.c", [{"fn main entry": 1, "never if-false": 1, "r_main return": 1}])),
+    # twice(1) and twice(3); the counts written by vrn_write_counts before
+    # the return and those written at exit add up.
+    ("c_bom", "c_bom", "C", ["bom.c"], ["gcc", "clang"], ["c89", "c11"], "count", [([], "")],
+     expect("bom.c", [{"fn twice entry": 2, "big if-true": 1, "big if-false": 1, "rbig return": 1,
+                        "rsmall return": 1, "fn main entry": 1, "weak if-true": 1, "rmain return": 1}])),
     # Guards whose statement and a return share their line.
     # -Wextra's -Wimplicit-fallthrough: no counter between the labels.
     ("c_case_split", "c_case_split", "C", ["split.c"], ["gcc", "clang"], ["c99", "c11"], "count", [([], "")],

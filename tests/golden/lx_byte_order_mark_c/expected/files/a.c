@@ -1,0 +1,2 @@
+﻿#include <stdio.h>
+int f(void) { return 0; }

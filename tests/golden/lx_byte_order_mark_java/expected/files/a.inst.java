@@ -1,0 +1,10 @@
+﻿package a;
+
+
+[FB]
+class A {
+[CB]
+[CE]
+}
+
+[FiE]
