@@ -1,6 +1,8 @@
 #include "report/model.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -83,9 +85,46 @@ std::string DisplayPath(const std::string& source, const std::string& root) {
   return relative.empty() ? source : relative.string();
 }
 
-void ReadSource(FileCoverage* file, std::vector<std::string>* notes) {
+// Sources are read only beneath the directory they are trusted in: --root
+// when given, else the current directory.  A map can name any path, and
+// reports are made from maps that others wrote; a source elsewhere is not
+// read, so that no report shows a file the map's writer chose.  The test is
+// made on the real path (links followed), and that path is what is read.
+struct SourceRoot {
+  std::string real;         // the directory's real path
+  std::string description;  // for messages
+};
+
+SourceRoot MakeSourceRoot(const std::string& root) {
+  std::error_code ec;
+  std::string directory = root.empty() ? fs::current_path(ec).string() : root;
+  fs::path real = fs::canonical(directory, ec);
+  if (ec) real = fs::absolute(directory, ec).lexically_normal();
+  return {real.string(), root.empty() ? "the current directory " + real.string() + " (--root DIR reads the sources under DIR)"
+                                      : "--root " + root};
+}
+
+bool Beneath(const std::string& path, const std::string& directory) {
+  if (directory == "/") return true;
+  return path.compare(0, directory.size(), directory) == 0 &&
+         (path.size() == directory.size() || path[directory.size()] == '/');
+}
+
+void ReadSource(FileCoverage* file, const SourceRoot& root, std::vector<std::string>* notes) {
+  std::error_code ec;
+  fs::path real = fs::canonical(file->map.source, ec);
+  if (ec) {
+    file->sourceError = ec.value() == ENOENT ? std::strerror(ENOENT) : ec.message();
+    return;
+  }
+  if (!Beneath(real.string(), root.real)) {
+    file->sourceError = "it lies outside " + root.description;
+    notes->push_back(file->map.source + ": the source is not read: it lies outside " + root.description +
+                     "; the reports give its counts without its text and without its exclusion markers");
+    return;
+  }
   std::string text, reason;
-  if (!ReadWholeFile(file->map.source, &text, &reason)) {
+  if (!ReadWholeFile(real.string(), &text, &reason)) {
     file->sourceError = reason;
     return;
   }
@@ -192,18 +231,19 @@ bool AddMapsThatNeverRan(const std::vector<std::string>& dirMaps, FilesByIdentit
 }
 
 // Indexes the probes, names the file for the reports, reads its source.
-void CompleteFile(FileCoverage* file, const std::string& root, std::vector<std::string>* notes) {
+void CompleteFile(FileCoverage* file, const std::string& root, const SourceRoot& sourceRoot,
+                  std::vector<std::string>* notes) {
   file->probesOf.assign(file->map.functions.size() + 1, {});
   for (std::size_t i = 0; i < file->map.probes.size(); ++i)
     file->probesOf[file->map.probes[i].function + 1].push_back(static_cast<int>(i));
   file->displayPath = DisplayPath(file->map.source, root);
-  ReadSource(file, notes);
+  ReadSource(file, sourceRoot, notes);
 }
 
 // One source, one instrumentation: counts of two would be mixed.  Maps
 // without counts give way to the one with counts.
-bool KeepOnePerSource(FilesByIdentity* files, Coverage* coverage, std::vector<std::string>* notes,
-                      std::string* error) {
+bool KeepOnePerSource(FilesByIdentity* files, const SourceRoot& sourceRoot, Coverage* coverage,
+                      std::vector<std::string>* notes, std::string* error) {
   std::map<std::string, std::vector<FileCoverage*>> bySource;
   for (auto& [identity, file] : *files) bySource[file.map.source].push_back(&file);
   for (auto& [source, group] : bySource) {
@@ -222,7 +262,7 @@ bool KeepOnePerSource(FilesByIdentity* files, Coverage* coverage, std::vector<st
     for (FileCoverage* file : group)
       if (file != kept)
         notes->push_back(file->map.path + ": skipped: the map " + kept->map.path + " of the same source is used");
-    CompleteFile(kept, coverage->root, notes);
+    CompleteFile(kept, coverage->root, sourceRoot, notes);
     coverage->files.push_back(std::move(*kept));
   }
   std::sort(coverage->files.begin(), coverage->files.end(),
@@ -246,7 +286,7 @@ bool LoadCoverage(const LoadRequest& request, Coverage* coverage, std::vector<st
     if (!AttachMap(entry, byName, !request.mapDirs.empty(), &files, error)) return false;
   if (!AddMapsThatNeverRan(dirMaps, &files, error)) return false;
   coverage->root = AbsoluteRoot(request.root);
-  return KeepOnePerSource(&files, coverage, notes, error);
+  return KeepOnePerSource(&files, MakeSourceRoot(request.root), coverage, notes, error);
 }
 
 void Figures::Add(const Figures& other) {

@@ -105,7 +105,9 @@ Options:
   --cobertura FILE     also write a Cobertura XML report
   --html DIR           also write an HTML report: DIR/index.html and one page
                        per source file (DIR is created when absent)
-  --root DIR           show source paths relative to DIR in every report
+  --root DIR           show source paths relative to DIR in every report, and
+                       read only the sources beneath DIR (without --root:
+                       only those beneath the current directory)
   --maps DIR           also read every *.vrnmap under DIR, so that files that
                        never ran show with zero counts; a map a record names
                        that does not exist is looked for by name under DIR

@@ -329,7 +329,7 @@ class Text(unittest.TestCase):
 
     def test_quiet_prints_nothing_but_writes_reports(self):
         fx = Fixture(self)
-        result = vrcov("--quiet", "--lcov", fx.path("out.info"), fx.data())
+        result = vrcov("--quiet", "--lcov", fx.path("out.info"), fx.data(), cwd=fx.dir)
         self.assertEqual((result.returncode, result.stdout, result.stderr), (0, "", ""))
         self.assertTrue(os.path.exists(fx.path("out.info")))
 
@@ -583,7 +583,7 @@ class Errors(unittest.TestCase):
                 self.check_refused(fx, [data], data + ":2: cannot read the map " + path + ": " + reason)
             with self.subTest(source=path):
                 fx.write("a.c.inst.vrnmap", map_text(path))
-                result = vrcov("--html", fx.path("h"), fx.data())
+                result = vrcov("--root", "/", "--html", fx.path("h"), fx.data())
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertIn("The source file %s could not be read (%s)" % (path, reason),
                               read_file(fx.path("h/f1-zero.html" if path == "/dev/zero" else "h/f1-" +
@@ -702,6 +702,10 @@ def visible_text(html):
     return " ".join(text.split())
 
 
+def html_escape(text):
+    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+
+
 def make_html_report(test, fx):
     out = fx.path("html")
     result = vrcov("--root", fx.dir, "--html", out, fx.data())
@@ -724,6 +728,49 @@ class Html(unittest.TestCase):
         self.assertIn('<td class="count" title="1 of 2 paths missed">1</td>', row)
         self.assertRegex(page, r'<tr class="missed" id="L17">.*function not entered: unused')
         self.assertRegex(page, r'<tr id="L6">')
+
+    def test_sources_are_read_only_beneath_the_root(self):
+        # The map names a file elsewhere (directly, or through a link inside
+        # the root): its text is in no report, its markers apply nowhere.
+        fx = Fixture(self)
+        elsewhere = tempfile.mkdtemp(prefix="vrcov-elsewhere-")
+        self.addCleanup(shutil.rmtree, elsewhere, True)
+        secret = os.path.join(elsewhere, "secret.c")
+        with open(secret, "w") as f:
+            f.write("\n".join(line + " // SECRET LCOV_EXCL_LINE" for line in SOURCE) + "\n")
+        os.symlink(secret, fx.path("link.c"))
+        parent = os.path.dirname(fx.dir)
+        read = True
+        cases = [
+            # source, --root, cwd, read
+            (fx.source, ["--root", fx.dir], "/", read),
+            (fx.source, [], fx.dir, read),
+            (fx.source, [], parent, read),
+            (secret, ["--root", "/"], fx.dir, read),
+            (secret, ["--root", fx.dir], fx.dir, "--root " + fx.dir),
+            (fx.path("link.c"), ["--root", fx.dir], fx.dir, "--root " + fx.dir),
+            (secret, [], fx.dir, "the current directory " + os.path.realpath(fx.dir) +
+             " (--root DIR reads the sources under DIR)"),
+            (fx.source, [], elsewhere, "the current directory " + os.path.realpath(elsewhere)),
+        ]
+        for source, root, cwd, outcome in cases:
+            with self.subTest(source=source, root=root, cwd=cwd):
+                fx.write("a.c.inst.vrnmap", map_text(source))
+                shutil.rmtree(fx.path("h"), True)
+                result = vrcov(*root, "--html", fx.path("h"), "--lcov", fx.path("o.info"), fx.data(), cwd=cwd)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                page = "".join(read_file(os.path.join(fx.path("h"), p)) for p in os.listdir(fx.path("h")))
+                if outcome is read:
+                    self.assertIn("while (i &lt; 3)", page)
+                    self.assertEqual(result.stderr, "")
+                    continue
+                self.assertNotIn("SECRET", page)
+                self.assertNotIn("while (i &lt; 3)", page)
+                self.assertIn("could not be read (it lies outside " + html_escape(outcome), page)
+                self.assertIn(source + ": the source is not read: it lies outside " + outcome, result.stderr)
+                self.assertIn("without its exclusion markers", result.stderr)
+                # Every path counts: the markers of the file elsewhere exclude nothing.
+                self.assertEqual(columns(result.stdout, "TOTAL"), ["2/3", "8/14", "57.1%", "0"])
 
     def test_missing_source_is_said_and_counts_still_listed(self):
         fx = Fixture(self)
