@@ -139,40 +139,61 @@ bool MapParser::CheckCounters(std::size_t endIndex) {
   return true;
 }
 
+// The identity the map's records give: the checksums of the source's
+// digest, the language, the mode, the source's file name and the record
+// lines, as bytes.
+std::string IdentityOf(const CoverageMap& map, std::string_view escapedSource, std::string_view records) {
+  std::string_view name = escapedSource.substr(escapedSource.rfind('/') + 1);
+  Checksums sums;
+  sums.Add(map.digest + "\n" + map.language + "\n" + map.mode + "\n");
+  sums.Add(name);
+  sums.Add("\n");
+  sums.Add(records);
+  return sums.Hex();
+}
+
 bool MapParser::Parse(std::string_view text) {
   auto lines = SplitLines(text);
   if (lines.empty()) {
     *error_ = path_ + ": empty file, not a vrcov map";
     return false;
   }
-  if (lines[0] != "vrcov-map\t1") {
+  if (lines[0] != "vrcov-map\t2") {
+    if (lines[0] == "vrcov-map\t1")
+      return Fail(0, "a map of an earlier vrinst (format 1, which holds no digest of the source): instrument the "
+                     "file again");
     if (lines[0].substr(0, 10) == "vrcov-map\t") return Fail(0, "unsupported map version '" + std::string(lines[0].substr(10)) + "'");
-    *error_ = path_ + ": not a vrcov map (its first line is not 'vrcov-map<TAB>1')";
+    *error_ = path_ + ": not a vrcov map (its first line is not 'vrcov-map<TAB>2')";
     return false;
   }
-  static const char* const HEADERS[] = {"identity", "key", "source", "copy", "date", "language", "mode", "counters"};
+  static const char* const HEADERS[] = {"identity", "key",  "source",   "digest", "copy",
+                                        "date",     "language", "mode", "counters"};
+  constexpr std::size_t HEADER_COUNT = sizeof HEADERS / sizeof HEADERS[0];
   std::string counters;
-  std::string* values[] = {&map_->identity, &map_->key,      &map_->source, &map_->copy,
+  std::string* values[] = {&map_->identity, &map_->key,      &map_->source, &map_->digest, &map_->copy,
                            &map_->date,     &map_->language, &map_->mode,   &counters};
-  for (std::size_t h = 0; h < 8; ++h) {
+  for (std::size_t h = 0; h < HEADER_COUNT; ++h) {
     std::size_t index = h + 1;
     if (index >= lines.size()) return Fail(lines.size() - 1, "truncated: the header ends early");
     if (!Header(index, lines[index], HEADERS[h], values[h])) return false;
   }
   if (!IsIdentity(map_->identity)) return Fail(1, "the identity is not 16 lowercase hex digits");
+  if (map_->digest != "-" && !IsIdentity(map_->digest))
+    return Fail(4, "the source's digest is neither 16 lowercase hex digits nor '-'");
   if (map_->language != "C" && map_->language != "C++" && map_->language != "Java")
-    return Fail(6, "unknown language '" + map_->language + "'");
-  if (!IsMode(map_->mode)) return Fail(7, "unknown mode '" + map_->mode + "' (count, atomic or flag)");
+    return Fail(7, "unknown language '" + map_->language + "'");
+  if (!IsMode(map_->mode)) return Fail(8, "unknown mode '" + map_->mode + "' (count, atomic or flag)");
   long long n;
-  if (!ParseInt(counters, false, &n) || n > 1 << 30) return Fail(8, "bad counter count '" + counters + "'");
+  if (!ParseInt(counters, false, &n) || n > 1 << 30) return Fail(9, "bad counter count '" + counters + "'");
   // Each counter has a probe record of its own: the count is bounded by the
   // lines that follow, and so is all that is allocated for it.
-  if (static_cast<std::size_t>(n) > lines.size() - 9)
-    return Fail(8, "the map announces " + counters + " counters, but only " + std::to_string(lines.size() - 9) +
+  if (static_cast<std::size_t>(n) > lines.size() - 10)
+    return Fail(9, "the map announces " + counters + " counters, but only " + std::to_string(lines.size() - 10) +
                        " records follow (each counter has a probe record)");
   map_->counters = static_cast<int>(n);
 
-  for (std::size_t index = 9; index < lines.size(); ++index) {
+  const std::size_t firstRecord = HEADER_COUNT + 1;
+  for (std::size_t index = firstRecord; index < lines.size(); ++index) {
     auto fields = SplitFields(lines[index]);
     if (fields[0] == "function") {
       if (!FunctionRecord(index, fields)) return false;
@@ -181,7 +202,19 @@ bool MapParser::Parse(std::string_view text) {
     } else if (fields[0] == "end") {
       if (!EndRecord(index, fields)) return false;
       if (index + 1 != lines.size()) return Fail(index + 1, "text after the end record");
-      return CheckCounters(index);
+      if (!CheckCounters(index)) return false;
+      // Lines are views into the text: the records are the bytes between
+      // the header and the end record.
+      std::size_t from = static_cast<std::size_t>(lines[firstRecord - 1].data() - text.data()) +
+                         lines[firstRecord - 1].size() + 1;
+      std::size_t to = static_cast<std::size_t>(lines[index].data() - text.data());
+      std::string computed = IdentityOf(*map_, SplitFields(lines[3])[1], text.substr(from, to - from));
+      if (computed != map_->identity) {
+        *error_ = path_ + ": corrupt: the map's records give the identity " + computed + ", its header says " +
+                  map_->identity + " (the map was changed after it was written)";
+        return false;
+      }
+      return true;
     } else {
       return Fail(index, "unknown record '" + std::string(fields[0]) + "'");
     }
@@ -246,6 +279,12 @@ std::string KindTakenSpelling(Kind kind, const std::string& text) {
 }
 
 bool IsMode(std::string_view word) { return word == "count" || word == "atomic" || word == "flag"; }
+
+std::string SourceDigest(std::string_view bytes) {
+  Checksums sums;
+  sums.Add(bytes);
+  return sums.Hex();
+}
 
 bool ReadMap(const std::string& path, const std::string& namedBy, CoverageMap* map, std::string* error) {
   std::string text, reason;

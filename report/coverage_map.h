@@ -44,6 +44,7 @@ struct CoverageMap {
   std::string identity;
   std::string key;
   std::string source;
+  std::string digest;  // of the source's bytes when instrumented; "-": unknown
   std::string copy;
   std::string date;
   std::string language;
@@ -56,7 +57,10 @@ struct CoverageMap {
 /// True for "count", "atomic" and "flag".
 bool IsMode(std::string_view word);
 
-/// Reads and checks a whole map.  On failure `error` reads
+/// The digest of a source's bytes, as a map's `digest` record holds it.
+std::string SourceDigest(std::string_view bytes);
+
+/// Reads and checks a whole map, also against its identity.  On failure `error` reads
 /// "<path>:<line>: <what is wrong>" (or "<path>: ..." for the whole file);
 /// `namedBy`, when not empty, is the "<data file>:<line>" of the record that
 /// named the map, and the message names it too.

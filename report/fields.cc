@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -93,7 +94,48 @@ std::string NotRegularReason(mode_t mode) {
   return "is not a regular file";
 }
 
+// CRC-32 (the polynomial of zlib and Tcl's zlib crc32), a table per byte.
+std::array<std::uint32_t, 256> MakeCrcTable() {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}
+
 }  // namespace
+
+void Checksums::Add(std::string_view bytes) {
+  static const std::array<std::uint32_t, 256> TABLE = MakeCrcTable();
+  std::uint32_t crc = ~crc_;
+  std::uint32_t a = adler_ & 0xFFFF, b = adler_ >> 16;
+  constexpr std::uint32_t MOD = 65521;
+  std::size_t sinceModulo = 0;
+  for (char c : bytes) {
+    auto byte = static_cast<unsigned char>(c);
+    crc = TABLE[(crc ^ byte) & 0xFF] ^ (crc >> 8);
+    a += byte;
+    b += a;
+    // 5552 bytes are the most that keep b within 32 bits.
+    if (++sinceModulo == 5552) {
+      a %= MOD;
+      b %= MOD;
+      sinceModulo = 0;
+    }
+  }
+  crc_ = ~crc;
+  adler_ = ((b % MOD) << 16) | (a % MOD);
+}
+
+std::string Checksums::Hex() const {
+  static const char DIGITS[] = "0123456789abcdef";
+  std::string hex(16, '0');
+  std::uint64_t value = (static_cast<std::uint64_t>(crc_) << 32) | adler_;
+  for (int i = 15; i >= 0; --i, value >>= 4) hex[static_cast<std::size_t>(i)] = DIGITS[value & 15];
+  return hex;
+}
 
 // Only a regular file is read, and no more of it than its size when it was
 // opened: a device, a FIFO or a file that grows meanwhile can neither hang

@@ -21,6 +21,18 @@ bool ParseInt(std::string_view field, bool allowNegative, long long* out);
 bool ParseUnsigned(std::string_view field, std::uint64_t* out);
 /// True for exactly 16 lowercase hex digits.
 bool IsIdentity(std::string_view field);
+/// The checksums of the coverage files' identities and digests: CRC-32 and
+/// Adler-32 of bytes, added piece by piece, read as 16 lowercase hex digits.
+class Checksums {
+ public:
+  void Add(std::string_view bytes);
+  std::string Hex() const;
+
+ private:
+  std::uint32_t crc_ = 0;
+  std::uint32_t adler_ = 1;
+};
+
 /// Reads a whole regular file (never more than its size when it was
 /// opened); false with the reason in `error`, also for a directory, a FIFO
 /// or a device.

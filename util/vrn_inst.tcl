@@ -68,7 +68,6 @@ set vrn(pbuf) [string range x 1 0]   ;# probe records not yet in a file
 set vrn(bufn) 0         ;# records in the two
 set vrn_fch ""          ;# channel of the function records, opened at the first spill
 set vrn_pch ""          ;# channel of the probe records, opened at the first spill
-set vrn_spillascii 1    ;# 1 while every record spilled is ASCII
 set vrn(held) 0         ;# 1 while probe records are held back in vrn_pending
 set vrn_pending {}      ;# the held records, the first one numbered vrn_pendfirst
 set vrn_pendfirst 0
@@ -160,18 +159,13 @@ proc vrn_open_records {} {
     }
 }
 
-# Moves the collected records to their files, and notes whether they are
-# all ASCII (each character one byte): the map's checksums can then be
-# taken over the files' bytes.
+# Moves the collected records to their files, as the bytes the map will
+# hold (UTF-8).
 proc vrn_spill {} {
-    global vrn vrn_fch vrn_pch vrn_spillascii
+    global vrn vrn_fch vrn_pch
     if {$vrn_pch eq ""} { vrn_open_records }
     foreach ch [list $vrn_fch $vrn_pch] text [list $vrn(fbuf) $vrn(pbuf)] {
-        # (The text's own bytes may hold a byte that is no UTF-8: only the
-        # encoded form tells.)
-        set bytes [encoding convertto utf-8 $text]
-        if {[string length $bytes] != [string length $text]} { set vrn_spillascii 0 }
-        puts -nonewline $ch $bytes
+        puts -nonewline $ch [encoding convertto utf-8 $text]
     }
     set vrn(fbuf) [string range x 1 0]
     set vrn(pbuf) [string range x 1 0]
@@ -289,6 +283,26 @@ proc FileBeginning {} {
     return [${gen}_file_beginning $vrn(key) $vrn(mode)]
 }
 
+# The digest of the source's bytes, in the map's own form: its CRC-32 and
+# Adler-32 as 16 lowercase hex digits; "-" when the source cannot be read.
+proc vrn_source_digest {path} {
+    set crc 0
+    set adler 1
+    if {[catch {
+        set in [open $path r]
+        fconfigure $in -translation binary
+        while {[string length [set chunk [read $in 1048576]]]} {
+            set crc [zlib crc32 $chunk $crc]
+            set adler [zlib adler32 $chunk $adler]
+        }
+        close $in
+    }]} {
+        catch {close $in}
+        return -
+    }
+    return [format "%08x%08x" $crc $adler]
+}
+
 # Writes the map of a file whose records went to their files: the header,
 # then the records read back, then the identity, once the records have gone
 # through the checksums, in the place the header kept for it by a field of
@@ -298,18 +312,14 @@ proc vrn_write_spilled_map {tmp head text seed} {
     set out [open $tmp w]
     fconfigure $out -translation lf -encoding utf-8 -buffering full -buffersize 65536
     puts -nonewline $out "$head[string repeat 0 16]$text"
+    set seed [encoding convertto utf-8 $seed]
     set crc [zlib crc32 $seed]
     set adler [zlib adler32 $seed]
-    # Records that are all ASCII are their bytes; others are read back as
-    # text.
-    set form {-translation lf -encoding utf-8}
-    if {$::vrn_spillascii} {
-        set form {-translation binary}
-        fconfigure $out {*}$form
-    }
+    # The record files hold the map's bytes.
+    fconfigure $out -translation binary
     foreach part {functions probes} {
         set in [open "$vrn_map.$part[pid]" r]
-        fconfigure $in {*}$form
+        fconfigure $in -translation binary
         # (A chunk of bytes compared with "" would be made a string first.)
         while {[string length [set chunk [read $in 1048576]]]} {
             set crc [zlib crc32 $chunk $crc]
@@ -349,22 +359,27 @@ proc FileEnd {} {
         set vrn_pch ""
     }
     set language [lindex {C C++ Java} $Language]
-    set head "vrcov-map\t1\nidentity\t"
+    set head "vrcov-map\t2\nidentity\t"
+    set digest [vrn_source_digest $vrn_source]
     set text "\nkey\t$vrn(key)\n"
-    append text "source\t[vrn_escape $vrn_source]\ncopy\t[vrn_escape $vrn(copy)]\n"
+    append text "source\t[vrn_escape $vrn_source]\ndigest\t$digest\ncopy\t[vrn_escape $vrn(copy)]\n"
     append text "date\t$InstrDate\nlanguage\t$language\nmode\t$vrn(mode)\n"
     append text "counters\t$vrn(counters)\n"
     if {[info exists ::env(VRN_MAP_DIR)] && $::env(VRN_MAP_DIR) ne ""} { file mkdir $::env(VRN_MAP_DIR) }
     set tmp "$vrn_map.tmp[pid]"
-    # The checksums take the text as the records held it (a character
-    # gives its low byte), as they always have.
-    set seed "[vrn_escape $vrn_source]\n$InstrDate\n"
+    # The identity is what the counters mean, wherever the file stands: the
+    # checksums of the UTF-8 bytes of the source's digest, the language, the
+    # mode, the source's file name and every record.  The same sources
+    # instrumented in two places give one identity; an edit, a new kit or
+    # another mode give another.
+    set name [string range $vrn_source [expr {[string last / $vrn_source] + 1}] end]
+    set seed "$digest\n$language\n$vrn(mode)\n[vrn_escape $name]\n"
     if {$spilled} {
         set identity [vrn_write_spilled_map $tmp $head $text $seed]
     } else {
         # The records are all here: the map is written at once.
-        append seed $vrn(fbuf) $vrn(pbuf)
-        set identity [format "%08x%08x" [zlib crc32 $seed] [zlib adler32 $seed]]
+        set bytes [encoding convertto utf-8 "$seed$vrn(fbuf)$vrn(pbuf)"]
+        set identity [format "%08x%08x" [zlib crc32 $bytes] [zlib adler32 $bytes]]
         set out [open $tmp w]
         fconfigure $out -translation lf -encoding utf-8 -buffering full -buffersize 65536
         puts -nonewline $out "$head$identity$text$vrn(fbuf)$vrn(pbuf)end\t$vrn(nfunctions)\t[vrn_nprobes]\n"

@@ -17,7 +17,7 @@ def read_map(path):
     """The map as a dict: header fields, 'functions' and 'probes' lists."""
     with open(path, encoding="utf-8") as f:
         lines = f.read().split("\n")
-    assert lines[0] == "vrcov-map\t1", path
+    assert lines[0] == "vrcov-map\t2", path
     m = {"functions": [], "probes": []}
     for line in lines[1:]:
         if not line:

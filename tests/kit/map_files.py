@@ -31,10 +31,10 @@ def leftovers(directory):
     return sorted(n for n in os.listdir(directory) if not re.fullmatch(r"[a-z]+\.c(\.vrnmap)?", n))
 
 
-# The identity's checksums take each character of the records as the map
-# holds them by its low byte: a character of a UTF-8 source (\u00e9) and a
-# byte that is no UTF-8 (\xe9, written to the map as \u00e9) count alike.
-# `tail` ends every condition; `label` names the run's folder.
+# The identity's checksums take the map's bytes: a character of a UTF-8
+# source (\u00e9) and a byte that is no UTF-8 (\xe9, written to the map as
+# \u00e9) count alike.  `tail` ends every condition; `label` names the run's
+# folder.
 def check_big(vrinst, work, tail=b"", label="big"):
     problems = []
     src = os.path.join(work, "big.c")
@@ -44,8 +44,8 @@ def check_big(vrinst, work, tail=b"", label="big"):
     map_path = os.path.join(out, "big.c.vrnmap")
     with open(map_path, encoding="utf-8") as f:
         lines = f.read().split("\n")
-    head = dict(line.split("\t", 1) for line in lines[:9])
-    body = [line for line in lines[9:] if line.startswith(("function\t", "probe\t"))]
+    head = dict(line.split("\t", 1) for line in lines[:10])
+    body = [line for line in lines[10:] if line.startswith(("function\t", "probe\t"))]
     functions = [line for line in body if line.startswith("function\t")]
     probes = [line for line in body if line.startswith("probe\t")]
     # Every function record before every probe record, numbered in order.
@@ -57,10 +57,15 @@ def check_big(vrinst, work, tail=b"", label="big"):
     counters = sorted(int(line.split("\t")[1]) for line in probes)
     if counters != list(range(5 * FUNCTIONS)) or head["counters"] != str(5 * FUNCTIONS):
         problems.append("counters are not 0 .. N-1, each once, with N in the header")
-    if lines[9 + len(body)] != "end\t%d\t%d" % (FUNCTIONS, 5 * FUNCTIONS):
-        problems.append("end record: %r" % lines[9 + len(body)])
-    seed = "%s\n%s\n" % (head["source"], head["date"]) + "".join(line + "\n" for line in body)
-    seed = bytes(ord(c) & 0xFF for c in seed)
+    if lines[10 + len(body)] != "end\t%d\t%d" % (FUNCTIONS, 5 * FUNCTIONS):
+        problems.append("end record: %r" % lines[10 + len(body)])
+    with open(src, "rb") as f:
+        content = f.read()
+    digest = "%08x%08x" % (zlib.crc32(content), zlib.adler32(content))
+    if head["digest"] != digest:
+        problems.append("%s: digest %s, computed from the source %s" % (label, head["digest"], digest))
+    seed = "%s\nC\ncount\nbig.c\n" % digest + "".join(line + "\n" for line in body)
+    seed = seed.encode("utf-8")
     identity = "%08x%08x" % (zlib.crc32(seed), zlib.adler32(seed))
     if head["identity"] != identity:
         problems.append("%s: identity %s, computed from the records %s" % (label, head["identity"], identity))

@@ -14,6 +14,7 @@ import sys
 import tempfile
 import unittest
 import xml.etree.ElementTree as ET
+import zlib
 
 VRCOV = None
 VRINST = None
@@ -62,7 +63,7 @@ PROBES = [
 RUN = [1, 1, 0, 1, 0, 1, 3, 1, 0, 1, 0, 0, 1, 0]
 # A second run: helper(-1) only.
 RUN2 = [1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0]
-IDENTITY = "00112233445566aa"
+SOURCE_TEXT = "\n".join(SOURCE) + "\n"
 
 
 def escape(text):
@@ -70,18 +71,39 @@ def escape(text):
             .replace("\n", "\\n").replace("\r", "\\r"))
 
 
-def map_text(source, identity=IDENTITY, mode="count", functions=FUNCTIONS,
-             probes=PROBES, counters=14, language="C"):
-    lines = ["vrcov-map\t1", "identity\t" + identity, "key\tk_a",
-             "source\t" + escape(source), "copy\t" + escape(source + ".inst"),
+def checksums(data):
+    return "%08x%08x" % (zlib.crc32(data), zlib.adler32(data))
+
+
+def map_text(source, identity=None, mode="count", functions=FUNCTIONS,
+             probes=PROBES, counters=14, language="C", content=SOURCE_TEXT, encoding="utf-8"):
+    """The map of `source` whose text was `content` when instrumented (None:
+    unknown); `identity` None gives the one its records give when the map is
+    written in `encoding`."""
+    digest = "-" if content is None else checksums(content.encode("utf-8", "surrogateescape"))
+    records = []
+    for index, (line, name) in enumerate(functions):
+        records.append("function\t%d\t%d\t%s" % (index, line, escape(name)))
+    for probe in probes:
+        records.append("probe\t%d\t%d\t%d\t%d\t%s\t%s" % (probe[:5] + (escape(probe[5]),)))
+    body = "".join(line + "\n" for line in records)
+    if identity is None:
+        seed = "%s\n%s\n%s\n%s\n" % (digest, language, mode, escape(source).rsplit("/", 1)[-1]) + body
+        identity = checksums(seed.encode(encoding))
+    lines = ["vrcov-map\t2", "identity\t" + identity, "key\tk_a",
+             "source\t" + escape(source), "digest\t" + digest, "copy\t" + escape(source + ".inst"),
              "date\t12/18/26-10:00:00", "language\t" + language,
              "mode\t" + mode, "counters\t%d" % counters]
-    for index, (line, name) in enumerate(functions):
-        lines.append("function\t%d\t%d\t%s" % (index, line, escape(name)))
-    for probe in probes:
-        lines.append("probe\t%d\t%d\t%d\t%d\t%s\t%s" % (probe[:5] + (escape(probe[5]),)))
-    lines.append("end\t%d\t%d" % (len(functions), len(probes)))
-    return "\n".join(lines) + "\n"
+    return "\n".join(lines) + "\n" + body + "end\t%d\t%d\n" % (len(functions), len(probes))
+
+
+def identity_of(map_text):
+    return map_text.split("\n")[1].split("\t")[1]
+
+
+# The fixture map's identity (the identity leaves the directory out).
+IDENTITY = identity_of(map_text("/any/a.c"))
+MODE_IDENTITY = {mode: identity_of(map_text("/any/a.c", mode=mode)) for mode in ("count", "atomic", "flag")}
 
 
 def record_text(identity, mode, map_path, counts, check=None, announced=None):
@@ -105,7 +127,11 @@ class Fixture:
         self.source = self.path("a.c")
         self.write("a.c", "\n".join(source_lines) + "\n")
         self.map = self.path("a.c.inst.vrnmap")
-        self.write("a.c.inst.vrnmap", map_text(self.source))
+        self.identity = identity_of(self.write_map(map_text(self.source, content="\n".join(source_lines) + "\n")))
+
+    def write_map(self, text):
+        self.write("a.c.inst.vrnmap", text)
+        return text
 
     def path(self, name):
         return os.path.join(self.dir, name)
@@ -118,7 +144,7 @@ class Fixture:
 
     def data(self, name="run.data", records=None):
         if records is None:
-            records = [record_text(IDENTITY, "count", self.map, RUN)]
+            records = [record_text(self.identity, "count", self.map, RUN)]
         return self.write(name, "vrcov-data\t1\n" + "".join(records))
 
 
@@ -261,7 +287,8 @@ class Text(unittest.TestCase):
 
     def test_maps_directory_adds_files_that_never_ran_and_finds_moved_maps(self):
         fx = Fixture(self)
-        fx.write("maps/b.c.inst.vrnmap", map_text(fx.path("b.c"), identity="bbbbbbbbbbbbbbbb",
+        fx.write("b.c", "\n\nint b(void) { return 0; }\n")
+        fx.write("maps/b.c.inst.vrnmap", map_text(fx.path("b.c"), content="\n\nint b(void) { return 0; }\n",
                                                   functions=[(3, "b")], probes=[(0, 0, 0, 3, "entry", "")],
                                                   counters=1))
         os.makedirs(fx.path("maps/deep"))
@@ -277,13 +304,14 @@ class Text(unittest.TestCase):
     def test_paths_outside_every_function(self):
         # A Java field initialiser's condition (function -1) beside a method.
         fx = Fixture(self)
-        fx.write("J.java", "class J {\n  static int x = DEBUG ? 1 : 0;\n  void f() { }\n}\n")
-        fx.write("J.vrnmap", map_text(fx.path("J.java"), identity="0000000000000777", language="Java",
-                                      functions=[(3, "J.f")], counters=3,
-                                      probes=[(0, -1, 1, 2, "if-true", "DEBUG"), (1, -1, 1, 2, "if-false", "DEBUG"),
-                                              (2, 0, 0, 3, "entry", "")]))
+        java = "class J {\n  static int x = DEBUG ? 1 : 0;\n  void f() { }\n}\n"
+        fx.write("J.java", java)
+        jmap = fx.write("J.vrnmap", map_text(fx.path("J.java"), content=java, language="Java",
+                                             functions=[(3, "J.f")], counters=3,
+                                             probes=[(0, -1, 1, 2, "if-true", "DEBUG"),
+                                                     (1, -1, 1, 2, "if-false", "DEBUG"), (2, 0, 0, 3, "entry", "")]))
         result = vrcov("--root", fx.dir, "--lcov", fx.path("j.info"),
-                       fx.data(records=[record_text("0000000000000777", "count", fx.path("J.vrnmap"), [1, 0, 1])]))
+                       fx.data(records=[record_text(identity_of(read_file(jmap)), "count", jmap, [1, 0, 1])]))
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(columns(result.stdout, "J.f"), ["entered", "1/1", "100.0%"])
         self.assertEqual(columns(result.stdout, "(outside functions)"), ["1/2", "50.0%"])
@@ -306,8 +334,10 @@ class Text(unittest.TestCase):
                         ("...", "catch ...")]
         fx = Fixture(self)
         probes = [(i, -1, 1, i + 1, "catch", text) for i, (text, _) in enumerate(declarations)]
-        fx.write("a.c.inst.vrnmap", map_text(fx.source, functions=[], probes=probes, counters=len(probes)))
-        result = vrcov("--root", fx.dir, fx.data(records=[record_text(IDENTITY, "count", fx.map, [0] * len(probes))]))
+        text = map_text(fx.source, functions=[], probes=probes, counters=len(probes))
+        fx.write("a.c.inst.vrnmap", text)
+        identity = identity_of(text)
+        result = vrcov("--root", fx.dir, fx.data(records=[record_text(identity, "count", fx.map, [0] * len(probes))]))
         self.assertEqual(result.returncode, 0, result.stderr)
         _, items = section(result.stdout, "Uncovered paths:")
         self.assertEqual(items, ["a.c:%d: %s" % (i + 1, spelling) for i, (_, spelling) in enumerate(declarations)])
@@ -323,7 +353,8 @@ class Text(unittest.TestCase):
     def test_mode_is_named(self):
         fx = Fixture(self)
         fx.write("a.c.inst.vrnmap", map_text(fx.source, mode="flag"))
-        result = vrcov(fx.data(records=[record_text(IDENTITY, "flag", fx.map, [1 if c else 0 for c in RUN])]))
+        result = vrcov(fx.data(records=[record_text(MODE_IDENTITY["flag"], "flag", fx.map,
+                                                    [1 if c else 0 for c in RUN])]))
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn("probe mode flag", result.stdout.splitlines()[0])
 
@@ -456,7 +487,7 @@ class Cobertura(unittest.TestCase):
     def test_xml(self):
         fx = Fixture(self)
         fx.write("src/b.c", "int b(void) {\n  return 0;\n}\n")
-        fx.write("maps/b.vrnmap", map_text(fx.path("src/b.c"), identity="bbbbbbbbbbbbbbbb",
+        fx.write("maps/b.vrnmap", map_text(fx.path("src/b.c"), content="int b(void) {\n  return 0;\n}\n",
                                            functions=[(1, "b")], probes=[(0, 0, 0, 1, "entry", "")], counters=1))
         out = fx.path("cov.xml")
         env_result = subprocess.run([VRCOV, "--root", fx.dir, "--maps", fx.path("maps"), "--cobertura", out,
@@ -502,8 +533,11 @@ class Cobertura(unittest.TestCase):
         with open(fx.source, "ab") as f:
             f.write(b"/* caf\xe9 */\n")
         with open(fx.map, "wb") as f:
-            f.write(map_text(fx.source, functions=[(1, "h\xe9lper"), (7, "main"), (17, "unused")]).encode("latin-1"))
-        result = vrcov("--root", fx.dir, "--cobertura", fx.path("c.xml"), "--html", fx.path("h"), fx.data())
+            text = map_text(fx.source, content=SOURCE_TEXT + "/* caf\udce9 */\n", encoding="latin-1",
+                            functions=[(1, "h\xe9lper"), (7, "main"), (17, "unused")])
+            f.write(text.encode("latin-1"))
+        result = vrcov("--root", fx.dir, "--cobertura", fx.path("c.xml"), "--html", fx.path("h"),
+                       fx.data(records=[record_text(identity_of(text), "count", fx.map, RUN)]))
         self.assertEqual(result.returncode, 0, result.stderr)
         root = ET.fromstring(read_file(fx.path("c.xml")))
         self.assertIn("h\ufffdlper", [m.get("name") for m in root.iter("method")])
@@ -582,8 +616,9 @@ class Errors(unittest.TestCase):
                 data = fx.data(records=[record_text(IDENTITY, "count", path, RUN)])
                 self.check_refused(fx, [data], data + ":2: cannot read the map " + path + ": " + reason)
             with self.subTest(source=path):
-                fx.write("a.c.inst.vrnmap", map_text(path))
-                result = vrcov("--root", "/", "--html", fx.path("h"), fx.data())
+                text = fx.write_map(map_text(path))
+                result = vrcov("--root", "/", "--html", fx.path("h"),
+                               fx.data(records=[record_text(identity_of(text), "count", fx.map, RUN)]))
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertIn("The source file %s could not be read (%s)" % (path, reason),
                               read_file(fx.path("h/f1-zero.html" if path == "/dev/zero" else "h/f1-" +
@@ -596,7 +631,7 @@ class Errors(unittest.TestCase):
         fx = Fixture(self)
         fx.write("a.c.inst.vrnmap", map_text(fx.source, functions=[], probes=[], counters=2**30))
         self.check_refused(fx, [fx.data(records=[record_text(IDENTITY, "count", fx.map, [])])],
-                           "a.c.inst.vrnmap:9: the map announces 1073741824 counters, but only 1 records follow",
+                           "a.c.inst.vrnmap:10: the map announces 1073741824 counters, but only 1 records follow",
                            "(the map named by " + fx.path("run.data") + ":2)")
 
     def test_refused_maps(self):
@@ -604,18 +639,30 @@ class Errors(unittest.TestCase):
         good = map_text(fx.source)
         cases = [
             ("not a map", "x\n", "a.c.inst.vrnmap: not a vrcov map"),
-            ("truncated", good[:good.index("end\t")], "a.c.inst.vrnmap:27: truncated: no end record"),
+            ("earlier format", good.replace("vrcov-map\t2", "vrcov-map\t1"),
+             "a.c.inst.vrnmap:1: a map of an earlier vrinst (format 1, which holds no digest of the source): "
+             "instrument the file again"),
+            ("truncated", good[:good.index("end\t")], "a.c.inst.vrnmap:28: truncated: no end record"),
             ("header cut", "\n".join(good.splitlines()[:5]) + "\n", "a.c.inst.vrnmap:5: truncated: the header ends early"),
-            ("end count", good.replace("end\t3\t15", "end\t3\t14"), "a.c.inst.vrnmap:28: the end record announces 3 functions and 14 probes"),
-            ("unknown mode", good.replace("mode\tcount", "mode\tfast"), "a.c.inst.vrnmap:8: unknown mode 'fast'"),
-            ("unknown kind", good.replace("while-true", "loop-true"), "a.c.inst.vrnmap:19: unknown kind 'loop-true'"),
-            ("bad escape", good.replace("x > 0", "x \\q 0", 1), "a.c.inst.vrnmap:14: bad escape in the probe text"),
+            ("end count", good.replace("end\t3\t15", "end\t3\t14"), "a.c.inst.vrnmap:29: the end record announces 3 functions and 14 probes"),
+            ("unknown mode", good.replace("mode\tcount", "mode\tfast"), "a.c.inst.vrnmap:9: unknown mode 'fast'"),
+            ("bad digest", good.replace("digest\t", "digest\tx"), "a.c.inst.vrnmap:5: the source's digest is neither"),
+            ("unknown kind", good.replace("while-true", "loop-true"), "a.c.inst.vrnmap:20: unknown kind 'loop-true'"),
+            ("bad escape", good.replace("x > 0", "x \\q 0", 1), "a.c.inst.vrnmap:15: bad escape in the probe text"),
             ("counter twice", good.replace("probe\t13\t", "probe\t12\t"),
-             "a.c.inst.vrnmap:27: counter 12 already belongs to the probe of line 25"),
-            ("counter out of range", good.replace("probe\t13\t", "probe\t14\t"), "a.c.inst.vrnmap:27: counter 14 outside 0..13"),
+             "a.c.inst.vrnmap:28: counter 12 already belongs to the probe of line 26"),
+            ("counter out of range", good.replace("probe\t13\t", "probe\t14\t"), "a.c.inst.vrnmap:28: counter 14 outside 0..13"),
             ("unknown function", good.replace("probe\t13\t2\t", "probe\t13\t5\t"),
-             "a.c.inst.vrnmap:27: probe names function 5, the map has 3"),
-            ("after end", good + "probe\t0\t0\t0\t1\tentry\t\n", "a.c.inst.vrnmap:29: text after the end record"),
+             "a.c.inst.vrnmap:28: probe names function 5, the map has 3"),
+            ("after end", good + "probe\t0\t0\t0\t1\tentry\t\n", "a.c.inst.vrnmap:30: text after the end record"),
+            # One flipped bit that keeps the map well formed: the count of
+            # line 13 would go to line 12, of another case, of the text "1, 2".
+            ("a line moved", good.replace("\t13\tcase\t3", "\t12\tcase\t3"),
+             "a.c.inst.vrnmap: corrupt: the map's records give the identity "),
+            ("a condition changed", good.replace("x > 0", "x > 1", 1), "a.c.inst.vrnmap: corrupt: "),
+            ("another digest", good.replace("digest\t" + checksums(SOURCE_TEXT.encode()),
+                                            "digest\t" + checksums(b"x")), "a.c.inst.vrnmap: corrupt: "),
+            ("another file name", good.replace("/a.c\n", "/b.c\n", 1), "a.c.inst.vrnmap: corrupt: "),
         ]
         for name, text, message in cases:
             with self.subTest(name):
@@ -624,14 +671,14 @@ class Errors(unittest.TestCase):
 
     def test_corrupt_map_under_maps_directory(self):
         fx = Fixture(self)
-        fx.write("maps/x.vrnmap", "vrcov-map\t1\n")
+        fx.write("maps/x.vrnmap", "vrcov-map\t2\n")
         self.check_refused(fx, ["--maps", fx.path("maps"), fx.data()], "x.vrnmap:1: truncated")
 
     def test_two_instrumentations_of_one_source_with_counts(self):
         fx = Fixture(self)
-        fx.write("old.vrnmap", map_text(fx.source, identity="0000000000000001"))
+        old = fx.write("old.vrnmap", map_text(fx.source, content="int main(void) { return 0; }\n"))
         records = [record_text(IDENTITY, "count", fx.map, RUN),
-                   record_text("0000000000000001", "count", fx.path("old.vrnmap"), RUN)]
+                   record_text(identity_of(read_file(old)), "count", old, RUN)]
         self.check_refused(fx, [fx.data(records=records)], "has counts of two instrumentations")
 
     def test_bad_command_lines(self):
@@ -755,9 +802,10 @@ class Html(unittest.TestCase):
         ]
         for source, root, cwd, outcome in cases:
             with self.subTest(source=source, root=root, cwd=cwd):
-                fx.write("a.c.inst.vrnmap", map_text(source))
+                text = fx.write_map(map_text(source, content=read_file(source)))
                 shutil.rmtree(fx.path("h"), True)
-                result = vrcov(*root, "--html", fx.path("h"), "--lcov", fx.path("o.info"), fx.data(), cwd=cwd)
+                data = fx.data(records=[record_text(identity_of(text), "count", fx.map, RUN)])
+                result = vrcov(*root, "--html", fx.path("h"), "--lcov", fx.path("o.info"), data, cwd=cwd)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 page = "".join(read_file(os.path.join(fx.path("h"), p)) for p in os.listdir(fx.path("h")))
                 if outcome is read:
