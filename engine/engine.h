@@ -167,6 +167,11 @@ struct EngineState {
   bool operandExpected = false;
   /// The code of that token.
   int lastCode = 0;
+  /// That token was "enum" (C and C++).
+  bool lastWasEnum = false;
+  /// That token was a name right after a '}' (a macro that ends a body:
+  /// "} END_TEST").
+  bool nameAfterBrace = false;
   /// The pseudocode line being sent; kept from line to line for its room.
   std::string pseudocodeText;
 };
@@ -391,6 +396,11 @@ class Engine : public ScannerClient, public AliasCallClient {
   bool InJavaEnumConstants(int braceDepth) const;
   bool IsJavaRecordHead(const DispatchedToken& token);
   bool IsCompactConstructor(const DispatchedToken& token) const;
+  int DeclarationStart(const DispatchedToken& token) const;
+  bool InClassBody(int braceDepth) const;
+  bool IsMacroCallHead(const DispatchedToken& token, int declarationStart, const std::string& nameRest,
+                       const std::string& parameters, const std::string& headTail) const;
+  bool BracesHoldDeclaration();
   int ReadJavaAllocation(const DispatchedToken& token, std::string& typeName, std::string& text);
   void HandleTemplate(const DispatchedToken& token);
   void HandlePackage(const DispatchedToken& token);

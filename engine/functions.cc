@@ -74,6 +74,10 @@ void Engine::HandleFunctionHead(const DispatchedToken& token) {
     return;
   }
 
+  // What stood before the head: the braces after "enum MACRO(E)" open the
+  // enum's body; a head at the start of a declaration may be a macro call.
+  const bool afterEnum = state.lastWasEnum;
+  const int declarationStart = DeclarationStart(token);
   bool isOperator = EndsWith(token.text, "operator");
   if (!isOperator && IsOneOf(scanner.PeekPastBlanks(), kEndsHeadName)) {
     // What follows ends the name and is not a parameter list: the look-ahead
@@ -169,6 +173,25 @@ void Engine::HandleFunctionHead(const DispatchedToken& token) {
     return;
   }
 
+  // enum MACRO(E) {     the braces hold the enum's constants
+  if (afterEnum) {
+    Write(text);
+    return;
+  }
+  // DECLARE(S) { int x; };    a macro call whose braces hold what it declares
+  // (what follows them tells); START_TEST(t) {  is named by the call.
+  bool macroHead = IsMacroCallHead(token, declarationStart, nameRest, parameters, headTail);
+  if (macroHead) {
+    // (The read leaves the indentation of the head's line as it was.)
+    std::string indent = scan.lineIndent;
+    bool declaration = BracesHoldDeclaration();
+    scan.lineIndent = indent;
+    if (declaration) {
+      Write(text);
+      return;
+    }
+  }
+
   int bodyLine = scan.lineNumber;
   Write(text);
   if (language == LANGUAGE_JAVA) {
@@ -177,8 +200,114 @@ void Engine::HandleFunctionHead(const DispatchedToken& token) {
   }
   Write("\n");
   // Trimmed again once the comments are gone: "f /* c */ (" names f, not "f ".
-  std::string name = RemoveNewlines(Trim(StripComments(Trim(token.text + nameRest, "\n\t ")), "\n\t "));
+  std::string written = token.text + nameRest;
+  if (macroHead) written += "(" + parameters + ")";
+  std::string name = RemoveNewlines(Trim(StripComments(Trim(written, "\n\t ")), "\n\t "));
   Write(BeginFunction(name, bodyLine, scan.lineIndent));
+}
+
+// Whether `token` begins a declaration: 2 when nothing of one stands before
+// it (the file's start, a ';', a brace, an access specifier's ':' in a class
+// body), 1 when only a name after a '}' does, which may be a macro that
+// ends the body before ("} END_TEST") or the type of the head ("} Bool f(x)"),
+// 0 otherwise.
+int Engine::DeclarationStart(const DispatchedToken& token) const {
+  switch (state.lastCode) {
+    case 0:
+    case ';':
+    case '{':
+    case '}':
+      return 2;
+    case ':':
+      return InClassBody(token.braceDepth) ? 2 : 0;
+    case TOKEN_IDENTIFIER:
+      return state.nameAfterBrace ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
+bool Engine::InClassBody(int braceDepth) const {
+  if (state.scopeStack.empty()) return false;
+  const ScopeRecord& scope = state.scopeStack.back();
+  return scope.braceDepth == braceDepth - 1 &&
+         (scope.kind == TOKEN_CLASS || scope.kind == TOKEN_STRUCT || scope.kind == TOKEN_UNION);
+}
+
+// NAME(arguments) {     at the start of a declaration, C and C++: no type
+// before the name, so it is a macro call, unless it names the constructor of
+// the class whose body holds it.  A qualified name (X::X) is never one; an
+// empty list (main() in old C) names the function alone.  After a name that
+// may be the head's type, only arguments that are single names make one
+// (START_TEST(t), not f(int n)).
+bool Engine::IsMacroCallHead(const DispatchedToken& token, int declarationStart, const std::string& nameRest,
+                             const std::string& parameters, const std::string& headTail) const {
+  if (language == LANGUAGE_JAVA || token.code != TOKEN_IDENTIFIER || declarationStart == 0) return false;
+  if (declarationStart == 1 && !IsNameList(StripComments(parameters))) return false;
+  if (token.text.find(':') != std::string::npos || !Trim(nameRest, "\n\t ").empty()) return false;
+  if (Trim(StripComments(parameters), "\n\t ").empty()) return false;
+  if (!Trim(StripComments(headTail), "\n\t ").empty()) return false;
+  if (InClassBody(token.braceDepth)) {
+    const std::string& scope = state.scopeNames.back();
+    if (scope.substr(0, scope.find('<')) == token.text) return false;
+  }
+  return true;
+}
+
+// After the '{' of a macro call's braces: reads on to the brace that closes
+// them and gives everything back.  True when a declaration goes on after it
+// (a ';', a ',', a declarator: "} s;", "} *p, q;"), which no function body
+// is followed by: the braces hold a class's or an initializer's members.
+// Clauses of a conditional block start at the depth of their #if, and the
+// block leaves the depth of its first clause, as the block logic keeps them.
+bool Engine::BracesHoldDeclaration() {
+  Lookahead peek(*this);
+  struct Block {
+    int depthAtIf;
+    int depthAfterFirst;
+    bool laterClause;
+  };
+  std::vector<Block> blocks;
+  std::string tokenText;
+  int depth = 1;
+  while (depth > 0) {
+    int code = reader.NextToken(tokenText);
+    if (code == TOKEN_END) return false;
+    peek.text += tokenText;
+    switch (code) {
+      case '{':
+        ++depth;
+        break;
+      case '}':
+        --depth;
+        break;
+      case TOKEN_PP_IF:
+        blocks.push_back({depth, depth, false});
+        break;
+      case TOKEN_PP_ELSE:
+      case TOKEN_PP_ELIF:
+        if (blocks.empty()) break;
+        if (!blocks.back().laterClause) blocks.back().depthAfterFirst = depth;
+        blocks.back().laterClause = true;
+        depth = blocks.back().depthAtIf;
+        break;
+      case TOKEN_PP_ENDIF:
+        if (blocks.empty()) break;
+        if (blocks.back().laterClause) depth = blocks.back().depthAfterFirst;
+        blocks.pop_back();
+        break;
+      default:
+        break;
+    }
+  }
+  std::string blanks;
+  int code = reader.SkipWhiteSpace(blanks, tokenText);
+  peek.text += blanks + tokenText;
+  if (code == ';' || code == ',' || code == '*' || code == '=') return true;
+  if (code != TOKEN_IDENTIFIER) return false;
+  code = reader.SkipWhiteSpace(blanks, tokenText);
+  peek.text += blanks + tokenText;
+  return code == ';' || code == ',' || code == '=' || code == '[';
 }
 
 // An operator right after a head's parentheses: the head was a call inside

@@ -229,7 +229,9 @@ std::optional<std::string> BracedWordValue(std::string_view content) {
 
 void SplitQualifiedName(const std::string& name, const std::string& qualifier, std::string& nameOut,
                         std::string& qualifierOut) {
-  std::size_t colon = name.rfind(':');
+  // A function named by its macro call, TEST(ns::Suite, Name), is
+  // qualified only before the call's parentheses.
+  std::size_t colon = name.rfind(':', name.find('('));
   if (!qualifier.empty() || colon == std::string::npos) {
     nameOut = name;
     qualifierOut = qualifier;

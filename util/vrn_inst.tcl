@@ -408,14 +408,8 @@ proc FunctionBeginning {name line qualifier indent} {
     append vrn(fbuf) "function\t$vrn(fn)\t$line\t[vrn_escape $name]\n"
     if {[incr vrn(bufn)] >= 4096} { vrn_spill }
     lappend vrn(fstack) $vrn(fn)
-    # A macro call whose braces belong to what the macro declares
-    # (enum MACRO(E) { ... }, a macro that expands to a class head) is taken
-    # for a function head: a statement there would not compile.  (The name's
-    # last part after a ':' names the macro.)
-    if {$vrn(lang) eq "c" && [regexp {(?:^|:)[A-Z0-9_]+$} $name]} {
-        vrn_probe 0 $line entry "" "the name looks like a macro's: its body may be a class's"
-        return ""
-    }
+    # (A macro call whose braces hold what the macro declares, enum MACRO(E)
+    # { ... } or DECLARE(S) { int x; };, is no function head for the engine.)
     return "$indent[$vrn(entry) $vrn(key) $vrn(mode) [vrn_count 0 $line entry ""]]"
 }
 

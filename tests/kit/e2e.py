@@ -142,7 +142,19 @@ CASES = [
                                           "fn A::f entry": 1, "fn A::g entry": 1, "fn main entry": 1,
                                           "r_main return": 1, "fn X::f entry": 1, "r_x return": 1,
                                           "fn AG::f entry": 1, "r_ag return": 1, "fn Fin::g entry": 1,
-                                          "r_fin return": 1}]) | {("braces.cpp", "one_line", "return"): [1, 1]}),
+                                          "r_fin return": 1, "fn H::H entry": 1,
+                                          "fn re::DFA::DFA entry": 2}]) |
+     {("braces.cpp", "one_line", "return"): [1, 1]}),
+    # Functions named in capitals and functions headed by macro calls are
+    # counted under their heads; macros whose braces declare a struct, a
+    # table or an enum get no function.
+    ("c_macro_heads", "c_macro_heads", "C", ["macros.c"], ["gcc", "clang", "g++ -x c++"],
+     ["c89", "c11", "c++11", "c++20"], "count", [([], "")],
+     expect("macros.c", [{"fn ENTROPY_DEBUG entry": 2, "r_entropy return": 2,
+                          "fn START_TEST(test_u0000_char) entry": 1, "fn TEST(Parse, Numbers) entry": 2,
+                          "big if-true": 1, "big if-false": 1, "r_big return": 1, "r_small return": 1,
+                          "fn main entry": 1, "r_main return": 1}]) |
+     {("macros.c", "fn START_TEST(test_never)", "entry"): 0}),
     # A header of two units, templates, inline and constexpr functions, a
     # consteval function, a lambda, an explicit operator bool, while
     # (std::cin >> x), conditions with an init-statement and a declaration,

@@ -32,6 +32,15 @@ struct H {
     H(int x, int y) : p{x, y} {}
 };
 
+namespace re {
+class DFA {
+  public:
+    explicit DFA(int n);
+    int n;
+};
+}
+re::DFA::DFA(int n) : n(n) {}
+
 struct A { int f() const{ return 1; } auto g() -> int{ return 2; } }; /*@one_line*/
 
 EXPORT() class X { public: int f() const { return 5; } }; /*@r_x*/
@@ -43,7 +52,8 @@ decltype(g(1)) dv{8};
 int main()
 {
     H h(3, 4);
-    std::printf("%d\n", C{}(h.p.a) + A{}.f() + A{}.g() + X{}.f() + AG{}.f() + Fin{}.g() +
+    re::DFA first(1), second(2);
+    std::printf("%d\n", first.n + second.n + C{}(h.p.a) + A{}.f() + A{}.g() + X{}.f() + AG{}.f() + Fin{}.g() +
                            static_cast<int>(arr.size()) + dv);
     return 0; /*@r_main*/
 }
