@@ -87,6 +87,23 @@ std::size_t Utf8Length(const std::string& text, std::size_t i) {
   return length;
 }
 
+bool CoberturaCarries(const Coverage& coverage, std::string* error) {
+  for (const FileCoverage& file : coverage.files) {
+    const std::string& name = file.displayPath;
+    for (std::size_t i = 0; i < name.size();) {
+      std::size_t length = Utf8Length(name, i);
+      unsigned char c = static_cast<unsigned char>(name[i]);
+      if (length == 0 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r')) {
+        *error = file.map.path + ": the Cobertura report cannot name the source " + name + ": XML cannot carry its " +
+                 (length == 0 ? "bytes that are not UTF-8" : "control characters");
+        return false;
+      }
+      i += length;
+    }
+  }
+  return true;
+}
+
 std::string XmlEscape(const std::string& text) {
   std::string out;
   out.reserve(text.size());
@@ -110,9 +127,13 @@ std::string XmlEscape(const std::string& text) {
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&#39;"; break;
+      // As references, since a value of an attribute would read them as blanks.
+      case '\t': out += "&#9;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
       default:
-        // Control characters are not allowed in XML 1.0.
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') out += ' ';
+        // Other control characters are not allowed in XML 1.0.
+        if (static_cast<unsigned char>(c) < 0x20) out += ' ';
         else out.push_back(c);
     }
   }

@@ -19,6 +19,16 @@ std::string LcovName(const std::string& name, std::set<std::string>* used) {
 
 }  // namespace
 
+bool LcovCarries(const Coverage& coverage, std::string* error) {
+  for (const FileCoverage& file : coverage.files)
+    if (file.displayPath.find_first_of("\n\r") != std::string::npos) {
+      *error = file.map.path + ": the LCOV report cannot name the source " + file.displayPath +
+               ": a tracefile has no way to write a line break in a file name";
+      return false;
+    }
+  return true;
+}
+
 void LcovReport(const Coverage& coverage, ReportText& out) {
   for (const FileCoverage& file : coverage.files) {
     out += "TN:\nSF:" + file.displayPath + "\n";

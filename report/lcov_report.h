@@ -9,6 +9,9 @@
 
 namespace vrcov {
 
+/// Names the first file whose name an LCOV tracefile cannot carry: one with
+/// a line break, which would end its SF line.
+bool LcovCarries(const Coverage& coverage, std::string* error);
 void LcovReport(const Coverage& coverage, ReportText& out);
 
 }  // namespace vrcov

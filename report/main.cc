@@ -20,7 +20,12 @@
 
 namespace {
 
-void PrintError(const std::string& text) { std::fprintf(stderr, "vrcov: %s\n", text.c_str()); }
+// Names in messages come from the command line and from maps: they are
+// written Printable, one message a line.
+void PrintError(const std::string& text) {
+  std::string line = "vrcov: " + vrcov::Printable(text) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
 
 // SOURCE_DATE_EPOCH, when set, makes the reports reproducible.
 std::int64_t ReportTime() {
@@ -48,6 +53,9 @@ bool WriteReports(const vrcov::Options& options, const vrcov::Coverage& coverage
   using namespace vrcov;
   PendingFiles files;
   files.Protect(Inputs(options, coverage));
+  if ((!options.lcov.empty() && !LcovCarries(coverage, error)) ||
+      (!options.cobertura.empty() && !CoberturaCarries(coverage, error)))
+    return false;
   if (!options.lcov.empty() &&
       !files.Write(options.lcov, [&](ReportText& out) { LcovReport(coverage, out); }, error))
     return false;

@@ -381,12 +381,35 @@ std::string ProbeText(const FileCoverage& file, const Probe& probe) {
   return flat;
 }
 
+std::string Printable(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      out.push_back(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else {
+      static const char HEX[] = "0123456789abcdef";
+      out += "\\x";
+      out.push_back(HEX[byte >> 4]);
+      out.push_back(HEX[byte & 15]);
+    }
+  }
+  return out;
+}
+
 std::string UncoveredLine(const FileCoverage& file, const Probe& probe) {
   std::string line = file.displayPath + ":" + std::to_string(probe.line) + ": " +
                      KindSpelling(probe.kind, ProbeText(file, probe));
   std::string text = ProbeText(file, probe);
   if (!SpellingHoldsText(probe.kind) && !text.empty()) line += ": " + text;
-  return line;
+  return Printable(line);
 }
 
 std::vector<Uncovered> UncoveredPaths(const Coverage& coverage) {

@@ -87,11 +87,16 @@ struct Uncovered {
   const Probe* probe;
 };
 std::vector<Uncovered> UncoveredPaths(const Coverage& coverage);
-/// The list line: "<file>:<line>: <kind>[: <text>]".
+/// The list line: "<file>:<line>: <kind>[: <text>]", Printable.
 std::string UncoveredLine(const FileCoverage& file, const Probe& probe);
 /// The probe's text for people: line breaks and tabs as single blanks; the
 /// function's name for an entry.
 std::string ProbeText(const FileCoverage& file, const Probe& probe);
+
+/// `text` for a terminal or a log: a control character is written as `\n`,
+/// `\r`, `\t` or `\xNN`, so that a name from a map can neither break a
+/// line of the output nor drive the terminal.
+std::string Printable(const std::string& text);
 
 /// "58.3%": rounded down to a tenth, so that only full coverage reads 100%;
 /// "-" when there is nothing to cover.

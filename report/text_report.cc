@@ -37,13 +37,13 @@ std::string TextReport(const Coverage& coverage) {
   for (const FileCoverage& file : coverage.files) {
     Figures figures = FileFigures(file);
     total.Add(figures);
-    rows.push_back(FileRow(file.displayPath, figures));
+    rows.push_back(FileRow(Printable(file.displayPath), figures));
     for (const Function& function : file.map.functions) {
       Figures of = FunctionFigures(file, function.index);
       std::string state = FunctionExcluded(file, function.index) ? "excluded"
                           : of.functionsEntered != 0             ? "entered"
                                                                  : "not entered";
-      rows.push_back({"  " + function.name, state, Ratio(of.pathsCovered, of.paths),
+      rows.push_back({"  " + Printable(function.name), state, Ratio(of.pathsCovered, of.paths),
                       FormatPercent(of.pathsCovered, of.paths), ""});
     }
     Figures outside = FunctionFigures(file, -1);

@@ -735,6 +735,53 @@ class Errors(unittest.TestCase):
                 self.assertFalse(os.path.exists(fx.path("new")))
                 self.assertEqual({name: read_file(fx.path(name)) for name in inputs}, inputs)
 
+    def test_source_names_the_formats_cannot_carry(self):
+        # A file really named so; each format either carries the name whole
+        # or the run is refused, and no line of any output is broken.
+        fx = Fixture(self)
+        cases = [
+            # name, formats that cannot carry it
+            ("a\nSF:x.c\nb.c", {"--lcov": "a tracefile has no way to write a line break in a file name"}),
+            ("a\rb.c", {"--lcov": "a tracefile has no way to write a line break in a file name"}),
+            ("a\x01b.c", {"--cobertura": "XML cannot carry its control characters"}),
+            ("caf\xe9.c", {"--cobertura": "XML cannot carry its bytes that are not UTF-8"}),
+            ("tab\there.c", {}),
+        ]
+        for name, refused in cases:
+            with self.subTest(name=name):
+                source = os.path.join(fx.dir.encode(), name.encode("latin-1"))
+                with open(source, "w") as f:
+                    f.write("\n".join(SOURCE) + "\n")
+                text = map_text(name, encoding="latin-1")
+                with open(fx.map, "wb") as f:
+                    f.write(text.encode("latin-1"))
+                fx.identity = identity_of(text)
+                self.addCleanup(os.remove, source)
+                for option in ("--lcov", "--cobertura"):
+                    report = fx.path("r/report")
+                    shutil.rmtree(fx.path("r"), True)
+                    os.makedirs(fx.path("r"))
+                    result = vrcov("--root", fx.dir, option, report, fx.data(), cwd=fx.dir)
+                    shown = name.replace("\n", "\\n").replace("\r", "\\r").replace("\t", "\\t").replace(
+                        "\x01", "\\x01").replace("\xe9", "\ufffd")
+                    if option in refused:
+                        self.assertEqual(result.returncode, 1, result.stderr)
+                        self.assertEqual(result.stderr, "vrcov: %s: the %s report cannot name the source %s: %s\n" % (
+                            fx.map, "LCOV" if option == "--lcov" else "Cobertura", shown, refused[option]))
+                        self.assertEqual(os.listdir(fx.path("r")), [])
+                        continue
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    # The summary and the list: one line per row and path.
+                    self.assertEqual(columns(result.stdout, shown), ["2/3", "8/14", "57.1%", "0"])
+                    self.assertIn(shown + ":2: if false: x > 0\n", result.stdout)
+                    if option == "--lcov":
+                        with open(report, "rb") as f:
+                            self.assertEqual([l for l in f.read().split(b"\n") if l.startswith(b"SF:")],
+                                             [b"SF:" + name.encode("latin-1")])
+                    else:
+                        root = ET.fromstring(read_file(report))
+                        self.assertEqual([c.get("filename") for c in root.iter("class")], [name])
+
     def test_help_names_every_option(self):
         result = vrcov("--help")
         self.assertEqual(result.returncode, 0)
