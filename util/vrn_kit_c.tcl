@@ -108,6 +108,12 @@ proc vrn_c_condition {key mode kind trueCounter falseCounter condition} {
         set init [string range $condition 0 [expr {$e - 1}]]
         set condition [string range $condition $e end]
     }
+    if {[string first "=" $condition] >= 0 &&
+        [string first "=" [string map {== "" != "" <= "" >= ""} $condition]] >= 0} {
+        # An assignment may be the condition: it is not put in parentheses,
+        # which would silence gcc's -Wparentheses for it.
+        return "${init}vrn_${mode}_if_1(vrn_${key}_c) vrn_set_1 $condition vrn_set_end_1 ? vrn_${mode}_set_then_1(vrn_${key}_c, $trueCounter, $falseCounter)"
+    }
     return "${init}vrn_${mode}_if_1(vrn_${key}_c) ($condition) vrn_${mode}_then_1(vrn_${key}_c, $trueCounter, $falseCounter)"
 }
 
@@ -118,7 +124,15 @@ proc vrn_c_condition {key mode kind trueCounter falseCounter condition} {
 # program runs, so that constexpr and consteval functions still evaluate at
 # compile time (the helper is constexpr from C++14 on, where such a body may
 # hold statements).  The condition itself is never a macro argument: its
-# commas and directive lines stay as they are.
+# commas and directive lines stay as they are.  A condition that may be an
+# assignment (if (rc = f())) goes between vrn_set_1 and vrn_set_end_1
+# instead of parentheses, so that gcc still warns about it as about the
+# original: in C++ the cast converts it to bool as the statement does; in C
+# it is the middle operand of (1 ? condition : 0), which gcc converts to a
+# truth value with the conditional expression, where the parentheses would
+# have marked it as meant.  The '?' after it stands in the copy's text, not
+# in a macro: gcc's C warning names that '?', so its line is the
+# condition's.
 set vrn_c_macros {
 #ifndef vrn_probes_1
 #define vrn_probes_1
@@ -162,7 +176,17 @@ inline vrn_constexpr_1 bool vrn_flag_1(bool *c, bool v, unsigned long t, unsigne
 #define vrn_count_entry_1(e, c, i) vrn_count_hit_1(c, i)
 #define vrn_atomic_entry_1(e, c, i) vrn_atomic_hit_1(c, i)
 #define vrn_flag_entry_1(e, c, i) vrn_flag_hit_1(c, i)
+#define vrn_set_1
+#define vrn_set_end_1 )
+#define vrn_count_set_then_1(c, t, f) true : false, t, f)
+#define vrn_atomic_set_then_1(c, t, f) true : false, t, f)
+#define vrn_flag_set_then_1(c, t, f) true : false, t, f)
 #else
+#define vrn_set_1 (1 ?
+#define vrn_set_end_1 : 0)
+#define vrn_count_set_then_1(c, t, f) ((void)vrn_count_op_1(c, t), 1) : ((void)vrn_count_op_1(c, f), 0))
+#define vrn_atomic_set_then_1(c, t, f) ((void)vrn_atomic_op_1(c, t), 1) : ((void)vrn_atomic_op_1(c, f), 0))
+#define vrn_flag_set_then_1(c, t, f) ((void)vrn_flag_op_1(c, t), 1) : ((void)vrn_flag_op_1(c, f), 0))
 #define vrn_count_op_1(c, i) (c)[i]++
 #define vrn_atomic_op_1(c, i) __atomic_fetch_add(&(c)[i], 1, __ATOMIC_RELAXED)
 #define vrn_flag_op_1(c, i) (__builtin_expect((c)[i], 1) || ((c)[i] = 1))

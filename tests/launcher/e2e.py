@@ -302,6 +302,64 @@ def check_diagnostics_and_pass_through(work):
     expect(copies(env) == {"bad.c", "anon.cc", "ok.c"}, "ok.c not instrumented")
 
 
+def warnings_of(stderr):
+    """gcc's warnings as (file, line, text), without the column: a changed
+    line of a copy has the copy's columns."""
+    found = re.findall(r"^([^:\s]+):(\d+):\d+: warning: (.*)$", stderr, re.M)
+    return sorted((name, int(line), text) for name, line, text in found)
+
+
+def check_warnings(work):
+    """A compile through vrcc warns where the plain compile warns, in the same
+    words, and nowhere else."""
+    write(work, {
+        "warn.c": """
+            #include <errno.h>
+            #include <string.h>
+            int next(void);
+            int kind(int rc, const char *s)
+            {
+                const char *p;
+                if (rc = next())
+                    return rc;
+                while ((rc = next()))
+                    rc--;
+                if (p = strchr(s, ','))
+                    return 1;
+                if (rc << 2)
+                    return 2;
+                switch (rc) {
+                case ENOENT:
+            #ifdef ENOMEDIUM
+                case ENOMEDIUM:
+            #endif
+                case ESRCH:
+                    return 3;
+                }
+                return p != 0;
+            }
+            """,
+        "warn.cc": """
+            int next();
+            int kind(int rc)
+            {
+                for (; rc = next(); rc--)
+                    if (rc > 2)
+                        return rc;
+                return 0;
+            }
+            """,
+    })
+    env = launcher_env(work)
+    for compiler, source in (("gcc", "warn.c"), ("g++", "warn.cc")):
+        command = [compiler, "-Wall", "-Wextra", "-c", source, "-o", source + ".o"]
+        plain = warnings_of(run(command, work).stderr)
+        expect(plain and all(w[0] == source for w in plain), "%s: the plain compile's warnings: %s" % (source, plain))
+        got = warnings_of(run(["vrcc"] + command, work, env).stderr)
+        expect(got == plain, "%s: vrcc's warnings %s, the plain compile's %s" % (source, got, plain))
+    expect(copies(env) == {"warn.c", "warn.cc"}, "copies: %s" % sorted(copies(env)))
+
+
 def check_continued_lines(work):
     """Lines continued with a backslash inside conditions: the copy keeps
     them, so __LINE__ is the original's on and after them, and the literal
@@ -737,6 +795,7 @@ CHECKS = {
     "parallel": check_parallel,
     "cmake-ninja": check_cmake_ninja,
     "javac": check_javac,
+    "warnings": check_warnings,
     "ccache": check_ccache,
     "distcc": check_distcc,
 }
