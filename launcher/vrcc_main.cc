@@ -5,7 +5,8 @@
 //   vrcc-<compiler> <arguments...>        a symbolic link named after the compiler
 //
 // Every command that compiles no C or C++ source (linking, -E, -M, queries,
-// assembler, standard input) runs as it is.
+// assembler, standard input) runs as it is, and so do the test programs of
+// configure scripts and build systems.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/build_probes.h"
 #include "launcher/compiler_args.h"
 #include "launcher/instrument.h"
 #include "launcher/process.h"
@@ -154,7 +156,7 @@ int Main(int argc, char** argv) {
   std::string root = PrivateRoot();
   for (const CompilerSource& source : plan.sources) {
     std::string absolute = AbsolutePath(source.path);
-    if (!selection.Selects(absolute) || ::access(source.path.c_str(), R_OK) != 0) continue;
+    if (!selection.Selects(absolute) || IsBuildProbe(absolute) || ::access(source.path.c_str(), R_OK) != 0) continue;
     std::string language = source.language == SourceLanguage::C ? "C" : "C++";
     std::string name = BaseNameOf(source.path);
     InstrumentRequest request;

@@ -360,6 +360,64 @@ def check_warnings(work):
     expect(copies(env) == {"warn.c", "warn.cc"}, "copies: %s" % sorted(copies(env)))
 
 
+CONFIGURE = r"""#!/bin/sh
+# In the manner of autoconf and libtool: each check writes conftest.c,
+# compiles it with $CC and runs it or reads its symbols.
+: "${CC:=cc}"
+rm -f config.h
+cat > conftest.c <<EOF
+#include <stdio.h>
+int main(void) { int x = 2; if (x > 1) puts("yes"); return 0; }
+EOF
+if $CC -o conftest conftest.c && test "$(./conftest)" = yes; then echo '#define HAVE_RUN 1' >> config.h; fi
+rm -f conftest conftest.c
+# libtool's check of the command that lists an object's global symbols: a
+# table of them all is compiled and linked with the object.
+cat > conftest.c <<EOF
+char nm_test_var;
+void nm_test_func(void);
+void nm_test_func(void) {}
+int main(void) { nm_test_var = 'a'; nm_test_func(); return 0; }
+EOF
+$CC -c conftest.c -o conftest.o || exit 1
+nm conftest.o | sed -n -e 's/^.*[ ]\([ABCDGIRSTW][ABCDGIRSTW]*\)[ ][ ]*\([_A-Za-z][_A-Za-z0-9]*\)$/\1 \2 \2/p' > conftest.nm
+cp conftest.nm symbols.txt
+{
+  sed -n -e 's/^[ABCDGIRSTW]* .* \(.*\)$/extern char \1;/p' conftest.nm | grep -v main
+  echo 'struct { const char *name; void *address; } lt_syms[] = {'
+  sed 's/^[ABCDGIRSTW]* .* \(.*\)$/  {"\1", (void *) \&\1},/' conftest.nm | grep -v main
+  echo '  {0, (void *) 0}};'
+} > conftest.c
+mv conftest.o conftstm.o
+if $CC -o conftest conftest.c conftstm.o; then echo '#define HAVE_SYMBOL_TABLE 1' >> config.h; fi
+rm -f conftest conftest.c conftest.nm conftstm.o
+"""
+
+
+def check_configure_probes(work):
+    """The test programs of a configure script are compiled as they are: none
+    of them counts, none lists the kit's symbols, and vrcc says nothing."""
+    env = launcher_env(work)
+    config = {}
+    for route, cc in (("plain", "gcc"), ("vrcc", "vrcc gcc")):
+        tree = os.path.join(work, route)
+        os.makedirs(tree)
+        with open(os.path.join(tree, "configure"), "w") as f:
+            f.write(CONFIGURE)
+        proc = run(["sh", "./configure"], tree, dict(env, CC=cc))
+        expect("vrcc" not in proc.stderr, "configure through vrcc:\n" + proc.stderr)
+        with open(os.path.join(tree, "config.h")) as f:
+            config[route] = f.read()
+        with open(os.path.join(tree, "symbols.txt")) as f:
+            symbols = f.read()
+        expect("nm_test_func" in symbols and "vrn_" not in symbols, "the probe's symbols:\n" + symbols)
+    expect(config["vrcc"] == config["plain"] == "#define HAVE_RUN 1\n#define HAVE_SYMBOL_TABLE 1\n",
+           "config.h: through vrcc %r, plainly %r" % (config["vrcc"], config["plain"]))
+    expect(not os.path.exists(env["VRN_DATA"]), "configure's test programs wrote counts")
+    expect(not copies(env), "copies of probes: %s" % sorted(copies(env)))
+    expect(not os.path.exists(os.path.join(env["VRN_CC_DIR"], "warnings.log")), "warnings.log written")
+
+
 def check_continued_lines(work):
     """Lines continued with a backslash inside conditions: the copy keeps
     them, so __LINE__ is the original's on and after them, and the literal
@@ -796,6 +854,7 @@ CHECKS = {
     "cmake-ninja": check_cmake_ninja,
     "javac": check_javac,
     "warnings": check_warnings,
+    "configure": check_configure_probes,
     "ccache": check_ccache,
     "distcc": check_distcc,
 }

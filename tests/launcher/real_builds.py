@@ -108,7 +108,7 @@ class Route:
 
     def vrcc_sources(self):
         """The sources of the tree vrcc instrumented with something to count,
-        from its maps (the configure probes it instrumented are gone)."""
+        from its maps (configure's probes it leaves alone)."""
         found = set()
         for dirpath, _, names in os.walk(self.env["VRN_CC_DIR"]):
             for name in names:
