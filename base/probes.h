@@ -71,6 +71,16 @@ class Probes {
   virtual bool PseudocodeReceived() { return true; }
   virtual bool DdpRecordsReceived() { return true; }
 
+  /// The statement lines of the function that ends, with the sums that
+  /// count them (engine/line_counts.h), before its FunctionEnd.  Only
+  /// called when FunctionLinesReceived.
+  virtual ProbeResult FunctionLines(const std::string& lines) {
+    (void)lines;
+    return std::string();
+  }
+  /// Whether the probe file takes the statement lines of its functions.
+  virtual bool FunctionLinesReceived() { return false; }
+
   /// The interpreter's result string after the last evaluation.
   virtual std::string ResultString() const = 0;
 };

@@ -34,6 +34,7 @@ bool Engine::HandleIfConstexpr(const DispatchedToken& token) {
   IfRecord record{false, token.braceDepth, condition, state.ddpCounter};
   record.instrumented = false;
   state.ifStack.push_back(record);
+  state.lines.IfConstexpr();
   return true;
 }
 
@@ -66,6 +67,7 @@ void Engine::HandleIfWhile(const DispatchedToken& token) {
     Write(")");
     EmitPseudocodeLine(":SI", token.line);
     state.ifStack.push_back(IfRecord{false, depth, condition, n});
+    state.lines.If(n);
   } else {
     Write("while" + head.text);
     if (WhileClosesDo()) {
@@ -77,11 +79,13 @@ void Engine::HandleIfWhile(const DispatchedToken& token) {
         diagnostics.ReportMessage(SEVERITY_WARNING, status, file.inputPath, token.line, kTclErrorText);
       }
       state.doStack.pop_back();
+      state.lines.DoWhile(n);
     } else {
       if (language == LANGUAGE_JAVA && CannotBeConstant(condition)) NoteJavaLoopCompletes(token);
       WriteProbeResult(probes.Condition(token.line, "While", "End-While", n, n + 1, condition));
       EmitPseudocodeLine(":TQUE", token.line);
       state.whileStack.push_back(WhileRecord{depth, n, condition});
+      state.lines.While(n);
     }
     Write(")");
   }
@@ -118,6 +122,7 @@ int Engine::InstrumentAliasCondition(const AliasCall& call, std::string& text) {
           kind = "Repeat";
           endKind = "End-Repeat";
           state.doStack.pop_back();
+          state.lines.DoWhile(state.ddpCounter + 1);
         } else {
           kind = "While";
           endKind = "End-While";
@@ -129,6 +134,7 @@ int Engine::InstrumentAliasCondition(const AliasCall& call, std::string& text) {
         break;
     }
     int n = TakeConditionDdps();
+    if (kind != "Repeat") state.lines.AliasCondition();
     text += ProbeText(probes.Condition(call.line, kind, endKind, n, n + 1, argument)) + ",";
   }
   text.back() = ')';
@@ -140,6 +146,7 @@ void Engine::HandleDo(const DispatchedToken& token) {
   EmitPseudocodeLine(":REPE", token.line);
   Write("do");
   state.doStack.push_back(DoRecord{token.braceDepth, false});
+  state.lines.Do();
 }
 
 bool Engine::WhileClosesDo() const {
@@ -156,6 +163,7 @@ void Engine::NoteDoBodyEnd() {
 // else        binds to the most recent if, whatever its depth.  The token's
 // text is written by the identifier group afterwards.
 void Engine::HandleElse(const DispatchedToken& token) {
+  if (!state.ifStack.empty()) state.lines.Else();
   if (!state.ifStack.empty() && !state.ifStack.back().instrumented) {
     state.ifStack.back().elseSeen = true;  // the else of an if constexpr
     return;
@@ -215,6 +223,7 @@ void Engine::CloseFinishedStatements(int line, int depth, bool noElseFollows, bo
       case Kind::kWhile: {
         WhileRecord record = std::move(state.whileStack.back());
         state.whileStack.pop_back();
+        state.lines.CloseLoop();
         EmitPseudocodeLine(":FITQ", line);
         ReportClosingRecordFailure(SendDdpRecord(record.ddp + 1, "End-While", line, record.condition), line);
         break;
@@ -222,6 +231,7 @@ void Engine::CloseFinishedStatements(int line, int depth, bool noElseFollows, bo
       case Kind::kIf: {
         IfRecord record = std::move(state.ifStack.back());
         state.ifStack.pop_back();
+        state.lines.CloseIf();
         if (!record.instrumented) break;
         EmitPseudocodeLine(":FISI", line);
         // An if with an else sent its record at the else.

@@ -62,7 +62,18 @@ void Engine::InstrumentFile() {
       WriteDefaultBeforeDeclaration(token);
     }
     if (language == LANGUAGE_JAVA) NoteJavaGroupToken(token);
+    state.lines.SetActive(state.inFunction);
+    const bool lineToken = state.inFunction && code != TOKEN_BLANK && code != TOKEN_DIRECTIVE &&
+                           (code < TOKEN_PP_IF || code > TOKEN_PP_ENDIF);
+    if (lineToken) {
+      state.lines.NoteToken(code, token.line, token.parenDepth, token.braceDepth,
+                            static_cast<int>(state.preprocessorStack.size()));
+    }
     Dispatch(token);
+    if (code == '}' && state.inFunction) {
+      state.lines.SetActive(true);
+      state.lines.NoteClosingBrace(scan.braceDepth);
+    }
 
     if (code != TOKEN_BLANK && code != TOKEN_DIRECTIVE && (code < TOKEN_PP_IF || code > TOKEN_PP_ENDIF)) {
       state.operandExpected = WantsOperand(code, token.text, conditionalColon);
@@ -407,6 +418,7 @@ void Engine::EmitPendingCaseDecision(int token, std::string_view text) {
   ++state.ddpCounter;
   WriteProbeResult(probes.DecisionPath(top.caseLine, "Case", state.ddpCounter, top.caseCondition,
                                        CaseGroupIndentation(scan.lineIndent), top.braceDepth));
+  state.lines.CaseGroup(state.ddpCounter);
   top.caseCondition.clear();
   Write("\n" + scan.lineIndent);
   EmitPseudocodeRaw("!*SD*");

@@ -40,6 +40,7 @@
 #include "base/file_state.h"
 #include "base/output_sink.h"
 #include "base/probes.h"
+#include "engine/line_counts.h"
 #include "engine/records.h"
 #include "lexer/alias_call.h"
 #include "lexer/scanner.h"
@@ -174,6 +175,9 @@ struct EngineState {
   bool nameAfterBrace = false;
   /// The pseudocode line being sent; kept from line to line for its room.
   std::string pseudocodeText;
+  /// The counts of the statement lines of the open functions, when the
+  /// probe file takes them (FunctionLines).
+  LineCounts lines;
 };
 
 class Engine : public ScannerClient, public AliasCallClient {

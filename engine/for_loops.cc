@@ -116,12 +116,18 @@ void Engine::HandleFor(const DispatchedToken& token) {
     Write(token.indent + ProbeText(begin) + ";\n" + token.indent);
     conditionText = initText;
   }
+  if (wrapped) {
+    state.lines.Foreach(n);
+  } else {
+    state.lines.For(n);
+  }
   EmitPseudocodeLine(":POUR", token.line);
   state.forStack.push_back(ForRecord{token.braceDepth, n, conditionText, token.indent, wrapped});
 }
 
 // The ';' or '}' that ends the loop's body.
 void Engine::CloseFor(const ForRecord& record, int line) {
+  state.lines.CloseLoop();
   EmitPseudocodeLine(":FIPO", line);
   if (!record.wrapped) {
     ReportClosingRecordFailure(SendDdpRecord(record.ddp + 1, "End-For-Loop", line, record.condition), line);

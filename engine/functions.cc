@@ -400,6 +400,7 @@ std::string Engine::BeginFunction(const std::string& name, int line, const std::
   state.inFunction = true;
   state.functionDepth = scan.braceDepth - 1;
   ProbeResult result = probes.FunctionBeginning(name, line, Qualifier(), indent);
+  if (probes.FunctionLinesReceived()) state.lines.BeginFunction(static_cast<int>(state.preprocessorStack.size()));
   return indent + "/* function begin */\n" + ProbeText(result) + "\n";
 }
 
@@ -772,6 +773,7 @@ void Engine::HandleStatic(const DispatchedToken& token) {
 void Engine::HandleReturn(const DispatchedToken& token) {
   state.returnBlockStack.push_back(ReturnBlock{scan.braceDepth, scan.parenDepth, token.indent});
   EmitPseudocodeLine(":RETU", token.line);
+  state.lines.Return();
   SeparateFromGuardedStatement();
   Write("{\n" + token.indent);
   WriteProbeResult(probes.FunctionReturn());
@@ -781,6 +783,13 @@ void Engine::HandleReturn(const DispatchedToken& token) {
 // }  closing a function body (already written)
 void Engine::EndFunction(const DispatchedToken& token) {
   EmitPseudocodeLine(":FIN", token.line);
+  if (state.lines.Open()) {
+    // Before FunctionEnd: the probe file still has the function open.
+    if (!probes.FunctionLines(state.lines.EndFunction())) {
+      diagnostics.ReportMessage(SEVERITY_ERROR, 1013, file.inputPath, token.line,
+                                "TCL error :" + probes.ResultString() + ":");
+    }
+  }
   state.inFunction = false;
   Write("/* function end */\n" + token.indent);
   WriteProbeResult(probes.FunctionEnd());

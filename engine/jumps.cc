@@ -16,30 +16,35 @@ void Engine::HandleGoto(const DispatchedToken& token) {
   jump.Check(reader.ReadUntilToken(jump.text, TOKEN_IDENTIFIER, label));
   Write(token.text + jump.text + label);
   EmitPseudocodeLine(":SAUT /" + label, token.line);
+  state.lines.Jump();
 }
 
 // break
 void Engine::HandleBreak(const DispatchedToken& token) {
   EmitPseudocodeLine(":SORT", token.line);
   Write(token.text);
+  if (state.inFunction) state.lines.Break();
 }
 
 // continue
 void Engine::HandleContinue(const DispatchedToken& token) {
   EmitPseudocodeLine(":REBO", token.line);
   Write(token.text);
+  if (state.inFunction) state.lines.Continue();
 }
 
 // throw
 void Engine::HandleThrow(const DispatchedToken& token) {
   Write(token.text);
   EmitPseudocodeLine(":RADA", token.line);
+  if (state.inFunction) state.lines.Jump();
 }
 
 // try
 void Engine::HandleTry(const DispatchedToken& token) {
   Write(token.text);
   state.tryStack.push_back(TryRecord{token.braceDepth, false});
+  if (state.inFunction) state.lines.Try();
 }
 
 // catch ( declaration ) {
@@ -79,6 +84,9 @@ void Engine::HandleCatchSynchronized(const DispatchedToken& token) {
     }
     state.catchStack.push_back(CatchRecord{keywordDepth, n});
     EmitPseudocodeRaw("!*CD*");
+    state.lines.Catch(n);
+  } else {
+    state.lines.StatementFollows();
   }
 }
 
@@ -107,12 +115,14 @@ void Engine::HandleFinally(const DispatchedToken& token) {
   }
   head.Keep();
   Write(token.text + head.text + "\n" + token.indent + "\t");
+  if (state.inFunction) state.lines.Finally(scan.braceDepth);
 }
 
 // }      ending a catch handler; after the last handler the try ends too
 void Engine::CloseCatch(int line, int depth, bool noCatchFollows) {
   state.catchStack.pop_back();
   if (!noCatchFollows) return;
+  state.lines.CloseTry();
   EmitPseudocodeLine(":FICA", line);
   EmitPseudocodeLine(":FXAD", line);
   if (!state.tryStack.empty() && state.tryStack.back().braceDepth == depth) {

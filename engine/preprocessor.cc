@@ -55,6 +55,8 @@ int Engine::DirectiveLine(int code) const {
 
 void Engine::TrackDirective(int code, int line) {
   auto& blocks = state.preprocessorStack;
+  // What the lines after it count depends on the clauses compiled.
+  if (state.inFunction) state.lines.ConditionalDirective();
 
   switch (code) {
     case TOKEN_PP_IF: {

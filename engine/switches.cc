@@ -51,6 +51,7 @@ void Engine::HandleSwitch(const DispatchedToken& token) {
 
   int depth = token.braceDepth;
   OpenSwitch(depth, selector, true);
+  state.lines.Switch(true);
   // Conditional lines inside the selector follow the keyword: the switch is
   // open before them.
   head.TrackDirectives();
@@ -156,6 +157,7 @@ int Engine::InstrumentAliasSwitch(const AliasCall& call, std::string& text) {
   if (!call.indent.empty()) EmitPendingCaseDecision(TOKEN_VERBATIM);
   int depth = scan.braceDepth - 1;
   OpenSwitch(depth, call.MarkedArgument(), true);
+  if (state.inFunction) state.lines.Switch(true);
   ProbeResult result = probes.SwitchBeginning(depth);
   text = "{\n" + call.indent + ProbeText(result) + "\n" + call.indent + text + call.callText;
   return TOKEN_VERBATIM;
@@ -201,7 +203,9 @@ void Engine::HandleCaseDefault(const DispatchedToken& token) {
     Write("\n" + token.indent + "\t");
     WriteProbeResult(DefaultLabel(top, scan.lineNumber, scan.lineIndent));
     EmitPseudocodeRaw("!*SD*");
+    state.lines.DefaultGroup(state.ddpCounter);
   }
+  state.lines.StatementFollows();
 }
 
 // The group's decision is written before the first statement after it
@@ -296,6 +300,7 @@ bool Engine::PeekArrowLabels(const DispatchedToken& token) {
 void Engine::CopyUninstrumentedSwitch(const DispatchedToken& token, Lookahead& head, const std::string& header,
                                       const std::string& selector, const std::string& what) {
   OpenSwitch(token.braceDepth, selector, false);
+  state.lines.Switch(false);
   head.TrackDirectives();
   Write(header);
   diagnostics.ReportMessage(SEVERITY_WARNING, 1015, file.inputPath, token.line,
@@ -505,13 +510,17 @@ void Engine::WriteImplicitDefault(const DispatchedToken& token) {
   if (state.switchStack.empty()) return;
   SwitchRecord& top = state.switchStack.back();
   if (top.braceDepth != scan.braceDepth || top.defaultSeen || !top.instrumented) return;
+  bool breakBefore = true;
   if (language != LANGUAGE_JAVA) {
     Write("break;\n" + token.indent);
   } else if (top.labelSeen && !(top.pieceEmpty ? top.lastPieceJumps : top.pieceHead != 1 && top.pieceJumps > 0)) {
     Write("break; ");
+  } else {
+    breakBefore = false;
   }
   Write("default:\n" + token.indent + "\t");
   WriteProbeResult(DefaultDecision(scan.lineNumber, scan.lineIndent, top.braceDepth));
+  if (state.inFunction) state.lines.ImplicitDefault(state.ddpCounter, breakBefore);
   Write("\n" + token.indent);
   EmitPseudocodeRaw("!*SD*");
 }
@@ -532,6 +541,7 @@ void Engine::WriteDefaultBeforeDeclaration(const DispatchedToken& token) {
   if (!statementStart || !IsInitializedDeclaration(token)) return;
   Write("if (false) { default:\n" + token.indent + "\t");
   WriteProbeResult(DefaultLabel(top, token.line, token.indent));
+  state.lines.DefaultInBlock(state.ddpCounter);
   Write("\n" + token.indent + "break; }\n" + token.indent);
   EmitPseudocodeRaw("!*SD*");
 }
@@ -598,6 +608,7 @@ void Engine::CloseSwitch(const DispatchedToken& token) {
   // open: the block's end removes it.
   if (state.preprocessorStack.empty() || state.preprocessorStack.back().openedCounts.back() != 0) {
     state.switchStack.pop_back();
+    if (state.inFunction) state.lines.CloseSwitch();
     if (instrumented) EmitPseudocodeLine(":FISW", token.line);
   }
   if (!state.preprocessorStack.empty()) CountSwitchClosed();

@@ -39,9 +39,11 @@ constexpr ProbeForm kForms[] = {
     {"AddStaPseudocode", "AddStaPseudocode "},
     {"AddStaDDP", "AddStaDDP "},
     {"JavaFor15Ddp", "JavaFor15Ddp "},
+    {"FunctionLines", "FunctionLines "},
 };
-// Every procedure but the last, JavaFor15Ddp, must be defined by the Tcl file.
-constexpr int kRequiredCount = static_cast<int>(std::size(kForms)) - 1;
+// Every procedure but the last two, JavaFor15Ddp and FunctionLines, must be
+// defined by the Tcl file.
+constexpr int kRequiredCount = static_cast<int>(std::size(kForms)) - 2;
 
 void PrintError(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
@@ -797,6 +799,15 @@ ProbeResult TclProbes::Condition(int line, const std::string& kind, const std::s
 ProbeResult TclProbes::JavaFor15Ddp(int line, const std::string& kind, int ddp, const std::string& text) {
   return Call(kJavaFor15Ddp,
               {{Word::kNumber, line}, {Word::kName, 0, &kind}, {Word::kNumber, ddp}, {Word::kQuoted, 0, &text}});
+}
+
+ProbeResult TclProbes::FunctionLines(const std::string& lines) {
+  return Call(kFunctionLines, {{Word::kQuoted, 0, &lines}});
+}
+
+bool TclProbes::FunctionLinesReceived() {
+  Tcl_CmdInfo info;
+  return Tcl_GetCommandInfo(interp_, kForms[kFunctionLines].name, &info) && Wanted(kFunctionLines, 1);
 }
 
 ProbeResult TclProbes::DecisionPath(int line, const std::string& kind, int ddp, const std::string& condition,

@@ -78,6 +78,8 @@ class TclProbes : public Probes {
   int AddStaPseudocode(const std::string& pseudocode) override;
   bool PseudocodeReceived() override { return Wanted(kAddStaPseudocode, 1); }
   bool DdpRecordsReceived() override { return Wanted(kAddStaDDP, 4); }
+  ProbeResult FunctionLines(const std::string& lines) override;
+  bool FunctionLinesReceived() override;
   std::string ResultString() const override;
 
   /// Writes the error report of the interpreter to standard error, naming
@@ -101,7 +103,7 @@ class TclProbes : public Probes {
   };
 
   /// The probe procedures, in the order of the required-procedure check
-  /// (JavaFor15Ddp, which is not required, last).
+  /// (JavaFor15Ddp and FunctionLines, which are not required, last).
   enum ProbeId {
     kFileBeginning,
     kFileEnd,
@@ -119,6 +121,7 @@ class TclProbes : public Probes {
     kAddStaPseudocode,
     kAddStaDDP,
     kJavaFor15Ddp,
+    kFunctionLines,
     kProbeCount
   };
 

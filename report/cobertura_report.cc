@@ -53,11 +53,13 @@ std::string LineElement(int line, const LineInfo& info, const std::string& inden
          indent + "</line>\n";
 }
 
-// The lines of each function: those of its probes.
+// The lines of each function: those of its probes and statements.
 std::map<int, std::map<int, LineInfo>> FunctionLines(const std::map<int, LineInfo>& lines) {
   std::map<int, std::map<int, LineInfo>> byFunction;
-  for (const auto& [line, info] : lines)
+  for (const auto& [line, info] : lines) {
+    if (info.statement) byFunction[info.function].emplace(line, info);
     for (const Probe* probe : info.probes) byFunction[probe->function].emplace(line, info);
+  }
   return byFunction;
 }
 

@@ -51,6 +51,7 @@ class MapParser {
   bool Header(std::size_t index, std::string_view line, const char* name, std::string* value);
   bool FunctionRecord(std::size_t index, const std::vector<std::string_view>& fields);
   bool ProbeRecord(std::size_t index, const std::vector<std::string_view>& fields);
+  bool LineRecord(std::size_t index, const std::vector<std::string_view>& fields);
   bool EndRecord(std::size_t index, const std::vector<std::string_view>& fields);
   bool CheckCounters(std::size_t endIndex);
 
@@ -58,6 +59,7 @@ class MapParser {
   CoverageMap* map_;
   std::string* error_;
   std::vector<std::size_t> probeLines_;
+  std::vector<std::size_t> lineLines_;
 };
 
 bool MapParser::Header(std::size_t index, std::string_view line, const char* name, std::string* value) {
@@ -108,6 +110,47 @@ bool MapParser::ProbeRecord(std::size_t index, const std::vector<std::string_vie
   return true;
 }
 
+bool MapParser::LineRecord(std::size_t index, const std::vector<std::string_view>& fields) {
+  // line <function index> <line> <sum>     the sum: "" (never reached), "?"
+  // (not counted), or terms "+<counter>", "-<counter>", "+<k>*<counter>"
+  // separated by blanks
+  if (fields.size() != 4) return Fail(index, "a line record has 4 fields, this one " + std::to_string(fields.size()));
+  long long function, line;
+  if (!ParseInt(fields[1], true, &function) || !ParseInt(fields[2], false, &line) || function < -1 ||
+      function > 1 << 30 || line < 1 || line > 1 << 30)
+    return Fail(index, "bad number in the line record");
+  StatementLine record;
+  record.function = static_cast<int>(function);
+  record.line = static_cast<int>(line);
+  std::string_view sum = fields[3];
+  if (sum == "?") {
+    record.counted = false;
+  } else {
+    while (!sum.empty()) {
+      std::size_t blank = sum.find(' ');
+      std::string_view term = sum.substr(0, blank);
+      sum = blank == std::string_view::npos ? std::string_view() : sum.substr(blank + 1);
+      long long coefficient = 1, counter;
+      if (term.empty() || (term[0] != '+' && term[0] != '-'))
+        return Fail(index, "bad term '" + std::string(term) + "' in the line record");
+      bool negative = term[0] == '-';
+      term.remove_prefix(1);
+      if (std::size_t star = term.find('*'); star != std::string_view::npos) {
+        if (!ParseInt(term.substr(0, star), false, &coefficient) || coefficient > 1 << 20)
+          return Fail(index, "bad term in the line record");
+        term.remove_prefix(star + 1);
+      }
+      if (!ParseInt(term, false, &counter) || counter >= map_->counters)
+        return Fail(index, "the line record names counter " + std::string(term) + ", outside 0.." +
+                               std::to_string(map_->counters - 1));
+      record.terms.emplace_back(static_cast<int>(counter), static_cast<int>(negative ? -coefficient : coefficient));
+    }
+  }
+  map_->lines.push_back(std::move(record));
+  lineLines_.push_back(index);
+  return true;
+}
+
 bool MapParser::EndRecord(std::size_t index, const std::vector<std::string_view>& fields) {
   long long functions, probes;
   if (fields.size() != 3 || !ParseInt(fields[1], false, &functions) || !ParseInt(fields[2], false, &probes))
@@ -136,6 +179,10 @@ bool MapParser::CheckCounters(std::size_t endIndex) {
   }
   for (int c = 0; c < map_->counters; ++c)
     if (owner[c] < 0) return Fail(endIndex, "counter " + std::to_string(c) + " belongs to no probe");
+  for (std::size_t i = 0; i < map_->lines.size(); ++i)
+    if (map_->lines[i].function >= static_cast<int>(map_->functions.size()))
+      return Fail(lineLines_[i], "line record names function " + std::to_string(map_->lines[i].function) +
+                                     ", the map has " + std::to_string(map_->functions.size()));
   return true;
 }
 
@@ -199,6 +246,8 @@ bool MapParser::Parse(std::string_view text) {
       if (!FunctionRecord(index, fields)) return false;
     } else if (fields[0] == "probe") {
       if (!ProbeRecord(index, fields)) return false;
+    } else if (fields[0] == "line") {
+      if (!LineRecord(index, fields)) return false;
     } else if (fields[0] == "end") {
       if (!EndRecord(index, fields)) return false;
       if (index + 1 != lines.size()) return Fail(index + 1, "text after the end record");

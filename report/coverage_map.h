@@ -39,6 +39,15 @@ struct Probe {
   std::string text;
 };
 
+/// A line on which a statement begins, with the counters whose sum counts
+/// it (each with its coefficient); `counted` false when no probe tells.
+struct StatementLine {
+  int function = -1;
+  int line = 0;
+  bool counted = true;
+  std::vector<std::pair<int, int>> terms;  // counter, coefficient
+};
+
 struct CoverageMap {
   std::string path;  // where it was read
   std::string identity;
@@ -52,6 +61,7 @@ struct CoverageMap {
   int counters = 0;
   std::vector<Function> functions;
   std::vector<Probe> probes;
+  std::vector<StatementLine> lines;  // maps made before line counts have none
 };
 
 /// True for "count", "atomic" and "flag".

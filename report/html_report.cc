@@ -179,9 +179,15 @@ std::string SourceRow(const FileCoverage& file, int line, const std::string* tex
       if (file.Count(*probe) > 0) ++taken;
     }
     count = std::to_string(info->count);
-    status = paths == 0 ? "excluded" : taken == paths ? "covered" : taken == 0 ? "missed" : "partial";
-    if (status == "partial" || status == "missed")
-      title = " title=\"" + std::to_string(paths - taken) + " of " + std::to_string(paths) + " paths missed\"";
+    if (info->probes.empty() || (info->statement && info->count == 0 && !file.Excluded(line))) {
+      // A statement line: run or not.
+      status = file.Excluded(line) ? "excluded" : info->count > 0 ? "covered" : "missed";
+      if (status == "missed") title = " title=\"never run\"";
+    } else {
+      status = paths == 0 ? "excluded" : taken == paths ? "covered" : taken == 0 ? "missed" : "partial";
+      if (status == "partial" || status == "missed")
+        title = " title=\"" + std::to_string(paths - taken) + " of " + std::to_string(paths) + " paths missed\"";
+    }
   }
   for (const Probe* probe : uncounted) marks += Mark(file, *probe);
   std::string id = "L" + std::to_string(line);

@@ -236,6 +236,9 @@ void CompleteFile(FileCoverage* file, const std::string& root, const SourceRoot&
   file->probesOf.assign(file->map.functions.size() + 1, {});
   for (std::size_t i = 0; i < file->map.probes.size(); ++i)
     file->probesOf[file->map.probes[i].function + 1].push_back(static_cast<int>(i));
+  file->linesOf.assign(file->map.functions.size() + 1, {});
+  for (std::size_t i = 0; i < file->map.lines.size(); ++i)
+    file->linesOf[file->map.lines[i].function + 1].push_back(static_cast<int>(i));
   file->displayPath = DisplayPath(file->map.source, root);
   ReadSource(file, sourceRoot, notes);
 }
@@ -289,6 +292,19 @@ bool LoadCoverage(const LoadRequest& request, Coverage* coverage, std::vector<st
   return KeepOnePerSource(&files, MakeSourceRoot(request.root), coverage, notes, error);
 }
 
+std::uint64_t FileCoverage::Count(const StatementLine& line) const {
+  __int128 sum = 0;
+  for (const auto& [counter, coefficient] : line.terms) sum += static_cast<__int128>(counts[counter]) * coefficient;
+  if (sum < 0) return 0;
+  return sum > static_cast<__int128>(UINT64_MAX) ? UINT64_MAX : static_cast<std::uint64_t>(sum);
+}
+
+bool HasStatementLines(const Coverage& coverage) {
+  for (const FileCoverage& file : coverage.files)
+    if (!file.map.lines.empty()) return true;
+  return false;
+}
+
 void Figures::Add(const Figures& other) {
   functions += other.functions;
   functionsEntered += other.functionsEntered;
@@ -296,6 +312,9 @@ void Figures::Add(const Figures& other) {
   pathsCovered += other.pathsCovered;
   excluded += other.excluded;
   notCounted += other.notCounted;
+  lines += other.lines;
+  linesCovered += other.linesCovered;
+  linesNotCounted += other.linesNotCounted;
 }
 
 bool FunctionEntered(const FileCoverage& file, int function) {
@@ -333,6 +352,16 @@ Figures FunctionFigures(const FileCoverage& file, int function) {
       if (file.Count(probe) > 0) ++figures.pathsCovered;
     }
   }
+  for (int index : file.LinesOf(function)) {
+    const StatementLine& line = file.map.lines[index];
+    if (file.Excluded(line.line)) continue;
+    if (!line.counted) {
+      ++figures.linesNotCounted;
+    } else {
+      ++figures.lines;
+      if (file.Count(line) > 0) ++figures.linesCovered;
+    }
+  }
   return figures;
 }
 
@@ -360,6 +389,15 @@ std::map<int, LineInfo> FileLines(const FileCoverage& file, bool withExcluded) {
       count = sum;
     }
     info.count = std::max(info.count, count);
+  }
+  // A statement that ran ran its line: the largest count of the statements
+  // and probes of a line is the line's.
+  for (const StatementLine& statement : file.map.lines) {
+    if (!statement.counted || (!withExcluded && file.Excluded(statement.line))) continue;
+    LineInfo& info = lines[statement.line];
+    if (!info.statement) info.function = statement.function;
+    info.statement = true;
+    info.count = std::max(info.count, file.Count(statement));
   }
   return lines;
 }

@@ -27,7 +27,15 @@ struct FileCoverage {
   const std::vector<int>& ProbesOf(int function) const { return probesOf[function + 1]; }
   std::vector<std::vector<int>> probesOf;  // [function + 1]
 
+  /// The indexes into map.lines of a function's statement lines.
+  const std::vector<int>& LinesOf(int function) const { return linesOf[function + 1]; }
+  std::vector<std::vector<int>> linesOf;  // [function + 1]
+
   std::uint64_t Count(const Probe& probe) const { return probe.counter < 0 ? 0 : counts[probe.counter]; }
+  /// The sum of the statement line's counters (0 when the sum comes out
+  /// below 0: a count the program's own jumps, an exception or an exit,
+  /// took from the path); only for a counted line.
+  std::uint64_t Count(const StatementLine& line) const;
   bool Excluded(int line) const { return excludedLines.count(line) != 0; }
   bool Excluded(const Probe& probe) const {
     return Excluded(probe.line) || (probe.decision != 0 && excludedDecisionLines.count(probe.line) != 0);
@@ -59,6 +67,9 @@ struct Figures {
   int pathsCovered = 0;
   int excluded = 0;    // paths on excluded lines
   int notCounted = 0;  // probes without a counter
+  int lines = 0;         // statement lines with a count
+  int linesCovered = 0;
+  int linesNotCounted = 0;
 
   void Add(const Figures& other);
 };
@@ -73,13 +84,20 @@ Figures FileFigures(const FileCoverage& file);
 
 /// What a line of a file carries, for the line-based formats.
 struct LineInfo {
-  std::uint64_t count = 0;  // the most any decision or path of the line was reached
+  std::uint64_t count = 0;  // the most any statement, decision or path of the line was reached
+  bool statement = false;   // a statement begins on the line
+  int function = -1;        // of that statement
   int outcomes = 0;         // decision outcomes on the line
   int outcomesTaken = 0;
   std::vector<const Probe*> probes;  // in map order
 };
-/// The counted lines of a file, excluded lines left out unless `withExcluded`.
+/// The counted lines of a file (its probes' and its statements'), excluded
+/// lines left out unless `withExcluded`.
 std::map<int, LineInfo> FileLines(const FileCoverage& file, bool withExcluded);
+
+/// Whether any file of the run has statement lines (maps from before line
+/// counts have none).
+bool HasStatementLines(const Coverage& coverage);
 
 /// One path that was never taken, sorted by file and line.
 struct Uncovered {

@@ -12,14 +12,19 @@ struct Row {
   std::string functions;
   std::string paths;
   std::string cover;
+  std::string lines;
   std::string excluded;
 };
 
 std::string Ratio(int covered, int total) { return std::to_string(covered) + "/" + std::to_string(total); }
 
 Row FileRow(const std::string& name, const Figures& figures) {
-  return {name, Ratio(figures.functionsEntered, figures.functions), Ratio(figures.pathsCovered, figures.paths),
-          FormatPercent(figures.pathsCovered, figures.paths), std::to_string(figures.excluded)};
+  return {name,
+          Ratio(figures.functionsEntered, figures.functions),
+          Ratio(figures.pathsCovered, figures.paths),
+          FormatPercent(figures.pathsCovered, figures.paths),
+          Ratio(figures.linesCovered, figures.lines),
+          std::to_string(figures.excluded)};
 }
 
 std::string PadRight(const std::string& text, std::size_t width) {
@@ -44,34 +49,39 @@ std::string TextReport(const Coverage& coverage) {
                           : of.functionsEntered != 0             ? "entered"
                                                                  : "not entered";
       rows.push_back({"  " + Printable(function.name), state, Ratio(of.pathsCovered, of.paths),
-                      FormatPercent(of.pathsCovered, of.paths), ""});
+                      FormatPercent(of.pathsCovered, of.paths), Ratio(of.linesCovered, of.lines), ""});
     }
     Figures outside = FunctionFigures(file, -1);
     if (outside.paths + outside.excluded + outside.notCounted > 0)
       rows.push_back({"  (outside functions)", "", Ratio(outside.pathsCovered, outside.paths),
-                      FormatPercent(outside.pathsCovered, outside.paths), ""});
+                      FormatPercent(outside.pathsCovered, outside.paths), "", ""});
   }
-  Row header{"File / function", "Functions", "Paths", "Cover", "Excluded"};
+  // Maps made before line counts have no statement lines: no column then.
+  const bool withLines = HasStatementLines(coverage);
+  Row header{"File / function", "Functions", "Paths", "Cover", "Lines", "Excluded"};
   Row totalRow = FileRow("TOTAL", total);
-  std::size_t widths[5] = {0, 0, 0, 0, 0};
+  std::size_t widths[6] = {0, 0, 0, 0, 0, 0};
   auto measure = [&widths](const Row& row) {
     widths[0] = std::max(widths[0], row.name.size());
     widths[1] = std::max(widths[1], row.functions.size());
     widths[2] = std::max(widths[2], row.paths.size());
     widths[3] = std::max(widths[3], row.cover.size());
-    widths[4] = std::max(widths[4], row.excluded.size());
+    widths[4] = std::max(widths[4], row.lines.size());
+    widths[5] = std::max(widths[5], row.excluded.size());
   };
   measure(header);
   measure(totalRow);
   for (const Row& row : rows) measure(row);
-  auto format = [&widths](const Row& row) {
+  auto format = [&widths, withLines](const Row& row) {
     std::string line = PadRight(row.name, widths[0]) + "  " + PadLeft(row.functions, widths[1]) + "  " +
-                       PadLeft(row.paths, widths[2]) + "  " + PadLeft(row.cover, widths[3]) + "  " +
-                       PadLeft(row.excluded, widths[4]);
+                       PadLeft(row.paths, widths[2]) + "  " + PadLeft(row.cover, widths[3]) + "  ";
+    if (withLines) line += PadLeft(row.lines, widths[4]) + "  ";
+    line += PadLeft(row.excluded, widths[5]);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     return line + "\n";
   };
-  std::string rule(widths[0] + widths[1] + widths[2] + widths[3] + widths[4] + 8, '-');
+  std::string rule(widths[0] + widths[1] + widths[2] + widths[3] + widths[5] + 8 + (withLines ? widths[4] + 2 : 0),
+                   '-');
   rule += "\n";
 
   std::string mode = ModesOf(coverage);
@@ -80,6 +90,10 @@ std::string TextReport(const Coverage& coverage) {
   out += "\n" + format(header) + rule;
   for (const Row& row : rows) out += format(row);
   out += rule + format(totalRow);
+
+  if (total.linesNotCounted > 0)
+    out += "Statement lines without a count: " + std::to_string(total.linesNotCounted) +
+           " (between conditional directives, or on paths no probe counts)\n";
 
   std::vector<Uncovered> uncovered = UncoveredPaths(coverage);
   out += "\nUncovered paths: " + (uncovered.empty() ? std::string("none") : std::to_string(uncovered.size())) + "\n";

@@ -18,7 +18,7 @@ def read_map(path):
     with open(path, encoding="utf-8") as f:
         lines = f.read().split("\n")
     assert lines[0] == "vrcov-map\t2", path
-    m = {"functions": [], "probes": []}
+    m = {"functions": [], "probes": [], "lines": []}
     for line in lines[1:]:
         if not line:
             continue
@@ -29,6 +29,8 @@ def read_map(path):
             c, fn, d, ln = (int(x) for x in fields[1:5])
             m["probes"].append({"counter": c, "function": fn, "decision": d, "line": ln,
                                 "kind": fields[5], "text": unescape(fields[6])})
+        elif fields[0] == "line":
+            m["lines"].append({"function": int(fields[1]), "line": int(fields[2]), "sum": fields[3]})
         elif fields[0] == "end":
             assert (int(fields[1]), int(fields[2])) == (len(m["functions"]), len(m["probes"])), path
             m["complete"] = True

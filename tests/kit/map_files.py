@@ -45,12 +45,12 @@ def check_big(vrinst, work, tail=b"", label="big"):
     with open(map_path, encoding="utf-8") as f:
         lines = f.read().split("\n")
     head = dict(line.split("\t", 1) for line in lines[:10])
-    body = [line for line in lines[10:] if line.startswith(("function\t", "probe\t"))]
+    body = [line for line in lines[10:] if line.startswith(("function\t", "probe\t", "line\t"))]
     functions = [line for line in body if line.startswith("function\t")]
     probes = [line for line in body if line.startswith("probe\t")]
-    # Every function record before every probe record, numbered in order.
-    if body != functions + probes:
-        problems.append("function and probe records are mixed")
+    # Every function record before every probe and line record, numbered in order.
+    if body[:len(functions)] != functions:
+        problems.append("function records are mixed with the others")
     if [int(line.split("\t")[1]) for line in functions] != list(range(FUNCTIONS)):
         problems.append("function records are not 0 .. %d in order" % (FUNCTIONS - 1))
     # Each function: its entry, the if's two outcomes, two returns.

@@ -945,6 +945,10 @@ def brda_by_line(lcov):
     return lines
 
 
+def da_by_line(lcov):
+    return {int(line): int(count) for line, count in re.findall(r"^DA:(\d+),(\d+)$", lcov, re.M)}
+
+
 class EndToEnd(unittest.TestCase):
     def test_c_program_instrumented_built_run_and_reported(self):
         d = tempfile.mkdtemp(prefix="vrcov-e2e-")
@@ -965,10 +969,12 @@ class EndToEnd(unittest.TestCase):
         result = run(VRCOV, "--root", d, "--lcov", "first.info", "run.data")
         self.assertEqual(result.returncode, 0, result.stderr)
         # classify: entry, three case groups, three returns; main: entry,
-        # for true/false, if true/false, while false and its return.
-        self.assertEqual(columns(result.stdout, "classify"), ["entered", "7/7", "100.0%"])
-        self.assertEqual(columns(result.stdout, "main"), ["entered", "7/8", "87.5%"])
-        self.assertEqual(columns(result.stdout, "TOTAL"), ["2/2", "14/15", "93.3%", "0"])
+        # for true/false, if true/false, while false and its return.  The
+        # statement lines: classify's switch and returns; main's ten, of
+        # which only the while's body never ran.
+        self.assertEqual(columns(result.stdout, "classify"), ["entered", "7/7", "100.0%", "4/4"])
+        self.assertEqual(columns(result.stdout, "main"), ["entered", "7/8", "87.5%", "9/10"])
+        self.assertEqual(columns(result.stdout, "TOTAL"), ["2/2", "14/15", "93.3%", "13/14", "0"])
         _, items = section(result.stdout, "Uncovered paths:")
         self.assertEqual(items, ["prog.c:24: while true: total > 10"])
         lcov = read_file(os.path.join(d, "first.info"))
@@ -977,13 +983,19 @@ class EndToEnd(unittest.TestCase):
         # The loop condition is evaluated five times: four true, one false.
         self.assertEqual(brda_by_line(lcov), {6: ["1"], 8: ["1"], 11: ["1"], 18: ["4", "1"],
                                               20: ["1", "3"], 24: ["0", "1"]})
+        # Each statement line with the count of the path it lies in (and
+        # the lines of the entries and case labels): the for line counts
+        # its five evaluations, the continue the one negative number, the
+        # while's body none.
+        self.assertEqual(da_by_line(lcov), {4: 3, 5: 3, 6: 1, 7: 1, 8: 1, 10: 1, 11: 1, 12: 1, 16: 1, 17: 1,
+                                            18: 5, 19: 4, 20: 4, 21: 1, 22: 3, 24: 1, 25: 0, 26: 1, 27: 1})
 
         # A second run adds up: six fives give a total of 12.
         result = run("./prog", "5", "5", "5", "5", "5", "5", env=env)
         self.assertEqual(result.stdout, "2\n", result.stderr)
         result = run(VRCOV, "--root", d, "--lcov", "both.info", "--fail-under", "100", "run.data")
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        self.assertEqual(columns(result.stdout, "TOTAL"), ["2/2", "15/15", "100.0%", "0"])
+        self.assertEqual(columns(result.stdout, "TOTAL"), ["2/2", "15/15", "100.0%", "14/14", "0"])
         self.assertIn("Uncovered paths: none", result.stdout)
         lcov = read_file(os.path.join(d, "both.info"))
         self.assertIn("FNDA:9,classify\nFNDA:2,main\n", lcov)

@@ -1,0 +1,158 @@
+// The count of every statement line of a function, as a sum over the probes
+// of that function: the line of a statement lies in the decision-to-decision
+// path that is open where the statement begins, and that path's count is
+// what entered it (the entry, a branch, a case group, a handler) added up
+// over the ways it was reached.  The engine tells the record where
+// statements begin and which constructs open and close; at the function's
+// end the record gives its lines, and the bindings that fill in the counts
+// no probe gives directly, as one text for the probe file (FunctionLines).
+//
+// A sum names its parts by the numbers the probes were called with: "d<n>"
+// the outcome of DDP number n of the function (d1 its entry), "r<k>" its
+// k-th return, "u<k>" an unknown count, which a binding may give: the first
+// if, switch or return reached on a path whose count is unknown counts that
+// path.  "x" is a count that cannot be known (code between conditional
+// directives, an uninstrumented switch).
+//
+// Memory: what one function holds (its lines and its open constructs);
+// a function nested in another (a local class's method) keeps its own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vrinst {
+
+class LineCounts {
+ public:
+  /// One part of a sum.
+  struct Term {
+    char kind = 'd';   // 'd', 'r', 'u' or 'x'
+    int number = 0;
+    int coefficient = 1;
+  };
+  using Sum = std::vector<Term>;
+
+  /// A function body opens: its lines are counted from its entry.
+  /// `preprocessorDepth` is the number of open conditional blocks.
+  void BeginFunction(int preprocessorDepth);
+  /// The function's records ("<line> <terms>" and "= <part> <terms>", one a
+  /// line); the function's state goes.  Empty when no function is open.
+  std::string EndFunction();
+  bool Open() const { return !functions_.empty(); }
+  /// Whether the engine is in the body of the innermost open function (not
+  /// in a class of it); the calls below do nothing while it is not.
+  void SetActive(bool active) { active_ = active; }
+
+  /// A token of the current function's body, before the engine acts on it
+  /// (not for blanks and directive lines).  `preprocessorDepth` as above.
+  void NoteToken(int code, int line, int parenDepth, int braceDepth, int preprocessorDepth);
+  /// After the engine has acted on a '}' (`braceDepth` the depth after it).
+  void NoteClosingBrace(int braceDepth);
+  /// The next token begins a statement (after a label, a head, a handler).
+  void StatementFollows();
+
+  // Constructs, as the engine recognises them.
+  void If(int ddp);
+  void IfConstexpr();
+  void Else();
+  void CloseIf();
+  void While(int ddp);
+  void For(int ddp);
+  void Foreach(int ddp);
+  void CloseLoop();
+  void Do();
+  void DoWhile(int ddp);
+  /// A condition of an alias call: its branches are not known.
+  void AliasCondition();
+  void Switch(bool instrumented);
+  void CaseGroup(int ddp);
+  void DefaultGroup(int ddp);
+  /// The default the copy adds at the end of a switch; `breakBefore`: the
+  /// copy ends the last group with a break in front of it.
+  void ImplicitDefault(int ddp, bool breakBefore);
+  /// The default the copy adds in a block that only the jump enters.
+  void DefaultInBlock(int ddp);
+  void CloseSwitch();
+  void Break();
+  void Continue();
+  void Return();
+  /// goto, and throw at the start of a statement.
+  void Jump();
+  void Try();
+  void Catch(int ddp);
+  void CloseTry();
+  /// A finally block, whose '{' has been read: `braceDepth` inside it.
+  void Finally(int braceDepth);
+  /// A conditional directive inside the function.
+  void ConditionalDirective();
+
+ private:
+  struct Construct {
+    enum Kind { kIf, kLoop, kForeach, kDo, kSwitch, kTry, kBraces } kind = kIf;
+    int ddp = 0;
+    bool instrumented = true;  // kBraces: a finally block (it ends a statement), not a lambda's
+    bool elseSeen = false;
+    bool inCatch = false;
+    int unknown = 0;    // kDo: its true count; kSwitch: its count
+    int depth = -1;     // kBraces: the brace depth inside
+    Sum before;         // kForeach, kDo, kBraces
+    Sum thenEnd;        // kIf
+    Sum breaks;         // loops and switches
+    Sum escapes;        // kForeach: what leaves it other than by its end or a break
+    Sum value;          // kSwitch: its count (groups less what fell into them)
+    Sum tryEnd;         // kTry
+    Sum handlersEnd;    // kTry
+    Sum caught;         // kTry
+  };
+  struct LineRecord {
+    int line = 0;
+    Sum value;
+  };
+  struct Binding {
+    Term part;
+    Sum value;
+  };
+  struct FunctionPaths {
+    Sum current;
+    std::vector<Construct> constructs;
+    std::vector<LineRecord> lines;
+    std::vector<Binding> bindings;
+    int preprocessorDepth = 0;
+    int returns = 0;
+    int unknowns = 0;
+    int lastCode = 0;
+    bool statementStart = true;
+    bool tokenStartsStatement = false;  // the token being handled began a statement
+    int statementRecord = -1;           // the record that token made, or -1
+    bool labelCandidate = false;        // that token was a name at a statement's start
+    bool conditional = false;           // that token stands between conditional directives
+    bool blockExpected = false;         // a try's '(' ... ')' comes before its block
+    int blockParenDepth = 0;
+  };
+
+  FunctionPaths* Current() { return active_ && !functions_.empty() ? &functions_.back() : nullptr; }
+  static Term Part(char kind, int number) { return Term{kind, number, 1}; }
+  static void Add(Sum& sum, const Sum& other, int coefficient = 1);
+  static void Add(Sum& sum, Term term) { Add(sum, Sum{term}); }
+  Sum Unknown(FunctionPaths& f);
+  /// Long sums become one unknown, bound to them: every line after a switch
+  /// of many groups would otherwise repeat them.
+  void SetCurrent(FunctionPaths& f, Sum value);
+  void Bind(FunctionPaths& f, Term part, Sum value);
+  /// The statement that began at this token is counted by `value`; with
+  /// `bind`, the path it stands on is too (if, switch, return).
+  void Exact(FunctionPaths& f, const Sum& value, bool bind);
+  /// The innermost construct of `kind` (discarding those above it, which
+  /// the engine has given up); null when none is open.
+  Construct* Innermost(FunctionPaths& f, Construct::Kind kind);
+  void Pop(FunctionPaths& f, const Construct* construct);
+  /// Adds the current path to the escapes of the for-each loops it leaves.
+  void Escape(FunctionPaths& f, const Sum& value);
+  static void AppendSum(std::string& out, const Sum& sum);
+
+  std::vector<FunctionPaths> functions_;
+  bool active_ = false;
+};
+
+}  // namespace vrinst
