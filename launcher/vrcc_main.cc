@@ -21,6 +21,7 @@
 #include "launcher/build_probes.h"
 #include "launcher/compiler_args.h"
 #include "launcher/instrument.h"
+#include "launcher/private_root.h"
 #include "launcher/process.h"
 #include "launcher/selection.h"
 
@@ -62,7 +63,7 @@ bool Strict() {
 void WarnUncovered(const std::string& root, const std::string& source, const std::string& why) {
   std::fprintf(stderr, "vrcc: warning: %s is compiled without coverage: %s\n", source.c_str(), why.c_str());
   std::string line = "vrcc: warning: " + AbsolutePath(source) + " is compiled without coverage: " + why + "\n";
-  int fd = ::open((root + "/warnings.log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  int fd = ::open((root + "/warnings.log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return;
   if (::write(fd, line.data(), line.size()) < 0) {
     // The warning is on the standard error already.
@@ -154,9 +155,17 @@ int Main(int argc, char** argv) {
   };
   std::vector<Replaced> replaced;
   std::string root = PrivateRoot();
+  bool rootChecked = false;
   for (const CompilerSource& source : plan.sources) {
     std::string absolute = AbsolutePath(source.path);
     if (!selection.Selects(absolute) || IsBuildProbe(absolute) || ::access(source.path.c_str(), R_OK) != 0) continue;
+    if (!rootChecked) {
+      if (!EnsurePrivateRoot(root, error)) {
+        std::fprintf(stderr, "vrcc: error: %s\n", error.c_str());
+        return 1;
+      }
+      rootChecked = true;
+    }
     std::string language = source.language == SourceLanguage::C ? "C" : "C++";
     std::string name = BaseNameOf(source.path);
     InstrumentRequest request;

@@ -18,6 +18,7 @@
 #include "launcher/instrument.h"
 #include "launcher/java_args.h"
 #include "launcher/line_map.h"
+#include "launcher/private_root.h"
 #include "launcher/process.h"
 #include "launcher/selection.h"
 
@@ -196,10 +197,19 @@ int Main(int argc, char** argv) {
   }
 
   std::vector<Copy> copies;
+  bool rootChecked = false;
   for (size_t index : plan.sources) {
     const std::string source = flat[index];
     std::string absolute = AbsolutePath(source);
     if (!selection.Selects(absolute) || ::access(source.c_str(), R_OK) != 0) continue;
+    if (!rootChecked) {
+      std::string error;
+      if (!EnsurePrivateRoot(PrivateRoot(), error)) {
+        std::fprintf(stderr, "vrjavac: error: %s\n", error.c_str());
+        return 1;
+      }
+      rootChecked = true;
+    }
     InstrumentRequest request;
     request.source = source;
     request.language = "Java";

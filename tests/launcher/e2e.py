@@ -418,6 +418,95 @@ def check_configure_probes(work):
     expect(not os.path.exists(os.path.join(env["VRN_CC_DIR"], "warnings.log")), "warnings.log written")
 
 
+def check_private_directory(work):
+    """The private directory is the user's alone: made with mode 0700, and
+    refused, with nothing written through it, when it is a symbolic link,
+    another user's, or others may write in it."""
+    write(work, {"a.c": "int main(void) { return 0; }\n"})
+    env = launcher_env(work)
+    root = env["VRN_CC_DIR"]
+    run(["vrcc", "gcc", "-c", "a.c", "-o", "a.o"], work, env)
+    expect(os.stat(root).st_mode & 0o777 == 0o700, "made with mode %o" % (os.stat(root).st_mode & 0o777))
+    os.chmod(root, 0o755)  # an older one that others may read
+    run(["vrcc", "gcc", "-c", "a.c", "-o", "a.o"], work, env)
+    expect(os.stat(root).st_mode & 0o777 == 0o700, "kept mode %o" % (os.stat(root).st_mode & 0o777))
+
+    target = os.path.join(work, "target")
+    os.mkdir(target, 0o700)
+
+    def writable(path):
+        os.mkdir(path)
+        os.chmod(path, 0o777)
+
+    def others(path):
+        os.mkdir(path, 0o700)
+        os.chown(path, 54321, 54321)
+
+    cases = [("link", lambda path: os.symlink(target, path), "it is a symbolic link"),
+             ("writable", writable, "others may write in it (mode 0777)")]
+    if os.geteuid() == 0:
+        cases.append(("others", others, "it belongs to user 54321, not to you (user 0)"))
+    else:
+        SKIPPED.append("private directory of another user (not root)")
+    for name, make, why in cases:
+        path = os.path.join(work, name)
+        make(path)
+        proc = run(["vrcc", "gcc", "-c", "a.c", "-o", name + ".o"], work, dict(env, VRN_CC_DIR=path), check=False)
+        want = "vrcc: error: refusing the private directory %s: %s; remove it or set VRN_CC_DIR" % (path, why)
+        expect(proc.returncode == 1 and want in proc.stderr, "%s: %d %s" % (name, proc.returncode, proc.stderr))
+        expect(not os.path.exists(os.path.join(work, name + ".o")), name + ": compiled all the same")
+        expect(not os.listdir(path) and not os.listdir(target), name + ": written into")
+    check_private_directory_in_tmp(work)
+
+
+def check_private_directory_in_tmp(work):
+    """Without HOME, XDG_CACHE_HOME and VRN_CC_DIR the directory is
+    /tmp/vrcc-<uid>, where anybody may have made it first: as a throwaway
+    user, one made by another user, open to all and holding a link to the
+    user's file, is refused; then vrcc makes its own."""
+    if os.geteuid() != 0 or not shutil.which("useradd") or not shutil.which("setpriv"):
+        SKIPPED.append("private directory in /tmp (needs root, useradd and setpriv)")
+        return
+    import pwd
+    user = "vrcct%d" % os.getpid()
+    proc = run(["useradd", "--no-create-home", "--no-user-group", "--shell", "/bin/false", user], work, check=False)
+    if proc.returncode != 0:
+        SKIPPED.append("private directory in /tmp (useradd: %s)" % proc.stderr.strip())
+        return
+    entry = pwd.getpwnam(user)
+    planted = "/tmp/vrcc-%d" % entry.pw_uid
+    try:
+        home = os.path.join(work, "user")
+        os.mkdir(home)
+        os.chmod(work, 0o755)
+        shutil.copy(os.path.join(work, "a.c"), home)
+        victim = os.path.join(home, "notes.txt")
+        with open(victim, "w") as f:
+            f.write("mine\n")
+        for path in (home, victim):
+            os.chown(path, entry.pw_uid, entry.pw_gid)
+        shutil.rmtree(planted, ignore_errors=True)
+        os.mkdir(planted)
+        os.chmod(planted, 0o777)
+        os.symlink(victim, os.path.join(planted, "warnings.log"))
+        env = {"PATH": BIN + os.pathsep + os.environ["PATH"]}
+        command = ["setpriv", "--reuid", str(entry.pw_uid), "--regid", str(entry.pw_gid), "--clear-groups",
+                   "vrcc", "gcc", "-c", "a.c", "-o", "a.o"]
+        proc = run(command, home, env, check=False)
+        expect(proc.returncode == 1 and "refusing the private directory %s: it belongs to user 0" % planted
+               in proc.stderr, "planted directory: %d %s" % (proc.returncode, proc.stderr))
+        with open(victim) as f:
+            expect(f.read() == "mine\n", "the user's file was written through the link")
+        shutil.rmtree(planted)
+        proc = run(command, home, env, check=False)
+        status = os.lstat(planted)
+        expect(proc.returncode == 0 and status.st_uid == entry.pw_uid and status.st_mode & 0o7777 == 0o700,
+               "own directory: %d %s, mode %o" % (proc.returncode, proc.stderr, status.st_mode & 0o7777))
+    finally:
+        shutil.rmtree(planted, ignore_errors=True)
+        run(["userdel", user], work, check=False)
+
+
 def check_continued_lines(work):
     """Lines continued with a backslash inside conditions: the copy keeps
     them, so __LINE__ is the original's on and after them, and the literal
@@ -855,6 +944,7 @@ CHECKS = {
     "javac": check_javac,
     "warnings": check_warnings,
     "configure": check_configure_probes,
+    "private-directory": check_private_directory,
     "ccache": check_ccache,
     "distcc": check_distcc,
 }
