@@ -9,7 +9,7 @@
 // through the scanner, token reader, engine and side-table hooks with the
 // Tcl probe layer running the marker probe file, and the copy must give back
 // the input (the round-trip check of round_trip.h) unless aliases or failing
-// probes change it by design.
+// probes change it by design, or the input does not read as a program.
 //
 // The Tcl interpreter is made once per process, with the side files: making
 // one per input costs more than the rest of a small input's run.  The marker
@@ -196,7 +196,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool movedSwitch = std::strstr(messages, "WARNING[1025]") != nullptr;
   std::free(messages);
 
-  if (completed && !withAliases && !failing && roundtrip::Checkable(source)) {
+  // Only a program's copy must give its text back: the engine reads the
+  // form of statements, and random bytes have none.
+  if (completed && !withAliases && !failing && roundtrip::Checkable(source) &&
+      roundtrip::ReadsAsProgram(source, language == LANGUAGE_JAVA)) {
     std::optional<std::string> problem = roundtrip::Mismatch(source, output.text(), language == LANGUAGE_JAVA);
     // Copies that cannot give their source back by design: a probe word Tcl
     // cannot parse (a class named "\") gives <TCL_ERROR>; a for loop's

@@ -31,7 +31,10 @@ for lang in c c++ java; do
       n=$((n + 1))
     done
   done
-  (cd "$dir" && VRINST_FUZZ_LANGUAGE=$lang VRINST_FUZZ_PROBES="$out/marker_probes.tcl" \
+  # (cd first: "cd && nohup ... &" would run a shell in the background, and
+  # the id printed would be that shell's, not the run's.)
+  (cd "$dir"
+   VRINST_FUZZ_LANGUAGE=$lang VRINST_FUZZ_PROBES="$out/marker_probes.tcl" \
      VRINST_FUZZ_MISMATCHES="$dir/mismatches" nohup "$out/engine_fuzzer" -fork=1 -ignore_crashes=1 \
      -ignore_timeouts=1 -ignore_ooms=1 -close_fd_mask=3 -max_total_time="$seconds" -timeout=10 \
      -rss_limit_mb=2048 -max_len=8192 -artifact_prefix="$dir/artifacts/" -print_final_stats=1 \

@@ -72,7 +72,8 @@ struct ConditionalBlock {
 
 class Remover {
  public:
-  Remover(std::string_view copy, bool java) : c_{copy}, java_(java) {}
+  Remover(std::string_view copy, bool java, bool userBreaks = false)
+      : c_{copy}, java_(java), userBreaks_(userBreaks) {}
 
   /// After Run: whether a conditional-compilation block is still open.
   bool ConditionalOpen() const { return !conditionals_.empty(); }
@@ -171,7 +172,8 @@ class Remover {
       if (!java_ && (j = c_.Lit(i, "break;\n")) != kNone && (j = c_.Indent(j, nullptr)) != kNone &&
           (j = AddedDefault(j)) != kNone)
         return j;
-      if (java_ && (j = c_.Lit(i, "break; ")) != kNone && (j = AddedDefault(j)) != kNone) return j;
+      if (java_ && !userBreaks_ && (j = c_.Lit(i, "break; ")) != kNone && (j = AddedDefault(j)) != kNone)
+        return j;
       return kNone;
     }
     if (ch == 'i') {
@@ -343,7 +345,10 @@ class Remover {
         if (ch == '\n' && previous != '\\') mode_ = kCode;
         return;
       case kBlockComment:
-        if (ch == '/' && previous == '*' && !justOpened_) mode_ = kCode;
+        if (ch == '/' && previous == '*' && !justOpened_) {
+          mode_ = kCode;
+          closingSlash_ = true;
+        }
         justOpened_ = false;
         return;
       case kString:
@@ -358,6 +363,11 @@ class Remover {
         return;
       case kCode:
         break;
+    }
+    // The '/' that closed a comment opens none:  /**/*p = 1;
+    if (closingSlash_) {
+      closingSlash_ = false;
+      if (previous == '/') previous = ' ';
     }
     bool word = std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '$';
     bool previousWasWord = inWord_;
@@ -540,10 +550,15 @@ class Remover {
 
   Cursor c_;
   bool java_;
+  // A Java group that ends in "break; " before an added default may have
+  // ended so in the source (the engine then adds only the default), and the
+  // copy is the same: with `userBreaks_` every such break is the source's.
+  bool userBreaks_;
   std::string out_;
   Mode mode_ = kCode;
   bool escaped_ = false;
   bool justOpened_ = false;
+  bool closingSlash_ = false;  // the last character fed closed a comment
   bool inWord_ = false;
   char code_ = 0;  // the last character fed, a digraph's or trigraph's brace as the brace
   std::size_t wordStart_ = 0;
@@ -608,6 +623,10 @@ std::optional<std::string> Mismatch(std::string_view original, std::string_view 
   std::string got = RemoveInstrumentation(copy, java);
   // The scanner ends the text with a line break of its own.
   if (got == expected || got == expected + "\n") return std::nullopt;
+  if (java) {
+    std::string withBreaks = Remover(WithoutCarriageReturns(copy), java, true).Run();
+    if (withBreaks == expected || withBreaks == expected + "\n") return std::nullopt;
+  }
   std::size_t at = 0;
   while (at < expected.size() && at < got.size() && expected[at] == got[at]) ++at;
   std::size_t from = at > 60 ? at - 60 : 0;

@@ -24,6 +24,18 @@ std::string RemoveInstrumentation(std::string_view copy, bool java);
 /// cannot.
 bool Checkable(std::string_view text);
 
+/// Whether `text` reads as a program of the language (Java or C and C++):
+/// no control or non-ASCII bytes outside comments and literals, comments,
+/// literals and brackets closed, known and balanced directive lines, no
+/// trigraph that changes lines, and statements of the right form where the
+/// keywords stand (a condition's parentheses not empty, a case label inside
+/// a switch's body with its value and its ':', a jump followed by its
+/// operand or its ';', a statement keyword after the end of a statement).
+/// A copy of any other text proves nothing when it does not give the text
+/// back.  NoProgramReason says which rule the text breaks (empty: none).
+std::string NoProgramReason(std::string_view text, bool java);
+inline bool ReadsAsProgram(std::string_view text, bool java) { return NoProgramReason(text, java).empty(); }
+
 /// Whether `original` ends inside a conditional-compilation block (an #if
 /// without its #endif).  The engine then keeps the switches that a clause
 /// closed open to the end (they are closed at the #endif), and the braces it

@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""The fuzzer's test of what reads as a program (round_trip_check --program):
+inputs that no compiler would take are told from programs, and the forms of
+real code that look odd (directive clauses that each open a brace, #if 0
+around other text, a keyword as a macro's argument, a Java switch
+expression) stay programs.  Then the round-trip check over sources whose
+copies a naive reading gets wrong."""
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# (language, source, the rule it breaks or None for a program)
+CASES = [
+    ("c", "void f(void) { switch(){case}:{} }\n", "a condition without its parentheses"),
+    ("c", "int f(void) { return class; }\n", "a jump without its operand or ';'"),
+    ("c", "int f(int a) { if (a) ??/\n return 1; }\n", "a trigraph that changes lines"),
+    ("c", "void f(int x) { case 1: x++; }\n", "a case label out of place or without its value"),
+    ("c", "void f(int x) { switch (x) { case 1 x++; } }\n", "a case label without its ':'"),
+    ("c", "void f(int x) { x = 1 if (x) x++; }\n", "a statement keyword inside another statement"),
+    ("c", "void f(int x) { x++; }}\n", "an unbalanced bracket"),
+    ("c", "void f(int x) { x++;\n", "an unclosed bracket"),
+    ("c", "int a\x07b;\n", "a byte no program holds there"),
+    ("c", "#uint x\n", "an unknown directive"),
+    ("c", "/* open\n", "an unclosed comment"),
+    ("java", "class A { void f() { int x = 1; #x } }\n", "a byte no program holds there"),
+    ("c", "void f(int *p) { if (p) /**/*p = 1; }\n", None),
+    ("c", "void f(int c) {\n#ifdef A\n  if (c) {\n#else\n  if (!c) {\n#endif\n    c++;\n  }\n}\n", None),
+    ("c", "#if 0\nfor {set r 0} {$r<9} {incr r} {\n#endif\nint x;\n", None),
+    ("c", "X m[] = { F(if, 1), F(else, 2) };\n", None),
+    ("c", "int f(int a) <% if (a) return 1; return 0; %>\nint g(int a) ??< return a; ??>\n", None),
+    ("c++", "const char *s = R\"x(\" ) }\n)x\";\nstd::vector<::T> v;\n", None),
+    ("c++", "int f() { if constexpr (sizeof(int) == 4) return 1; return 0; }\n", None),
+    ("java", "class A { int f(int v) { return switch (v) { case 1 -> 2; default -> 3; }; } }\n", None),
+    ("java", "class A { String s = \"\"\"\n  a \"quoted\" text\n  \"\"\"; }\n", None),
+]
+
+# Sources the round-trip check must get back from their copies.
+ROUND_TRIPS = [
+    # The '/' that closes a comment opens no other one.
+    ("C", "a.c", "int f(int *p) {\n  if (p) /**/*p = 1;\n  return 0;\n}\n"),
+    # A Java group that ends in its own break gets only the added default,
+    # and its copy reads like that of a group without the break.
+    ("Java", "A.java", "class A {\n  int f(int v) {\n    switch (v) { case 5: v = 1; break; }\n"
+                       "    return v;\n  }\n}\n"),
+]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--checker", required=True)
+    opts = parser.parse_args()
+    opts.binary, opts.checker = os.path.abspath(opts.binary), os.path.abspath(opts.checker)
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="vrinst-shape-") as work:
+        for n, (language, source, rule) in enumerate(CASES):
+            path = os.path.join(work, "case%d" % n)
+            with open(path, "wb") as f:
+                f.write(source.encode("latin-1"))
+            args = [opts.checker, "--program"] + (["--java"] if language == "java" else []) + [path]
+            run = subprocess.run(args, stdout=subprocess.PIPE, text=True, errors="replace")
+            said = run.stdout.strip().split(": ", 1)[1].split(" (line")[0] if run.returncode == 1 else None
+            if run.returncode not in (0, 1) or said != rule:
+                failures.append("%r: %s, expected %s" % (source, said or "a program", rule or "a program"))
+        probes = os.path.join(HERE, "marker_probes.tcl")
+        for language, name, source in ROUND_TRIPS:
+            where = os.path.join(work, language)
+            os.makedirs(where)
+            path = os.path.join(where, name)
+            with open(path, "w") as f:
+                f.write(source)
+            empty = os.path.join(where, "empty")
+            open(empty, "w").close()
+            run = subprocess.run([opts.binary, "-lang", language, "-tcl", probes, "-alias", empty, "-ignore", empty,
+                                  "-batch", path], cwd=where, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                 text=True)
+            copy = os.path.join(where, name.replace(".", ".inst."))
+            check = subprocess.run([opts.checker] + (["--java"] if language == "Java" else []) + [path, copy],
+                                   stdout=subprocess.PIPE, text=True)
+            if run.returncode != 0 or check.returncode != 0:
+                failures.append("%s: %s%s" % (name, run.stdout, check.stdout))
+    for failure in failures:
+        print("FAIL " + failure)
+    print("program shapes and round trips: %d failed" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
