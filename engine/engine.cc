@@ -72,7 +72,7 @@ void Engine::InstrumentFile() {
     Dispatch(token);
     if (code == '}' && state.inFunction) {
       state.lines.SetActive(true);
-      state.lines.NoteClosingBrace(scan.braceDepth);
+      state.lines.NoteClosingBrace(token.line, scan.braceDepth);
     }
 
     if (code != TOKEN_BLANK && code != TOKEN_DIRECTIVE && (code < TOKEN_PP_IF || code > TOKEN_PP_ENDIF)) {

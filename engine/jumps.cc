@@ -84,7 +84,7 @@ void Engine::HandleCatchSynchronized(const DispatchedToken& token) {
     }
     state.catchStack.push_back(CatchRecord{keywordDepth, n});
     EmitPseudocodeRaw("!*CD*");
-    state.lines.Catch(n);
+    state.lines.Catch(n, token.line);
   } else {
     state.lines.StatementFollows();
   }

@@ -224,10 +224,11 @@ void LineCounts::NoteToken(int code, int line, int parenDepth, int braceDepth, i
   f.lines.push_back(LineRecord{line, f.conditional ? Sum{Part('x', 0)} : f.current});
 }
 
-void LineCounts::NoteClosingBrace(int braceDepth) {
+void LineCounts::NoteClosingBrace(int line, int braceDepth) {
   FunctionPaths* paths = Current();
   if (paths == nullptr) return;
   FunctionPaths& f = *paths;
+  f.braceLine = line;
   if (!f.constructs.empty() && f.constructs.back().kind == Construct::kBraces &&
       f.constructs.back().depth == braceDepth + 1) {
     Construct braces = std::move(f.constructs.back());
@@ -249,6 +250,14 @@ void LineCounts::If(int ddp) {
   if (paths == nullptr) return;
   FunctionPaths& f = *paths;
   Exact(f, Sum{Part('d', ddp), Part('d', ddp + 1)}, true);
+  // What reached the if took one of its branches: a condition no probe
+  // counts (one that declares a variable) still leaves the count after an
+  // if whose branches both end normally.
+  if (Countable(f.current)) {
+    Sum otherwise = f.current;
+    Add(otherwise, Sum{Part('d', ddp)}, -1);
+    Bind(f, Part('d', ddp + 1), std::move(otherwise));
+  }
   Construct record;
   record.kind = Construct::kIf;
   record.ddp = ddp;
@@ -520,7 +529,7 @@ void LineCounts::Try() {
   f->constructs.push_back(std::move(record));
 }
 
-void LineCounts::Catch(int ddp) {
+void LineCounts::Catch(int ddp, int line) {
   FunctionPaths* paths = Current();
   if (paths == nullptr) return;
   FunctionPaths& f = *paths;
@@ -533,6 +542,10 @@ void LineCounts::Catch(int ddp) {
       Add(record->handlersEnd, f.current);
     }
     Add(record->caught, Part('d', ddp));
+    Construct::Handler handler{line, ddp, {}};
+    // The '}' that ends the handler before is a part of this line.
+    if (record->handlers.size() > 0 && f.braceLine == line) handler.before = f.current;
+    record->handlers.push_back(std::move(handler));
   }
   f.current = Sum{Part('d', ddp)};
   f.statementStart = true;
@@ -546,6 +559,16 @@ void LineCounts::CloseTry() {
   if (record == nullptr || !record->inCatch) return;
   // What reached the end of the try block, less the exceptions the
   // handlers took from it, and what left the handlers at their end.
+  // The line of a handler is run by every exception tested against it: the
+  // ones it takes and the ones the handlers after it take.
+  Sum tested;
+  for (std::size_t i = record->handlers.size(); i-- > 0;) {
+    const Construct::Handler& handler = record->handlers[i];
+    Add(tested, Part('d', handler.ddp));
+    Sum value = tested;
+    Add(value, handler.before);
+    if (!f.conditional) f.lines.push_back(LineRecord{handler.line, std::move(value)});
+  }
   Sum after = record->tryEnd;
   Add(after, record->caught, -1);
   Add(after, record->handlersEnd);

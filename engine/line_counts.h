@@ -47,8 +47,9 @@ class LineCounts {
   /// A token of the current function's body, before the engine acts on it
   /// (not for blanks and directive lines).  `preprocessorDepth` as above.
   void NoteToken(int code, int line, int parenDepth, int braceDepth, int preprocessorDepth);
-  /// After the engine has acted on a '}' (`braceDepth` the depth after it).
-  void NoteClosingBrace(int braceDepth);
+  /// After the engine has acted on a '}' at `line` (`braceDepth` the depth
+  /// after it).
+  void NoteClosingBrace(int line, int braceDepth);
   /// The next token begins a statement (after a label, a head, a handler).
   void StatementFollows();
 
@@ -80,7 +81,8 @@ class LineCounts {
   /// goto, and throw at the start of a statement.
   void Jump();
   void Try();
-  void Catch(int ddp);
+  /// A handler of the innermost try, at `line`.
+  void Catch(int ddp, int line);
   void CloseTry();
   /// A finally block, whose '{' has been read: `braceDepth` inside it.
   void Finally(int braceDepth);
@@ -104,6 +106,12 @@ class LineCounts {
     Sum tryEnd;         // kTry
     Sum handlersEnd;    // kTry
     Sum caught;         // kTry
+    struct Handler {
+      int line = 0;
+      int ddp = 0;
+      Sum before;  // the end of the handler before it, when its '}' stands on the line
+    };
+    std::vector<Handler> handlers;  // kTry
   };
   struct LineRecord {
     int line = 0;
@@ -127,6 +135,7 @@ class LineCounts {
     int statementRecord = -1;           // the record that token made, or -1
     bool labelCandidate = false;        // that token was a name at a statement's start
     bool conditional = false;           // that token stands between conditional directives
+    int braceLine = 0;                  // the line of the last '}'
     bool blockExpected = false;         // a try's '(' ... ')' comes before its block
     int blockParenDepth = 0;
   };

@@ -657,7 +657,9 @@ proc FunctionLines {records} {
 }
 
 # A sum of parts ("d3 -r1 2*u4") as a dict counter -> coefficient, or "?"
-# when a part has no count.
+# when a part that no probe counts is left in it (parts may cancel: the
+# false outcome of a condition that declares a variable is what reached the
+# if less its true outcome).
 proc vrn_line_sum {terms} {
     set sum [dict create]
     foreach term $terms {
@@ -670,21 +672,23 @@ proc vrn_line_sum {terms} {
             set k [expr {$k * [string range $term 0 [expr {$star - 1}]]}]
             set term [string range $term [expr {$star + 1}] end]
         }
-        set value [vrn_line_part $term]
-        if {$value eq "?"} { return "?" }
-        dict for {c w} $value { dict incr sum $c [expr {$k * $w}] }
+        dict for {c w} [vrn_line_part $term] { dict incr sum $c [expr {$k * $w}] }
+    }
+    dict for {c w} $sum {
+        if {$w != 0 && ![string is digit $c]} { return "?" }
     }
     return $sum
 }
 
-# The counters of one part: a probe call's own, or its binding's.
+# The counters of one part, a probe call's own or its binding's; a part
+# that neither gives stands for itself.
 proc vrn_line_part {part} {
     global vrn_lparts vrn_lbind vrn_ddp vrn_returns
     if {[dict exists $vrn_lparts $part]} { return [dict get $vrn_lparts $part] }
-    # A binding that leads back to the part counts nothing.
-    dict set vrn_lparts $part "?"
+    # A binding that leads back to the part leaves it unknown.
+    set value [list $part 1]
+    dict set vrn_lparts $part $value
     set n [string range $part 1 end]
-    set value "?"
     switch -- [string index $part 0] {
         d {
             if {[dict exists $vrn_ddp $n]} {
@@ -696,8 +700,20 @@ proc vrn_line_part {part} {
             if {$n >= 1 && $n <= [llength $vrn_returns]} { set value [list [lindex $vrn_returns $n-1] 1] }
         }
     }
-    if {$value eq "?" && [dict exists $vrn_lbind $part]} {
-        set value [vrn_line_sum [dict get $vrn_lbind $part]]
+    if {[lindex $value 0] eq $part && [dict exists $vrn_lbind $part]} {
+        set value [dict create]
+        foreach term [dict get $vrn_lbind $part] {
+            set k 1
+            if {[string index $term 0] eq "-"} {
+                set k -1
+                set term [string range $term 1 end]
+            }
+            if {[set star [string first "*" $term]] > 0} {
+                set k [expr {$k * [string range $term 0 [expr {$star - 1}]]}]
+                set term [string range $term [expr {$star + 1}] end]
+            }
+            dict for {c w} [vrn_line_part $term] { dict incr value $c [expr {$k * $w}] }
+        }
     }
     dict set vrn_lparts $part $value
     return $value

@@ -5,7 +5,13 @@ vrinst and once built with gcc --coverage and read with gcov -b -c.  For
 every decision of a single condition (if, while, do-while, for), the true and
 false counts of the data file must be the two branch counts gcov gives on
 that line (gcov does not say which branch is which, so they are compared as
-a pair)."""
+a pair).
+
+The statement lines too: the kit's count of every line (the sum of counters
+its map gives it) must be gcov's on at least 99 % of the lines both report,
+over that program, the C paths case and the C++ case (its two units; the
+header's counts are those of both, gcov's of one) run as the end-to-end
+test runs them."""
 import argparse
 import os
 import re
@@ -58,6 +64,85 @@ def kit_decisions(vrinst, work):
     return {line: (kind, o["true"], o["false"]) for (_, line, kind), o in outcomes.items()}
 
 
+# (sources, language, compiler, runs: [(arguments, input)]) of the cases
+# whose line counts are compared; the first source is the file compared
+# (the others are built with it).
+CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cases")
+LINE_CASES = [
+    ([SOURCE], "C", "gcc", [(ARGS, "")]),
+    ([os.path.join(CASES, "c_paths", "paths.c")], "C", "gcc", [(["3", "-2", "0", "7"], ""), (["1"], "")]),
+    ([os.path.join(CASES, "cxx_hard", name) for name in ("main.cpp", "helper.cpp")], "C++", "g++ -std=c++17",
+     [([], "4 -1 2000 7 1\n")]),
+]
+
+
+def gcov_lines(work, sources, compiler, runs):
+    """{(source name, line): count} of the lines gcov reports."""
+    for src in sources:
+        shutil.copy(src, work)
+    names = [os.path.basename(s) for s in sources]
+    header = os.path.join(os.path.dirname(sources[0]), "shape.h")
+    if os.path.exists(header):
+        shutil.copy(header, work)
+    subprocess.run(compiler.split() + ["--coverage", "-O0", "-o", "prog"] + names, cwd=work, check=True)
+    for args, text in runs:
+        subprocess.run(["./prog"] + args, cwd=work, check=True, input=text, text=True, stdout=subprocess.DEVNULL)
+    gcdas = [n for n in os.listdir(work) if n.endswith(".gcda")]
+    subprocess.run(["gcov"] + gcdas, cwd=work, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    counts = {}
+    for name in names:
+        with open(os.path.join(work, name + ".gcov")) as f:
+            for text in f:
+                m = re.match(r"\s*([0-9]+|#####|=====)\*?:\s*(\d+):", text)
+                if m:
+                    counts[(name, int(m.group(2)))] = 0 if m.group(1) in ("#####", "=====") else int(m.group(1))
+    return counts
+
+
+def kit_lines(vrinst, work, sources, language, compiler, runs):
+    """{(source name, line): count} of the statement lines of the kit's maps."""
+    inst = os.path.join(work, "inst")
+    extra = [os.path.join(os.path.dirname(sources[0]), "shape.h")]
+    kitlib.instrument(vrinst, sources + [h for h in extra if os.path.exists(h)], inst, language)
+    exe = os.path.join(work, "copy")
+    copies = [os.path.join(inst, os.path.basename(s)) for s in sources]
+    subprocess.run(compiler.split() + ["-Wall", "-Wextra", "-Werror", "-I", inst, "-o", exe] + copies, check=True)
+    data = os.path.join(work, "vrcov.data")
+    for args, text in runs:
+        subprocess.run([exe] + args, check=True, input=text, text=True, stdout=subprocess.DEVNULL,
+                       env=dict(os.environ, VRN_DATA=data))
+    counts = {}
+    for _, _, map_path, counters in kitlib.read_data(data):
+        m = kitlib.read_map(map_path)
+        name = os.path.basename(m["source"])
+        for line in m["lines"]:
+            count = kitlib.line_count(line["sum"], counters)
+            if count is not None:
+                key = (name, line["line"])
+                counts[key] = max(counts.get(key, 0), count)
+    return counts
+
+
+def compare_lines(vrinst):
+    """Prints the lines whose counts differ; returns (lines compared, differing)."""
+    compared = differing = 0
+    for sources, language, compiler, runs in LINE_CASES:
+        work = tempfile.mkdtemp(prefix="vrinst-kit-gcov-lines-")
+        try:
+            os.makedirs(os.path.join(work, "gcov"))
+            theirs = gcov_lines(os.path.join(work, "gcov"), sources, compiler, runs)
+            ours = kit_lines(vrinst, work, sources, language, compiler, runs)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+        both = sorted(set(theirs) & set(ours))
+        compared += len(both)
+        for key in both:
+            if theirs[key] != ours[key]:
+                differing += 1
+                print("differ %s:%d: vrinst %d, gcov %d" % (key[0], key[1], ours[key], theirs[key]))
+    return compared, differing
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--binary", required=True)
@@ -84,6 +169,11 @@ def main():
         print("FAIL the program lacks a kind of decision: %s" % sorted(kinds))
         failed += 1
     print("gcov cross-check: %d decisions, %d differ" % (len(decisions), failed))
+    compared, differing = compare_lines(os.path.abspath(opts.binary))
+    print("gcov line counts: %d lines, %d differ" % (compared, differing))
+    if compared < 90 or differing * 100 > compared:
+        print("FAIL fewer than 99 % of the lines agree with gcov (or too few lines compared)")
+        failed += 1
     return 1 if failed else 0
 
 

@@ -40,6 +40,19 @@ def read_map(path):
     return m
 
 
+def line_count(text, counts):
+    """The count of a line record's sum (docs/coverage-files.md), None for
+    one that is not counted."""
+    if text == "?":
+        return None
+    total = 0
+    for term in text.split():
+        sign = -1 if term[0] == "-" else 1
+        times, _, counter = term[1:].rpartition("*")
+        total += sign * int(times or 1) * counts[int(counter)]
+    return max(total, 0)
+
+
 def read_data(path):
     """The records of a data file: a list of (identity, mode, map path, counts);
     raises ValueError when the file is not a valid data file."""

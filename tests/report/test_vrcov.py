@@ -1003,8 +1003,58 @@ class EndToEnd(unittest.TestCase):
                                               20: ["1", "9"], 24: ["1", "2"]})
 
 
+CHANGED_BEFORE = """\
+#include <stdio.h>
+
+static int scale(int x) {
+  x = x * 2;
+  return x;
+}
+
+int main(void) {
+  printf("%d\\n", scale(3));
+  return 0;
+}
+"""
+# The change adds a guard whose body never runs, and a line after it that does.
+CHANGED_AFTER = CHANGED_BEFORE.replace("  x = x * 2;\n", "  x = x * 2;\n  if (x > 100)\n    x = 100;\n  x += 1;\n")
+
+
+class DiffCover(unittest.TestCase):
+    """Needs Debian's diff-cover."""
+
+    def test_changed_line_that_never_ran_fails_the_gate(self):
+        d = tempfile.mkdtemp(prefix="vrcov-diffcover-")
+        self.addCleanup(shutil.rmtree, d, True)
+        run = lambda *cmd: subprocess.run(cmd, cwd=d, capture_output=True, text=True)
+        git = lambda *args: self.assertEqual(run("git", "-c", "user.name=t", "-c", "user.email=t@t",
+                                                 *args).returncode, 0, args)
+        git("init", "-q", "-b", "main")
+        with open(os.path.join(d, "prog.c"), "w") as f:
+            f.write(CHANGED_BEFORE)
+        git("add", "prog.c")
+        git("commit", "-q", "-m", "before")
+        git("checkout", "-q", "-b", "change")
+        with open(os.path.join(d, "prog.c"), "w") as f:
+            f.write(CHANGED_AFTER)
+        git("commit", "-q", "-am", "after")
+        self.assertEqual(run(VRINST, "prog.c", "-lang", "C", "-o", "out", "-batch").returncode, 0)
+        result = run("gcc", "-Wall", "-Wextra", "-Werror", "out/prog.inst.c", "-o", "prog")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(subprocess.run(["./prog"], cwd=d, capture_output=True, text=True,
+                                        env=dict(os.environ, VRN_DATA=os.path.join(d, "run.data"))).stdout, "7\n")
+        result = run(VRCOV, "--root", d, "--cobertura", "cov.xml", "--lcov", "cov.info", "run.data")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # Lines 5 to 7 are new; 6 (x = 100) never ran, 5 and 7 did.
+        self.assertIn('<line number="6" hits="0" branch="false"/>', read_file(os.path.join(d, "cov.xml")))
+        result = run("diff-cover", "cov.xml", "--compare-branch=main", "--fail-under=100")
+        self.assertNotEqual(result.returncode, 0, result.stdout)
+        self.assertRegex(result.stdout, r"prog\.c \(66\.\d%\): Missing lines 6\b")
+        self.assertNotIn("No lines with coverage information", result.stdout)
+
+
 # The tool each group needs; a group whose tool is absent is skipped.
-NEEDS = {"Genhtml": "genhtml", "Chromium": "chromium"}
+NEEDS = {"Genhtml": "genhtml", "Chromium": "chromium", "DiffCover": "diff-cover"}
 
 
 def main():
