@@ -94,7 +94,9 @@ int Run(int argc, char** argv) {
 
   Coverage coverage;
   std::vector<std::string> notes;
-  bool loaded = LoadCoverage({options.dataFiles, options.mapDirs, options.root}, &coverage, &notes, &error);
+  LoadRequest request{options.dataFiles, options.mapDirs, options.root, {}, options.strict};
+  for (const auto& [from, to] : options.pathMaps) request.pathMaps.push_back({from, to});
+  bool loaded = LoadCoverage(request, &coverage, &notes, &error);
   for (const std::string& note : notes) PrintError(note);
   if (!loaded) {
     PrintError(error);

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
+#include <tuple>
 #include <system_error>
 
 #include "report/data_file.h"
@@ -22,6 +24,8 @@ namespace {
 struct MergedRecord {
   DataRecord first;  // where it was first seen, with its map path
   std::vector<std::uint64_t> counts;
+  std::vector<std::string> mapPaths;  // every map path its records name, in the order met
+  int records = 0;                    // the data records added up
 };
 
 std::string Where(const DataRecord& record) { return record.file + ":" + std::to_string(record.line); }
@@ -57,16 +61,13 @@ bool ListMaps(const std::vector<std::string>& dirs, std::vector<std::string>* ma
   return true;
 }
 
-// The recorded map path when it exists, else a map of the same base name
-// under the map directories (data files moved from another machine).
-using MapsByName = std::map<std::string, std::vector<std::string>>;  // base name -> paths
-
-std::vector<std::string> MapCandidates(const std::string& recorded, const MapsByName& dirMaps) {
-  std::error_code ec;
-  if (fs::exists(recorded, ec)) return {recorded};
-  auto found = dirMaps.find(fs::path(recorded).filename().string());
-  return found == dirMaps.end() ? std::vector<std::string>() : found->second;
-}
+// The maps under the --maps directories, each read once, found by name and
+// by identity.
+struct DirMaps {
+  std::vector<CoverageMap> maps;
+  std::map<std::string, std::vector<std::size_t>> byName;
+  std::map<std::string, std::vector<std::size_t>> byIdentity;
+};
 
 std::string AbsoluteRoot(const std::string& root) {
   if (root.empty()) return root;
@@ -110,22 +111,57 @@ bool Beneath(const std::string& path, const std::string& directory) {
          (path.size() == directory.size() || path[directory.size()] == '/');
 }
 
-void ReadSource(FileCoverage* file, const SourceRoot& root, std::vector<std::string>* notes) {
+// A path beneath a --path-map's OLD directory is read beneath its NEW one.
+std::string MovedPath(const std::string& path, const std::vector<PathMap>& pathMaps) {
+  for (const PathMap& moved : pathMaps)
+    if (moved.from != "/" && Beneath(path, moved.from)) {
+      std::string rest = path.substr(moved.from.size());
+      return moved.to == "/" ? (rest.empty() ? "/" : rest) : moved.to + rest;
+    }
+  return path;
+}
+
+// Reads a map and puts its source where --path-map says it is now.
+bool ReadMovedMap(const std::string& path, const std::string& namedBy, const std::vector<PathMap>& pathMaps,
+                  CoverageMap* map, std::string* error) {
+  if (!ReadMap(path, namedBy, map, error)) return false;
+  map->source = MovedPath(map->source, pathMaps);
+  return true;
+}
+
+// The real path of a source that may be read (beneath the trusted
+// directory), or false with the reason.
+bool SourceToRead(const std::string& source, const SourceRoot& root, std::string* real, std::string* reason) {
   std::error_code ec;
-  fs::path real = fs::canonical(file->map.source, ec);
+  fs::path path = fs::canonical(source, ec);
   if (ec) {
-    file->sourceError = ec.value() == ENOENT ? std::strerror(ENOENT) : ec.message();
-    return;
+    *reason = ec.value() == ENOENT ? std::strerror(ENOENT) : ec.message();
+    return false;
   }
-  if (!Beneath(real.string(), root.real)) {
-    file->sourceError = "it lies outside " + root.description;
-    notes->push_back(file->map.source + ": the source is not read: it lies outside " + root.description +
+  if (!Beneath(path.string(), root.real)) {
+    *reason = "it lies outside " + root.description;
+    return false;
+  }
+  *real = path.string();
+  return true;
+}
+
+void ReadSource(FileCoverage* file, const SourceRoot& root, std::vector<std::string>* notes) {
+  std::string real, text, reason;
+  if (!SourceToRead(file->map.source, root, &real, &reason) || !ReadWholeFile(real, &text, &reason)) {
+    file->sourceError = reason;
+    notes->push_back(file->map.source + ": the source is not read: " + reason +
                      "; the reports give its counts without its text and without its exclusion markers");
     return;
   }
-  std::string text, reason;
-  if (!ReadWholeFile(real.string(), &text, &reason)) {
-    file->sourceError = reason;
+  // Counts drawn against lines that moved, or markers of an edit, would
+  // tell of code that was never counted.
+  if (file->map.digest != "-" && SourceDigest(text) != file->map.digest) {
+    file->sourceError = "it changed since it was instrumented";
+    notes->push_back(file->map.source + ": the source changed since it was instrumented (the map " +
+                     file->map.path + " holds the digest " + file->map.digest + ", the file now " +
+                     SourceDigest(text) + "); the reports give its counts at the lines of the instrumented text, "
+                     "without the text and without its exclusion markers (build and run again)");
     return;
   }
   file->sourceRead = true;
@@ -163,7 +199,7 @@ bool MergeRecords(const std::vector<DataRecord>& records, MergedRecords* merged,
     auto key = std::make_pair(record.identity, record.mode);
     auto found = merged->find(key);
     if (found == merged->end()) {
-      merged->emplace(key, MergedRecord{record, record.counts});
+      merged->emplace(key, MergedRecord{record, record.counts, {record.mapPath}, 1});
       continue;
     }
     if (found->second.counts.size() != record.counts.size()) {
@@ -172,33 +208,83 @@ bool MergeRecords(const std::vector<DataRecord>& records, MergedRecords* merged,
       return false;
     }
     AddCounts(&found->second.counts, record.counts);
+    std::vector<std::string>& paths = found->second.mapPaths;
+    if (std::find(paths.begin(), paths.end(), record.mapPath) == paths.end()) paths.push_back(record.mapPath);
+    ++found->second.records;
   }
   return true;
 }
 
-// Finds and checks the map of merged counts and files them under its identity.
-bool AttachMap(const MergedRecord& entry, const MapsByName& dirMaps, bool mapDirsGiven,
-               FilesByIdentity* files, std::string* error) {
+// What the loading keeps besides the files: the records of superseded
+// instrumentations, set aside.
+struct Loading {
+  const LoadRequest& request;
+  DirMaps dirMaps;
+  std::map<std::string, int> recordsOf;  // identity -> data records added up in its counts
+  int setAside = 0;
+};
+
+// Files a map without counts, unless its identity has a file already.
+void AddWithoutCounts(CoverageMap map, FilesByIdentity* files) {
+  if (files->count(map.identity) != 0) return;
+  FileCoverage file;
+  file.counts.assign(map.counters, 0);
+  file.map = std::move(map);
+  std::string identity = file.map.identity;
+  files->emplace(identity, std::move(file));
+}
+
+// Finds and checks the map of merged counts and files them under its
+// identity.  The map is the one a record names (moved by --path-map), else
+// one of the same identity under the --maps directories (a checkout or a
+// machine of its own names maps elsewhere).  Counts whose map has been
+// written again by a later instrumentation of the file are set aside (with
+// --strict, refused); the later map is reported, with its own counts or none.
+bool AttachMap(const MergedRecord& entry, Loading* loading, FilesByIdentity* files, std::string* error) {
   const DataRecord& record = entry.first;
-  std::vector<std::string> candidates = MapCandidates(record.mapPath, dirMaps);
-  if (candidates.empty()) {
-    *error = Where(record) + ": the map " + record.mapPath + " does not exist" +
-             (mapDirsGiven ? " and no map of that name is under the --maps directories"
-                           : " (--maps DIR looks for it by name elsewhere)");
-    return false;
-  }
-  CoverageMap map;
-  bool matched = false;
-  for (const std::string& candidate : candidates) {
-    if (!ReadMap(candidate, Where(record), &map, error)) return false;
-    if ((matched = map.identity == record.identity)) break;
+  const LoadRequest& request = loading->request;
+  const DirMaps& dirMaps = loading->dirMaps;
+  std::optional<CoverageMap> matched, later;
+  for (const std::string& recorded : entry.mapPaths) {
+    std::string path = MovedPath(recorded, request.pathMaps);
+    std::error_code ec;
+    if (!fs::exists(path, ec)) continue;
+    CoverageMap map;
+    if (!ReadMovedMap(path, Where(record), request.pathMaps, &map, error)) return false;
+    if (map.identity == record.identity) {
+      matched = std::move(map);
+      break;
+    }
+    if (!later) later = std::move(map);
   }
   if (!matched) {
-    *error = Where(record) + ": stale counts: the record's identity is " + record.identity + ", but the map " +
-             map.path + " has identity " + map.identity +
-             " (the file was instrumented again after these counts were made; rebuild and run again)";
+    if (auto found = dirMaps.byIdentity.find(record.identity); found != dirMaps.byIdentity.end())
+      matched = dirMaps.maps[found->second.front()];
+  }
+  if (!matched && !later) {
+    auto found = dirMaps.byName.find(fs::path(MovedPath(record.mapPath, request.pathMaps)).filename().string());
+    if (found != dirMaps.byName.end()) later = dirMaps.maps[found->second.front()];
+  }
+  if (!matched && !later) {
+    *error = Where(record) + ": the map " + record.mapPath + " does not exist" +
+             (request.mapDirs.empty() ? " (--maps DIR looks for it elsewhere, --path-map OLD=NEW where its "
+                                        "directory moved)"
+                                      : " and no map of its name or identity is under the --maps directories");
     return false;
   }
+  if (!matched) {
+    if (request.strict) {
+      *error = Where(record) + ": stale counts: the record's identity is " + record.identity + ", but the map " +
+               later->path + " has identity " + later->identity +
+               " (the file was instrumented again after these counts were made; without --strict they are set "
+               "aside)";
+      return false;
+    }
+    loading->setAside += entry.records;
+    AddWithoutCounts(std::move(*later), files);
+    return true;
+  }
+  CoverageMap& map = *matched;
   if (map.mode != record.mode) {
     *error = Where(record) + ": stale counts: the record was counted in mode " + record.mode + ", but the map " +
              map.path + " says mode " + map.mode;
@@ -209,6 +295,7 @@ bool AttachMap(const MergedRecord& entry, const MapsByName& dirMaps, bool mapDir
              map.path + " has " + std::to_string(map.counters) + " counters";
     return false;
   }
+  loading->recordsOf[map.identity] += entry.records;
   FileCoverage& file = (*files)[map.identity];
   file.map = std::move(map);
   file.hasData = true;
@@ -216,16 +303,14 @@ bool AttachMap(const MergedRecord& entry, const MapsByName& dirMaps, bool mapDir
   return true;
 }
 
-// Maps of files that never ran, with zero counts.
-bool AddMapsThatNeverRan(const std::vector<std::string>& dirMaps, FilesByIdentity* files, std::string* error) {
-  for (const std::string& path : dirMaps) {
+bool ReadDirMaps(const std::vector<std::string>& paths, const std::vector<PathMap>& pathMaps, DirMaps* dirMaps,
+                 std::string* error) {
+  for (const std::string& path : paths) {
     CoverageMap map;
-    if (!ReadMap(path, "", &map, error)) return false;
-    if (files->count(map.identity) != 0) continue;
-    FileCoverage file;
-    file.counts.assign(map.counters, 0);
-    file.map = std::move(map);
-    files->emplace(file.map.identity, std::move(file));
+    if (!ReadMovedMap(path, "", pathMaps, &map, error)) return false;
+    dirMaps->byName[fs::path(path).filename().string()].push_back(dirMaps->maps.size());
+    dirMaps->byIdentity[map.identity].push_back(dirMaps->maps.size());
+    dirMaps->maps.push_back(std::move(map));
   }
   return true;
 }
@@ -243,28 +328,52 @@ void CompleteFile(FileCoverage* file, const std::string& root, const SourceRoot&
   ReadSource(file, sourceRoot, notes);
 }
 
-// One source, one instrumentation: counts of two would be mixed.  Maps
-// without counts give way to the one with counts.
-bool KeepOnePerSource(FilesByIdentity* files, const SourceRoot& sourceRoot, Coverage* coverage,
+// The time a map was last written, for the choice among maps of one source.
+fs::file_time_type WrittenAt(const FileCoverage& file) {
+  std::error_code ec;
+  fs::file_time_type time = fs::last_write_time(file.map.path, ec);
+  return ec ? fs::file_time_type::min() : time;
+}
+
+// Among the instrumentations of one source, the current one: the one that
+// was made of the source as it is now, else the one whose map was written
+// last.  Maps with counts come before maps without.
+FileCoverage* CurrentInstrumentation(const std::vector<FileCoverage*>& group, const SourceRoot& sourceRoot) {
+  std::string digest, real, reason, text;
+  if (group.size() > 1 && SourceToRead(group.front()->map.source, sourceRoot, &real, &reason) &&
+      ReadWholeFile(real, &text, &reason))
+    digest = SourceDigest(text);
+  FileCoverage* current = nullptr;
+  auto rank = [&](const FileCoverage* file) {
+    return std::make_tuple(file->hasData, !digest.empty() && file->map.digest == digest, WrittenAt(*file));
+  };
+  for (FileCoverage* file : group)
+    if (current == nullptr || rank(file) > rank(current)) current = file;
+  return current;
+}
+
+// One source, one instrumentation: counts of two would be mixed.  The
+// current instrumentation is reported; counts of the others are set aside
+// (with --strict, refused), maps without counts give way.
+bool KeepOnePerSource(FilesByIdentity* files, const SourceRoot& sourceRoot, Loading* loading, Coverage* coverage,
                       std::vector<std::string>* notes, std::string* error) {
   std::map<std::string, std::vector<FileCoverage*>> bySource;
   for (auto& [identity, file] : *files) bySource[file.map.source].push_back(&file);
   for (auto& [source, group] : bySource) {
-    FileCoverage* kept = nullptr;
+    FileCoverage* kept = CurrentInstrumentation(group, sourceRoot);
     for (FileCoverage* file : group) {
-      if (!file->hasData) continue;
-      if (kept != nullptr) {
+      if (file == kept) continue;
+      if (!file->hasData) {
+        notes->push_back(file->map.path + ": skipped: the map " + kept->map.path + " of the same source is used");
+      } else if (loading->request.strict) {
         *error = file->map.path + ": " + source + " has counts of two instrumentations, this map and " +
                  kept->map.path + " (identities " + file->map.identity + " and " + kept->map.identity +
-                 "); remove the data of the older build";
+                 "); without --strict those of the earlier one are set aside";
         return false;
+      } else {
+        loading->setAside += loading->recordsOf[file->map.identity];
       }
-      kept = file;
     }
-    if (kept == nullptr) kept = group.front();
-    for (FileCoverage* file : group)
-      if (file != kept)
-        notes->push_back(file->map.path + ": skipped: the map " + kept->map.path + " of the same source is used");
     CompleteFile(kept, coverage->root, sourceRoot, notes);
     coverage->files.push_back(std::move(*kept));
   }
@@ -275,21 +384,35 @@ bool KeepOnePerSource(FilesByIdentity* files, const SourceRoot& sourceRoot, Cove
 
 }  // namespace
 
-bool LoadCoverage(const LoadRequest& request, Coverage* coverage, std::vector<std::string>* notes, std::string* error) {
+bool LoadCoverage(const LoadRequest& given, Coverage* coverage, std::vector<std::string>* notes, std::string* error) {
+  // The moved directories as the maps spell paths: absolute, without a
+  // last '/'.
+  LoadRequest request = given;
+  for (PathMap& moved : request.pathMaps) {
+    moved.from = AbsoluteRoot(moved.from);
+    moved.to = AbsoluteRoot(moved.to);
+  }
   std::vector<DataRecord> records;
   MergedRecords merged;
-  std::vector<std::string> dirMaps;
+  std::vector<std::string> dirMapPaths;
+  Loading loading{request, {}, {}, 0};
   if (!ReadRecords(request.dataFiles, &records, notes, error) || !MergeRecords(records, &merged, error) ||
-      !ListMaps(request.mapDirs, &dirMaps, error))
+      !ListMaps(request.mapDirs, &dirMapPaths, error) ||
+      !ReadDirMaps(dirMapPaths, request.pathMaps, &loading.dirMaps, error))
     return false;
-  MapsByName byName;
-  for (const std::string& path : dirMaps) byName[fs::path(path).filename().string()].push_back(path);
   FilesByIdentity files;
   for (const auto& [key, entry] : merged)
-    if (!AttachMap(entry, byName, !request.mapDirs.empty(), &files, error)) return false;
-  if (!AddMapsThatNeverRan(dirMaps, &files, error)) return false;
+    if (!AttachMap(entry, &loading, &files, error)) return false;
+  // Maps of files that never ran, with zero counts.
+  for (CoverageMap& map : loading.dirMaps.maps) AddWithoutCounts(std::move(map), &files);
   coverage->root = AbsoluteRoot(request.root);
-  return KeepOnePerSource(&files, MakeSourceRoot(request.root), coverage, notes, error);
+  if (!KeepOnePerSource(&files, MakeSourceRoot(request.root), &loading, coverage, notes, error)) return false;
+  if (loading.setAside > 0)
+    notes->insert(notes->begin(), "set aside " + std::to_string(loading.setAside) +
+                                      (loading.setAside == 1 ? " record" : " records") +
+                                      " of counts made by earlier instrumentations of their files (instrumented "
+                                      "again since; --strict refuses them)");
+  return true;
 }
 
 std::uint64_t FileCoverage::Count(const StatementLine& line) const {

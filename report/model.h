@@ -47,10 +47,18 @@ struct Coverage {
   std::string root;                 // absolute, empty without --root
 };
 
+/// A directory that moved: a path beneath `from` is read beneath `to`.
+struct PathMap {
+  std::string from;
+  std::string to;
+};
+
 struct LoadRequest {
   std::vector<std::string> dataFiles;
   std::vector<std::string> mapDirs;
   std::string root;
+  std::vector<PathMap> pathMaps;  // the first that holds a path moves it
+  bool strict = false;            // counts of superseded instrumentations refuse the run
 };
 
 /// Reads every data file and the maps they name (and every map under the map

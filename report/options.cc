@@ -42,12 +42,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
       options->version = true;
       continue;
     }
-    if (name == "--quiet" || name == "-q") {
+    if (name == "--quiet" || name == "-q" || name == "--strict") {
       if (hasValue) {
-        *error = "--quiet takes no value";
+        *error = name + " takes no value";
         return false;
       }
-      options->quiet = true;
+      (name == "--strict" ? options->strict : options->quiet) = true;
       continue;
     }
     std::string* target = nullptr;
@@ -55,7 +55,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
     else if (name == "--cobertura") target = &options->cobertura;
     else if (name == "--html") target = &options->html;
     else if (name == "--root") target = &options->root;
-    else if (name != "--maps" && name != "--fail-under") {
+    else if (name != "--maps" && name != "--fail-under" && name != "--path-map") {
       *error = "unknown option '" + arg + "'";
       return false;
     }
@@ -72,6 +72,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
     }
     if (name == "--maps") {
       options->mapDirs.push_back(value);
+    } else if (name == "--path-map") {
+      std::size_t eq = value.find('=');
+      if (eq == 0 || eq == std::string::npos || eq + 1 == value.size()) {
+        *error = "--path-map needs OLD=NEW, two directories, not '" + value + "'";
+        return false;
+      }
+      options->pathMaps.emplace_back(value.substr(0, eq), value.substr(eq + 1));
     } else if (name == "--fail-under") {
       if (!ParsePercent(value, &options->failUnder)) {
         *error = "--fail-under needs a percentage from 0 to 100, not '" + value + "'";
@@ -110,8 +117,16 @@ Options:
                        only those beneath the current directory)
   --maps DIR           also read every *.vrnmap under DIR, so that files that
                        never ran show with zero counts; a map a record names
-                       that does not exist is looked for by name under DIR
+                       that does not exist is looked for under DIR by its
+                       identity, else by its name
                        (may be given several times)
+  --path-map OLD=NEW   read the paths beneath the directory OLD (of the maps
+                       the records name, of the sources the maps name)
+                       beneath NEW: a checkout or a build that moved, data
+                       of another machine (may be given several times; the
+                       first that holds a path moves it)
+  --strict             refuse counts of an earlier instrumentation of a file
+                       (by default they are set aside, with a note)
   --fail-under PERCENT exit with status 2 when the total decision path
                        coverage is below PERCENT (0 to 100)
   --quiet, -q          print neither the summary nor the uncovered list
@@ -124,9 +139,14 @@ of the original source, are counted as excluded, not as uncovered;
 LCOV_EXCL_BR_LINE and GCOVR_EXCL_BR_LINE (and their _BR_START/_BR_STOP
 regions) exclude only the decision outcomes of their lines.
 
+Counts of a file instrumented again since they were made are set aside
+(one note says how many records); the report shows the current build's.
+A source changed since it was instrumented is named in a note, and its
+exclusion markers are not applied.
+
 Exit status: 0 done; 1 an input could not be read (missing, unreadable,
-truncated, corrupt or stale) or a report could not be written, and no
-report file was written; 2 the coverage is below --fail-under; 3 the
+truncated, corrupt, or stale with --strict) or a report could not be
+written, and no report file was written; 2 the coverage is below --fail-under; 3 the
 command line was refused.
 )";
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vrcov {
@@ -19,6 +20,8 @@ struct Options {
   std::string cobertura;
   std::string html;
   std::string root;
+  std::vector<std::pair<std::string, std::string>> pathMaps;  // --path-map OLD=NEW, in order
+  bool strict = false;
   bool quiet = false;
   bool failUnderSet = false;
   double failUnder = 0;

@@ -301,6 +301,63 @@ class Text(unittest.TestCase):
         self.assertIn("b.c:3: function not entered: b\n", result.stdout)
         self.assertEqual(columns(result.stdout, "TOTAL")[:3], ["2/4", "8/15", "53.3%"])
 
+    def test_counts_of_earlier_instrumentations_are_set_aside(self):
+        # The map was written again (another text of a.c once, now the
+        # fixture's): the records of the earlier text, under its identity,
+        # are set aside; a map of an earlier instrumentation kept elsewhere
+        # gives way to the one of the source as it is now.
+        fx = Fixture(self)
+        earlier = map_text(fx.source, content="int main(void) { return 0; }\n")
+        old = fx.write("old/a.c.vrnmap", earlier)
+        note = "vrcov: set aside %d record%s of counts made by earlier instrumentations of their files"
+        cases = [
+            ("map written again", [record_text(identity_of(earlier), "count", fx.map, RUN2),
+                                   record_text(IDENTITY, "count", fx.map, RUN),
+                                   record_text(identity_of(earlier), "count", fx.map, RUN2)], 2, ["2/3", "8/14"]),
+            ("no run since", [record_text(identity_of(earlier), "count", fx.map, RUN2)], 1, ["0/3", "0/14"]),
+            ("earlier map elsewhere", [record_text(identity_of(earlier), "count", old, RUN2),
+                                       record_text(IDENTITY, "count", fx.map, RUN)], 1, ["2/3", "8/14"]),
+        ]
+        for name, records, aside, figures in cases:
+            with self.subTest(name):
+                result = vrcov("--root", fx.dir, fx.data(records=records))
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
+                self.assertIn(note % (aside, "" if aside == 1 else "s"), result.stderr)
+                self.assertEqual(columns(result.stdout, "a.c")[:2], figures)
+
+    def test_moved_checkout_is_read_through_path_map(self):
+        # The data and the maps name /gone/..., the tree now stands in the
+        # fixture's directory: the map and the source are found, the
+        # markers of the source apply.
+        fx = Fixture(self, [line + (" // LCOV_EXCL_LINE" if n == 17 else "") for n, line in enumerate(SOURCE, 1)])
+        fx.write_map(map_text("/gone/tree/a.c", content=read_file(fx.source)))
+        data = fx.data(records=[record_text(fx.identity, "count", "/gone/tree/a.c.inst.vrnmap", RUN)])
+        result = vrcov("--root", fx.dir, data)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("--path-map OLD=NEW", result.stderr)
+        result = vrcov("--root", fx.dir, "--path-map", "/gone/tree/=" + fx.dir, data)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr, "")
+        # unused() on line 17 is excluded.
+        self.assertEqual(columns(result.stdout, "a.c"), ["2/2", "8/13", "61.5%", "1"])
+
+    def test_source_changed_since_instrumentation(self):
+        # An edit that puts a marker on the line of the false outcome of
+        # line 2: the marker is not applied, the counts stay where they were
+        # counted, the text is not shown.
+        fx = Fixture(self)
+        edited = SOURCE[:1] + ["  if (x > 0) // LCOV_EXCL_LINE"] + SOURCE[2:]
+        fx.write("a.c", "\n".join(edited) + "\n")
+        out = fx.path("h")
+        result = vrcov("--root", fx.dir, "--html", out, fx.data())
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn(fx.source + ": the source changed since it was instrumented (the map " + fx.map, result.stderr)
+        self.assertIn("without its exclusion markers", result.stderr)
+        self.assertIn("a.c:2: if false: x > 0", result.stdout)
+        self.assertEqual(columns(result.stdout, "a.c")[3], "0")
+        self.assertIn("could not be read (it changed since it was instrumented)", read_file(os.path.join(out, "f1-a.c.html")))
+
     def test_paths_outside_every_function(self):
         # A Java field initialiser's condition (function -1) beside a method.
         fx = Fixture(self)
@@ -582,7 +639,7 @@ class Errors(unittest.TestCase):
             ("fields", "vrcov-data\t1\n" + good.replace("\tcount\t", "\t"), "d.data:2: a record line has 5 fields, this one 4"),
             ("missing map", "vrcov-data\t1\n" + record_text("0000000000000009", "count", fx.path("gone.vrnmap"), RUN),
              "d.data:2: the map " + fx.path("gone.vrnmap") + " does not exist"),
-            ("stale identity", "vrcov-data\t1\n" + record_text("ffffffffffffffff", "count", fx.map, RUN),
+            ("stale identity, --strict", "vrcov-data\t1\n" + record_text("ffffffffffffffff", "count", fx.map, RUN),
              "d.data:2: stale counts: the record's identity is ffffffffffffffff, but the map " + fx.map +
              " has identity " + IDENTITY),
             ("stale mode", "vrcov-data\t1\n" + record_text(IDENTITY, "atomic", fx.map, RUN),
@@ -595,7 +652,8 @@ class Errors(unittest.TestCase):
                 path = fx.path("missing.data") if text is None else fx.write("d.data", text)
                 # A good file first: what it read must not be reported either.
                 before = [] if name == "counters" else [fx.data("ok.data")]
-                self.check_refused(fx, before + [path], message)
+                strict = ["--strict"] if name.endswith("--strict") else []
+                self.check_refused(fx, strict + before + [path], message)
         # Two files disagreeing on the size of one identity.
         self.check_refused(fx, [fx.data("ok.data"), fx.path("d.data")], "d.data:2: identity " + IDENTITY +
                            " has 15 counts here but 14 in " + fx.path("ok.data") + ":2")
@@ -674,12 +732,12 @@ class Errors(unittest.TestCase):
         fx.write("maps/x.vrnmap", "vrcov-map\t2\n")
         self.check_refused(fx, ["--maps", fx.path("maps"), fx.data()], "x.vrnmap:1: truncated")
 
-    def test_two_instrumentations_of_one_source_with_counts(self):
+    def test_two_instrumentations_of_one_source_with_counts_under_strict(self):
         fx = Fixture(self)
         old = fx.write("old.vrnmap", map_text(fx.source, content="int main(void) { return 0; }\n"))
         records = [record_text(IDENTITY, "count", fx.map, RUN),
                    record_text(identity_of(read_file(old)), "count", old, RUN)]
-        self.check_refused(fx, [fx.data(records=records)], "has counts of two instrumentations")
+        self.check_refused(fx, ["--strict", fx.data(records=records)], "has counts of two instrumentations")
 
     def test_bad_command_lines(self):
         fx = Fixture(self)
