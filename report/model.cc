@@ -25,7 +25,7 @@ struct MergedRecord {
   DataRecord first;  // where it was first seen, with its map path
   std::vector<std::uint64_t> counts;
   std::vector<std::string> mapPaths;  // every map path its records name, in the order met
-  int records = 0;                    // the data records added up
+  std::vector<std::string> records;   // where each record added up stands ("<data file>:<line>")
 };
 
 std::string Where(const DataRecord& record) { return record.file + ":" + std::to_string(record.line); }
@@ -199,7 +199,7 @@ bool MergeRecords(const std::vector<DataRecord>& records, MergedRecords* merged,
     auto key = std::make_pair(record.identity, record.mode);
     auto found = merged->find(key);
     if (found == merged->end()) {
-      merged->emplace(key, MergedRecord{record, record.counts, {record.mapPath}, 1});
+      merged->emplace(key, MergedRecord{record, record.counts, {record.mapPath}, {Where(record)}});
       continue;
     }
     if (found->second.counts.size() != record.counts.size()) {
@@ -210,7 +210,7 @@ bool MergeRecords(const std::vector<DataRecord>& records, MergedRecords* merged,
     AddCounts(&found->second.counts, record.counts);
     std::vector<std::string>& paths = found->second.mapPaths;
     if (std::find(paths.begin(), paths.end(), record.mapPath) == paths.end()) paths.push_back(record.mapPath);
-    ++found->second.records;
+    found->second.records.push_back(Where(record));
   }
   return true;
 }
@@ -220,8 +220,8 @@ bool MergeRecords(const std::vector<DataRecord>& records, MergedRecords* merged,
 struct Loading {
   const LoadRequest& request;
   DirMaps dirMaps;
-  std::map<std::string, int> recordsOf;  // identity -> data records added up in its counts
-  int setAside = 0;
+  std::map<std::string, std::vector<std::string>> recordsOf;  // identity -> its records' places
+  std::vector<std::string> setAside;                          // the places of the records set aside
 };
 
 // Files a map without counts, unless its identity has a file already.
@@ -280,7 +280,7 @@ bool AttachMap(const MergedRecord& entry, Loading* loading, FilesByIdentity* fil
                "aside)";
       return false;
     }
-    loading->setAside += entry.records;
+    loading->setAside.insert(loading->setAside.end(), entry.records.begin(), entry.records.end());
     AddWithoutCounts(std::move(*later), files);
     return true;
   }
@@ -295,7 +295,8 @@ bool AttachMap(const MergedRecord& entry, Loading* loading, FilesByIdentity* fil
              map.path + " has " + std::to_string(map.counters) + " counters";
     return false;
   }
-  loading->recordsOf[map.identity] += entry.records;
+  std::vector<std::string>& places = loading->recordsOf[map.identity];
+  places.insert(places.end(), entry.records.begin(), entry.records.end());
   FileCoverage& file = (*files)[map.identity];
   file.map = std::move(map);
   file.hasData = true;
@@ -371,7 +372,8 @@ bool KeepOnePerSource(FilesByIdentity* files, const SourceRoot& sourceRoot, Load
                  "); without --strict those of the earlier one are set aside";
         return false;
       } else {
-        loading->setAside += loading->recordsOf[file->map.identity];
+        const std::vector<std::string>& places = loading->recordsOf[file->map.identity];
+        loading->setAside.insert(loading->setAside.end(), places.begin(), places.end());
       }
     }
     CompleteFile(kept, coverage->root, sourceRoot, notes);
@@ -380,6 +382,26 @@ bool KeepOnePerSource(FilesByIdentity* files, const SourceRoot& sourceRoot, Load
   std::sort(coverage->files.begin(), coverage->files.end(),
             [](const FileCoverage& a, const FileCoverage& b) { return a.displayPath < b.displayPath; });
   return true;
+}
+
+// The one note on the records set aside: how many, and where the first
+// ones stand.
+std::string SetAsideNote(std::vector<std::string> places) {
+  // By data file, then by line.
+  auto split = [](const std::string& place) {
+    std::size_t colon = place.rfind(':');
+    return std::make_pair(place.substr(0, colon), std::stoll(place.substr(colon + 1)));
+  };
+  std::sort(places.begin(), places.end(),
+            [&](const std::string& a, const std::string& b) { return split(a) < split(b); });
+  std::size_t n = places.size();
+  std::string note = "set aside " + std::to_string(n) + (n == 1 ? " record" : " records") +
+                     " of counts made by earlier instrumentations of their files (instrumented again since; "
+                     "--strict refuses them): ";
+  constexpr std::size_t NAMED = 5;
+  for (std::size_t i = 0; i < n && i < NAMED; ++i) note += (i == 0 ? "" : ", ") + places[i];
+  if (n > NAMED) note += " and " + std::to_string(n - NAMED) + " more";
+  return note;
 }
 
 }  // namespace
@@ -395,7 +417,7 @@ bool LoadCoverage(const LoadRequest& given, Coverage* coverage, std::vector<std:
   std::vector<DataRecord> records;
   MergedRecords merged;
   std::vector<std::string> dirMapPaths;
-  Loading loading{request, {}, {}, 0};
+  Loading loading{request, {}, {}, {}};
   if (!ReadRecords(request.dataFiles, &records, notes, error) || !MergeRecords(records, &merged, error) ||
       !ListMaps(request.mapDirs, &dirMapPaths, error) ||
       !ReadDirMaps(dirMapPaths, request.pathMaps, &loading.dirMaps, error))
@@ -407,11 +429,7 @@ bool LoadCoverage(const LoadRequest& given, Coverage* coverage, std::vector<std:
   for (CoverageMap& map : loading.dirMaps.maps) AddWithoutCounts(std::move(map), &files);
   coverage->root = AbsoluteRoot(request.root);
   if (!KeepOnePerSource(&files, MakeSourceRoot(request.root), &loading, coverage, notes, error)) return false;
-  if (loading.setAside > 0)
-    notes->insert(notes->begin(), "set aside " + std::to_string(loading.setAside) +
-                                      (loading.setAside == 1 ? " record" : " records") +
-                                      " of counts made by earlier instrumentations of their files (instrumented "
-                                      "again since; --strict refuses them)");
+  if (!loading.setAside.empty()) notes->insert(notes->begin(), SetAsideNote(loading.setAside));
   return true;
 }
 

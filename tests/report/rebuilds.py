@@ -140,7 +140,7 @@ class EditRebuildRun(Case):
         # Only the second build's counts: sign entered twice, x < 0 once
         # each way, x == 0 true once; main's loop twice true, once false.
         result, brda = self.report("vrcov.data")
-        self.assertEqual(result.stderr, SET_ASIDE + " (instrumented again since; --strict refuses them)\n")
+        self.assertEqual(result.stderr, SET_ASIDE + " (instrumented again since; --strict refuses them): vrcov.data:2\n")
         self.assertEqual(uncovered(result.stdout),
                          ("Uncovered paths: 2", ["prog.c:7: if false: x == 0", "prog.c:9: return not executed"]))
         self.assertEqual(brda, {("prog.c", 5): ["1", "1"], ("prog.c", 7): ["1", "0"], ("prog.c", 14): ["2", "1"]})

@@ -313,17 +313,20 @@ class Text(unittest.TestCase):
         cases = [
             ("map written again", [record_text(identity_of(earlier), "count", fx.map, RUN2),
                                    record_text(IDENTITY, "count", fx.map, RUN),
-                                   record_text(identity_of(earlier), "count", fx.map, RUN2)], 2, ["2/3", "8/14"]),
-            ("no run since", [record_text(identity_of(earlier), "count", fx.map, RUN2)], 1, ["0/3", "0/14"]),
+                                   record_text(identity_of(earlier), "count", fx.map, RUN2)], [2, 8], ["2/3", "8/14"]),
+            ("no run since", [record_text(identity_of(earlier), "count", fx.map, RUN2)], [2], ["0/3", "0/14"]),
             ("earlier map elsewhere", [record_text(identity_of(earlier), "count", old, RUN2),
-                                       record_text(IDENTITY, "count", fx.map, RUN)], 1, ["2/3", "8/14"]),
+                                       record_text(IDENTITY, "count", fx.map, RUN)], [2], ["2/3", "8/14"]),
         ]
-        for name, records, aside, figures in cases:
+        for name, records, lines, figures in cases:
             with self.subTest(name):
-                result = vrcov("--root", fx.dir, fx.data(records=records))
+                data = fx.data(records=records)
+                result = vrcov("--root", fx.dir, data)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
-                self.assertIn(note % (aside, "" if aside == 1 else "s"), result.stderr)
+                self.assertIn(note % (len(lines), "" if len(lines) == 1 else "s"), result.stderr)
+                self.assertTrue(result.stderr.endswith(
+                    "--strict refuses them): " + ", ".join("%s:%d" % (data, n) for n in lines) + "\n"), result.stderr)
                 self.assertEqual(columns(result.stdout, "a.c")[:2], figures)
 
     def test_moved_checkout_is_read_through_path_map(self):

@@ -9,7 +9,9 @@ vrcov must never crash, hang or report what the damaged file does not hold:
 - one that is accepted: the same report (LCOV and summary) as the whole
   files give; a data file cut just after one of its records is a whole data
   file of fewer records, and its report is that of the files those records
-  name, as the whole run reported them.
+  name, as the whole run reported them; a record whose identity changed is
+  taken for counts of an earlier build of its file: set aside, its place
+  named, and the report is that of the other records.
 
 Usage: vrcov_mutations.py --vrcov PATH --vrinst PATH [--jobs N]
 Exit status 77 (CTest's skip) without a C compiler."""
@@ -93,13 +95,13 @@ class Run:
             with open(path, "wb") as f:
                 f.write(content)
 
-    def report(self):
+    def report(self, *options):
         """(status, stdout, stderr, LCOV text or None)."""
         reports = os.path.join(self.dir, "r")
         shutil.rmtree(reports, True)
         os.makedirs(reports)
         info = os.path.join(reports, "out.info")
-        result = subprocess.run([self.vrcov, "--root", self.top, "--lcov", info, self.data], cwd=self.top,
+        result = subprocess.run([self.vrcov, "--root", self.top, "--lcov", info, *options, self.data], cwd=self.top,
                                 capture_output=True, timeout=120, env=dict(os.environ, **SANITIZER_ENV))
         lcov = None
         if os.path.exists(info):
@@ -133,6 +135,14 @@ def record_ends(content):
         elif index == 0 or line.startswith(b"end\t"):
             ends[offset - 1] = ends[offset] = list(names)
     return ends
+
+
+def record_at(content, offset):
+    """(line number, start, end) of the data record that holds the byte at
+    `offset`, its end line included."""
+    start = content.rfind(b"\nrecord\t", 0, offset + 1) + 1
+    end = content.index(b"\nend\t", start) + 1
+    return content.count(b"\n", 0, start) + 1, start, content.index(b"\n", end) + 1
 
 
 def source_directory(content):
@@ -207,6 +217,22 @@ def main():
                 return None
             if left:
                 return "%s: temporary files left: %s" % (where, left)
+            if name == "run.data" and "set aside 1 record" in err:
+                # A record whose identity its map no longer has is taken for
+                # counts of an earlier build: set aside, named by its place;
+                # the report is that of the other records, with the map of
+                # the one set aside and no counts of it.
+                line, start, end = record_at(worker.originals[worker.data], int(what.split()[4]))
+                if not err.rstrip("\n").endswith(" %s:%d" % (path, line)):
+                    return "%s: a record set aside without naming it: %s" % (where, err)
+                original = worker.originals[worker.data]
+                with open(path, "wb") as f:
+                    f.write(original[:start] + original[end:])
+                try:
+                    _, _, _, expected, _ = worker.report("--maps", os.path.join(worker.dir, "maps"))
+                finally:
+                    worker.restore()
+                return None if lcov == expected else "%s: a record set aside, but the report is:\n%s" % (where, lcov)
             expected = base_lcov
             if name == "run.data" and what.startswith("cut at ") and int(what[7:]) in data_ends:
                 kept = {m.replace(".inst.c.vrnmap", ".c") for m in data_ends[int(what[7:])]}
