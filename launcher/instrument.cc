@@ -52,12 +52,22 @@ class CFileLock {
 };
 
 // The first line of vrinst's report that tells why the file was not
-// instrumented, or empty when nothing went wrong.
+// instrumented, or empty when nothing went wrong.  A failure of the kit
+// is told by the kit's own message, on the line after vrinst's heading,
+// without the place in the Tcl file it comes from.
 std::string FailureLine(const std::string& output) {
   std::istringstream lines(output);
   std::string line;
-  while (std::getline(lines, line))
-    if (line.find("ERROR[") != std::string::npos || line.rfind("Error during tcl evaluation", 0) == 0) return line;
+  while (std::getline(lines, line)) {
+    if (line.find("ERROR[") != std::string::npos) return line;
+    if (line.rfind("Error during tcl evaluation", 0) != 0) continue;
+    std::string message;
+    if (!std::getline(lines, message)) return line;
+    size_t place = message.find("\", line ");
+    size_t colon = place == std::string::npos ? place : message.find(": ", place);
+    if (colon != std::string::npos) message.erase(0, colon + 2);
+    return message.empty() ? line : "the kit failed: " + message;
+  }
   return {};
 }
 

@@ -372,8 +372,30 @@ proc FileEnd {} {
     append text "source\t[vrn_escape $vrn_source]\ndigest\t$digest\ncopy\t[vrn_escape $vrn(copy)]\n"
     append text "date\t$InstrDate\nlanguage\t$language\nmode\t$vrn(mode)\n"
     append text "counters\t$vrn(counters)\n"
-    if {[info exists ::env(VRN_MAP_DIR)] && $::env(VRN_MAP_DIR) ne ""} { file mkdir $::env(VRN_MAP_DIR) }
     set tmp "$vrn_map.tmp[pid]"
+    if {[catch {vrn_write_map $tmp $head $text $digest $language $spilled} identity]} {
+        catch {file delete -- $tmp}
+        catch vrn_remove_records
+        vrn_map_error $vrn_map $identity
+    }
+    set vrn(ended) 1
+    return [vrn_$vrn(lang)_file_end $vrn(key) $identity $vrn_map $vrn(mode) $vrn(counters)]
+}
+
+# A map that cannot be written fails the file with a message that names the
+# map, the reason and VRN_MAP_DIR when that chose the place.
+proc vrn_map_error {map why} {
+    set where ""
+    if {[info exists ::env(VRN_MAP_DIR)] && $::env(VRN_MAP_DIR) ne ""} {
+        set where " (in VRN_MAP_DIR=$::env(VRN_MAP_DIR))"
+    }
+    return -code error "cannot write the map $map$where: $why"
+}
+
+# Writes the map through `tmp` into its place; returns its identity.
+proc vrn_write_map {tmp head text digest language spilled} {
+    global vrn vrn_map vrn_source
+    if {[info exists ::env(VRN_MAP_DIR)] && $::env(VRN_MAP_DIR) ne ""} { file mkdir $::env(VRN_MAP_DIR) }
     # The identity is what the counters mean, wherever the file stands: the
     # checksums of the UTF-8 bytes of the source's digest, the language, the
     # mode, the source's file name and every record.  The same sources
@@ -401,8 +423,7 @@ proc FileEnd {} {
     } else {
         file rename -force $tmp $vrn_map
     }
-    set vrn(ended) 1
-    return [vrn_$vrn(lang)_file_end $vrn(key) $identity $vrn_map $vrn(mode) $vrn(counters)]
+    return $identity
 }
 
 proc FunctionBeginning {name line qualifier indent} {

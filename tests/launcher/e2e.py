@@ -595,6 +595,16 @@ def check_wrong_use(work):
     write(util, {"vrn_inst.tcl": "this is not tcl {\n"})
     proc = run(["vrcc", "gcc", "-c", "a.c", "-o", "a.o"], work, launcher_env(work, VRN_UTIL=util))
     expect("a.c is compiled without coverage" in proc.stderr, proc.stderr)
+    # A map that cannot be written: the warning names the map, the variable
+    # that chose its place and the reason.
+    blocker = os.path.join(work, "blocker")
+    open(blocker, "w").close()
+    maps = os.path.join(blocker, "maps")
+    proc = run(["vrcc", "gcc", "-c", "a.c", "-o", "a.o"], work, launcher_env(work, VRN_MAP_DIR=maps))
+    want = (r"^vrcc: warning: a\.c is compiled without coverage: the kit failed: cannot write the map "
+            r"%s/a\.c-\w+\.vrnmap \(in VRN_MAP_DIR=%s\): can't create directory \"%s\": file already exists$"
+            % (re.escape(maps), re.escape(maps), re.escape(blocker)))
+    expect(re.search(want, proc.stderr, re.M), proc.stderr)
 
 
 def check_selection(work):
