@@ -32,7 +32,9 @@ std::string Rates(const Counts& counts) {
          Rate(counts.branchesHit, counts.branches) + "\"";
 }
 
-Counts CountLines(const std::map<int, LineInfo>& lines) {
+// A file's lines (a map) or a function's (a FunctionLines list).
+template <typename Lines>
+Counts CountLines(const Lines& lines) {
   Counts counts;
   for (const auto& [line, info] : lines) {
     ++counts.lines;
@@ -54,11 +56,21 @@ std::string LineElement(int line, const LineInfo& info, const std::string& inden
 }
 
 // The lines of each function: those of its probes and statements.
-std::map<int, std::map<int, LineInfo>> FunctionLines(const std::map<int, LineInfo>& lines) {
-  std::map<int, std::map<int, LineInfo>> byFunction;
+// The lines of each function, in order, as references into the file's: a
+// copy of each would double what a large file takes.
+struct LineRef {
+  int line;
+  const LineInfo& info;
+};
+std::map<int, std::vector<LineRef>> FunctionLines(const std::map<int, LineInfo>& lines) {
+  std::map<int, std::vector<LineRef>> byFunction;
+  auto add = [&byFunction](int function, int line, const LineInfo& info) {
+    std::vector<LineRef>& own = byFunction[function];
+    if (own.empty() || own.back().line != line) own.push_back({line, info});
+  };
   for (const auto& [line, info] : lines) {
-    if (info.statement) byFunction[info.function].emplace(line, info);
-    for (const Probe* probe : info.probes) byFunction[probe->function].emplace(line, info);
+    if (info.statement) add(info.function, line, info);
+    for (const Probe* probe : info.probes) add(probe->function, line, info);
   }
   return byFunction;
 }
@@ -168,13 +180,13 @@ void CoberturaReport(const Coverage& coverage, std::int64_t timestamp, const std
            " complexity=\"0\">\n      <classes>\n";
     for (const FileCoverage* file : files) {
       std::map<int, LineInfo> lines = FileLines(*file, false);
-      std::map<int, std::map<int, LineInfo>> byFunction = FunctionLines(lines);
+      std::map<int, std::vector<LineRef>> byFunction = FunctionLines(lines);
       std::string name = std::filesystem::path(file->displayPath).filename().string();
       out += "        <class name=\"" + XmlEscape(name) + "\" filename=\"" + XmlEscape(file->displayPath) + "\" " +
              Rates(ofFile[file]) + " complexity=\"0\">\n          <methods>\n";
       for (const Function& function : file->map.functions) {
         if (FunctionExcluded(*file, function.index)) continue;
-        const std::map<int, LineInfo>& own = byFunction[function.index];
+        const std::vector<LineRef>& own = byFunction[function.index];
         out += "            <method name=\"" + XmlEscape(function.name) + "\" signature=\"\" " +
                Rates(CountLines(own)) + " complexity=\"0\">\n              <lines>\n";
         for (const auto& [line, info] : own) out += LineElement(line, info, "                ");

@@ -238,6 +238,10 @@ bool MapParser::Parse(std::string_view text) {
     return Fail(9, "the map announces " + counters + " counters, but only " + std::to_string(lines.size() - 10) +
                        " records follow (each counter has a probe record)");
   map_->counters = static_cast<int>(n);
+  // As many probes as counters, as a rule: one allocation each, not a
+  // doubling that may leave half of it unused.
+  map_->probes.reserve(map_->counters);
+  probeLines_.reserve(map_->counters);
 
   const std::size_t firstRecord = HEADER_COUNT + 1;
   for (std::size_t index = firstRecord; index < lines.size(); ++index) {
