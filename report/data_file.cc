@@ -46,6 +46,11 @@ bool ReadDataFile(const std::string& path, std::vector<DataRecord>* records, std
     *error = path + ": empty file, not a vrcov data file";
     return false;
   }
+  // A file converted to CR LF line ends would otherwise read as of an
+  // unknown version or with bad counts.
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (!lines[i].empty() && lines[i].back() == '\r')
+      return Fail(path, i, "the line ends with CR LF: the lines of a data file end with LF alone", error);
   if (lines[0] != "vrcov-data\t1") {
     if (lines[0].substr(0, 11) == "vrcov-data\t")
       return Fail(path, 0, "unsupported data file version '" + std::string(lines[0].substr(11)) + "'", error);

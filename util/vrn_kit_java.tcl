@@ -5,8 +5,8 @@
 # the counters at the end of the file.  Every counter lives in one
 # package-private top-level class per file, Vrn_<key>, written after the last
 # token of the copy; it also writes the counts out when the JVM ends.  The
-# copy needs no library and no build change: only java.lang, java.io and
-# java.nio.channels are used (java.util.concurrent.atomic in atomic mode),
+# copy needs no library and no build change: only java.lang, java.io,
+# java.nio.file and java.nio.channels are used (java.util.concurrent.atomic in atomic mode),
 # and nothing at all while the JVM boots, so that the JDK's own java.util
 # can be instrumented and run.
 
@@ -477,112 +477,357 @@ final class Vrn_%KEY% extends Thread implements Thread.UncaughtExceptionHandler 
         return any ? b.toString() : null;
     }
 
+    private static final String FIRST = "vrcov-data\t1\n";
+
+    // The data file is handled as bytes: a text whose characters are its
+    // bytes (ISO-8859-1), so that every other record is kept byte for byte.
+    // (No constant of a class outside java.lang: the counter class is made
+    // while the JVM boots, when those may not be made yet.)
     private static void write(Throwable[] records) {
         if (records.length == 0) {
             return;
         }
         String data = System.getenv("VRN_DATA");
+        String whence = " (VRN_DATA)";
         if (data == null || data.isEmpty()) {
             data = "vrcov.data";
+            whence = " (the default; VRN_DATA is not set)";
         }
+        String shown = data;
         try {
-            java.io.RandomAccessFile lockFile = new java.io.RandomAccessFile(data + ".lock", "rw");
-            try {
-                java.nio.channels.FileLock lock = lockFile.getChannel().lock();
-                try {
-                    merge(data, records);
-                } finally {
-                    lock.release();
-                }
-            } finally {
-                lockFile.close();
+            java.nio.file.Path path = java.nio.file.Paths.get(data).toAbsolutePath();
+            shown = path.toString();
+            String problem = lockAndMerge(path, whence, records);
+            if (problem != null) {
+                System.err.println("vrinst coverage: counts not written to " + shown + whence + ": " + problem);
             }
         } catch (Throwable e) {
-            System.err.println("vrcov: counts not written to " + data + ": " + e);
+            System.err.println("vrinst coverage: counts not written to " + shown + whence + ": " + reason(e));
         }
     }
 
-    private static void merge(String data, Throwable[] records) throws java.io.IOException {
-        java.io.File file = new java.io.File(data);
-        String first = "vrcov-data\t1\n";
-        byte[] old = file.exists() ? read(file) : null;
-        String text = old == null ? first : new String(old, java.nio.charset.StandardCharsets.UTF_8);
-        for (int i = 0; i < records.length && text != null; i++) {
-            text = add(wellFormed(text) ? text : null, records[i].getMessage());
+    private static String reason(Throwable e) {
+        if (e instanceof java.nio.file.FileSystemException) {
+            java.nio.file.FileSystemException f = (java.nio.file.FileSystemException) e;
+            String why = f.getReason() != null ? f.getReason()
+                    : e instanceof java.nio.file.AccessDeniedException ? "Permission denied"
+                    : e.getClass().getSimpleName();
+            return f.getFile() + ": " + why;
         }
+        return e.toString();
+    }
+
+    /**
+     * Takes the lock (a POSIX record lock on the whole of <data>.lock, made
+     * when absent, held until its channel is closed) and merges the
+     * records.  Anything but a regular file is refused.  Returns why the
+     * counts were not written, or null.
+     */
+    private static String lockAndMerge(java.nio.file.Path path, String whence, Throwable[] records)
+            throws java.io.IOException {
+        java.nio.file.Path lockPath = java.nio.file.Paths.get(path + ".lock");
+        // No lock is made beside what is no data file (/dev/null.lock).
+        String problem = regular(path, true);
+        if (problem != null) {
+            return problem;
+        }
+        problem = regular(lockPath, true);
+        if (problem != null) {
+            return lockPath + ": " + problem;
+        }
+        java.nio.channels.FileChannel lock = java.nio.channels.FileChannel.open(lockPath,
+                java.nio.file.StandardOpenOption.READ, java.nio.file.StandardOpenOption.WRITE,
+                java.nio.file.StandardOpenOption.CREATE, java.nio.file.LinkOption.NOFOLLOW_LINKS);
+        try {
+            // (What was put in its place meanwhile is not locked.)
+            problem = regular(lockPath, false);
+            if (problem != null) {
+                return lockPath + ": " + problem;
+            }
+            lock.lock();
+            problem = regular(path, true);
+            if (problem != null) {
+                return problem;
+            }
+            if (!java.nio.file.Files.exists(path, java.nio.file.LinkOption.NOFOLLOW_LINKS)) {
+                return merge(null, path, whence, records);
+            }
+            java.nio.channels.FileChannel channel = java.nio.channels.FileChannel.open(path,
+                    java.nio.file.StandardOpenOption.READ, java.nio.file.LinkOption.NOFOLLOW_LINKS);
+            try {
+                problem = regular(path, false);
+                return problem != null ? problem : merge(channel, path, whence, records);
+            } finally {
+                channel.close();
+            }
+        } finally {
+            lock.close();
+        }
+    }
+
+    /** Why path is not a regular file (a symbolic link is not followed), or null; an absent one is fine if it may be. */
+    private static String regular(java.nio.file.Path path, boolean mayBeAbsent) throws java.io.IOException {
+        try {
+            if (java.nio.file.Files.readAttributes(path, java.nio.file.attribute.BasicFileAttributes.class,
+                    java.nio.file.LinkOption.NOFOLLOW_LINKS).isRegularFile()) {
+                return null;
+            }
+        } catch (java.nio.file.NoSuchFileException e) {
+            if (mayBeAbsent) {
+                return null;
+            }
+            throw e;
+        }
+        return typeName(path);
+    }
+
+    /** A file's "unix" attribute (mode, uid), or -1 where the system has none. */
+    private static int unix(java.nio.file.Path path, String name) {
+        try {
+            return ((Integer) java.nio.file.Files.getAttribute(path, "unix:" + name, java.nio.file.LinkOption.NOFOLLOW_LINKS)).intValue();
+        } catch (Exception e) {
+            return -1;
+        }
+    }
+
+    private static String typeName(java.nio.file.Path path) {
+        int mode = unix(path, "mode");
+        switch (mode < 0 ? 0 : mode & 0170000) {
+            case 0040000: return "it is a directory, not a regular file";
+            case 0020000: return "it is a character device, not a regular file";
+            case 0060000: return "it is a block device, not a regular file";
+            case 0010000: return "it is a FIFO, not a regular file";
+            case 0140000: return "it is a socket, not a regular file";
+            case 0120000: return "it is a symbolic link, which is not followed";
+            default: return java.nio.file.Files.isDirectory(path, java.nio.file.LinkOption.NOFOLLOW_LINKS) ? "it is a directory, not a regular file"
+                    : java.nio.file.Files.isSymbolicLink(path) ? "it is a symbolic link, which is not followed"
+                    : "it is not a regular file";
+        }
+    }
+
+    /**
+     * Makes a file of its own, path<suffix><pid>.<16 hex digits that cannot
+     * be guessed>, holding bytes, with the permissions mode (all of them;
+     * with mode -1 the default ones).
+     */
+    private static java.nio.file.Path newFile(java.nio.file.Path path, String suffix, int mode, byte[] bytes)
+            throws java.io.IOException {
         long pid = ProcessHandle.current().pid();
-        if (text == null) {
-            // A copy is set aside; the file itself stays until the new one
-            // is renamed over it, so that its path never goes missing.
-            String corrupt = data + ".corrupt." + pid;
-            writeFile(corrupt, old);
-            System.err.println("vrcov: " + data + " could not be read; it was set aside as " + corrupt);
-            text = first;
-            for (int i = 0; i < records.length; i++) {
-                text = add(text, records[i].getMessage());
-            }
-        }
-        String tmp = data + ".tmp." + pid;
-        writeFile(tmp, text.getBytes(java.nio.charset.StandardCharsets.UTF_8));
-        if (!new java.io.File(tmp).renameTo(file)) {
-            throw new java.io.IOException("cannot rename " + tmp + " to " + data);
-        }
-    }
-
-    private static void writeFile(String path, byte[] bytes) throws java.io.IOException {
-        java.io.FileOutputStream stream = new java.io.FileOutputStream(path);
-        try {
-            stream.write(bytes);
-        } finally {
-            stream.close();
-        }
-    }
-
-    private static byte[] read(java.io.File file) throws java.io.IOException {
-        java.io.FileInputStream stream = new java.io.FileInputStream(file);
-        try {
-            byte[] bytes = new byte[(int) file.length()];
-            int n = 0;
-            while (n < bytes.length) {
-                int got = stream.read(bytes, n, bytes.length - n);
-                if (got < 0) {
-                    break;
+        for (int tries = 0; ; tries++) {
+            java.nio.file.Path name = java.nio.file.Paths.get(path + suffix + pid + "." + hex(random()));
+            java.nio.channels.FileChannel channel;
+            try {
+                channel = java.nio.channels.FileChannel.open(name, java.nio.file.StandardOpenOption.CREATE_NEW,
+                        java.nio.file.StandardOpenOption.WRITE, java.nio.file.LinkOption.NOFOLLOW_LINKS);
+            } catch (java.nio.file.FileAlreadyExistsException e) {
+                if (tries < 100) {
+                    continue;
                 }
-                n += got;
+                throw e;
             }
-            if (n < bytes.length) {
-                byte[] part = new byte[n];
-                System.arraycopy(bytes, 0, part, 0, n);
-                bytes = part;
+            boolean done = false;
+            try {
+                if (mode >= 0 && unix(name, "mode") >= 0) {
+                    java.nio.file.Files.setAttribute(name, "unix:mode", Integer.valueOf(mode), java.nio.file.LinkOption.NOFOLLOW_LINKS);
+                }
+                java.nio.ByteBuffer b = java.nio.ByteBuffer.wrap(bytes);
+                while (b.hasRemaining()) {
+                    channel.write(b);
+                }
+                channel.close();
+                done = true;
+                return name;
+            } finally {
+                if (!done) {
+                    channel.close();
+                    java.nio.file.Files.deleteIfExists(name);
+                }
             }
-            return bytes;
-        } finally {
-            stream.close();
         }
     }
 
-    /** Whether text is a data file whose every record has its end line before the next begins. */
-    private static boolean wellFormed(String text) {
-        String first = "vrcov-data\t1\n";
-        if (!text.startsWith(first) || !text.endsWith("\n")) {
+    private static String hex(long v) {
+        String digits = Long.toHexString(v);
+        return "0000000000000000".substring(digits.length()) + digits;
+    }
+
+    private static long random() {
+        try {
+            java.io.FileInputStream in = new java.io.FileInputStream("/dev/urandom");
+            try {
+                long r = 0;
+                for (int i = 0; i < 8; i++) {
+                    r = r << 8 | (in.read() & 0xff);
+                }
+                return r;
+            } finally {
+                in.close();
+            }
+        } catch (java.io.IOException e) {
+            return System.nanoTime() * 0x9e3779b97f4a7c15L ^ System.identityHashCode(e);
+        }
+    }
+
+    /**
+     * Merges the records into the data file, read through channel (null
+     * when there is none yet): sets aside a copy of a file that is not a data file (one of
+     * this user's only), writes the merged file as a new one with the old
+     * one's permissions and renames it over the old one.
+     */
+    private static String merge(java.nio.channels.FileChannel channel, java.nio.file.Path path, String whence,
+                                Throwable[] records) throws java.io.IOException {
+        String text = FIRST;
+        if (channel != null) {
+            long size = channel.size();
+            if (size > Integer.MAX_VALUE - 64) {
+                return "it is larger than 2 GiB";
+            }
+            java.nio.ByteBuffer in = java.nio.ByteBuffer.allocate((int) size);
+            while (in.hasRemaining() && channel.read(in) >= 0) {
+                // read on
+            }
+            text = new String(in.array(), 0, in.position(), java.nio.charset.StandardCharsets.ISO_8859_1);
+        }
+        int mode = channel == null ? -1 : unix(path, "mode");
+        mode = mode < 0 ? -1 : mode & 0666;
+        if (!valid(text)) {
+            java.nio.file.Path mine = newFile(path, ".tmp.", -1, new byte[0]);
+            int owner = unix(path, "uid");
+            boolean ours = owner >= 0 && owner == unix(mine, "uid");
+            java.nio.file.Files.delete(mine);
+            if (!ours) {
+                return "it is not a coverage data file, and not one this user wrote: it is left as it is";
+            }
+            // A copy is set aside, as private as the file; the file itself
+            // stays until the new one is renamed over it, so that its path
+            // never goes missing.
+            java.nio.file.Path corrupt = newFile(path, ".corrupt.", mode, text.getBytes(java.nio.charset.StandardCharsets.ISO_8859_1));
+            System.err.println("vrinst coverage: " + path + whence + " is not a coverage data file; set aside as "
+                    + corrupt);
+            text = FIRST;
+        } else if (!text.endsWith("\n")) {
+            text = text + "\n";
+        }
+        for (int i = 0; i < records.length; i++) {
+            text = add(text, new String(records[i].getMessage().getBytes(java.nio.charset.StandardCharsets.UTF_8),
+                    java.nio.charset.StandardCharsets.ISO_8859_1));
+        }
+        java.nio.file.Path tmp = newFile(path, ".tmp.", mode, text.getBytes(java.nio.charset.StandardCharsets.ISO_8859_1));
+        try {
+            java.nio.file.Files.move(tmp, path, java.nio.file.StandardCopyOption.ATOMIC_MOVE);
+        } finally {
+            java.nio.file.Files.deleteIfExists(tmp);
+        }
+        return null;
+    }
+
+    /** The end of the line that starts at p: its line feed, or the end of a last line without one. */
+    private static int lineEnd(String t, int p) {
+        int e = t.indexOf('\n', p);
+        return e < 0 ? t.length() : e;
+    }
+
+    /** Whether [p, e) of t is an unsigned decimal up to 2^64 - 1 (and up to limit unless limit is 0). */
+    private static boolean number(String t, int p, int e, long limit) {
+        if (p == e || e - p > 20) {
             return false;
         }
-        for (int q = first.length(); q < text.length(); ) {
-            int end = text.indexOf("\nend\t", q);
-            int next = text.indexOf("\nrecord\t", q);
-            if (!text.startsWith("record\t", q) || end < 0 || (next >= 0 && next < end)) {
+        for (int i = p; i < e; i++) {
+            if (t.charAt(i) < '0' || t.charAt(i) > '9') {
                 return false;
             }
-            q = text.indexOf('\n', end + 1) + 1;
+        }
+        try {
+            long v = Long.parseUnsignedLong(t.substring(p, e));
+            return limit == 0 || Long.compareUnsigned(v, limit) <= 0;
+        } catch (NumberFormatException x) {
+            return false;
+        }
+    }
+
+    /** Whether t is a data file (docs/coverage-files.md); a last line may lack its line feed. */
+    private static boolean valid(String t) {
+        int n = t.length();
+        int e = lineEnd(t, 0);
+        if (!t.substring(0, e).equals("vrcov-data\t1")) {
+            return false;
+        }
+        int p = Math.min(e + 1, n);
+        while (p < n) {
+            // record <identity> <mode> <N> <map path>
+            e = lineEnd(t, p);
+            int[] f = new int[5];
+            int k = 1;
+            f[0] = p;
+            for (int i = p; i < e; i++) {
+                if (t.charAt(i) == '\t' && k++ < 5) {
+                    f[k - 1] = i + 1;
+                }
+            }
+            if (k != 5 || !t.startsWith("record\t", p) || f[2] - f[1] != 17
+                    || !number(t, f[3], f[4] - 1, 1L << 30) || f[4] == e) {
+                return false;
+            }
+            for (int i = f[1]; i < f[2] - 1; i++) {
+                char c = t.charAt(i);
+                if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+                    return false;
+                }
+            }
+            String mode = t.substring(f[2], f[3] - 1);
+            if (!mode.equals("count") && !mode.equals("atomic") && !mode.equals("flag")) {
+                return false;
+            }
+            for (int i = f[4]; i < e; i++) {
+                if (t.charAt(i) == '\\' && (++i == e || "\\tnr".indexOf(t.charAt(i)) < 0)) {
+                    return false;
+                }
+            }
+            long want = Long.parseLong(t.substring(f[3], f[4] - 1));
+            long count = 0;
+            long check = 0;
+            p = Math.min(e + 1, n);
+            while (true) {
+                if (p == n) {
+                    return false;
+                }
+                e = lineEnd(t, p);
+                if (t.startsWith("end\t", p) && p + 4 <= e) {
+                    break;
+                }
+                if (p == e) {
+                    return false;
+                }
+                for (int q = p; ; q++) {
+                    int stop = t.indexOf(' ', q);
+                    if (stop < 0 || stop > e) {
+                        stop = e;
+                    }
+                    if (!number(t, q, stop, 0) || count >= want) {
+                        return false;
+                    }
+                    check += ++count * Long.parseUnsignedLong(t.substring(q, stop));
+                    q = stop;
+                    if (stop == e) {
+                        break;
+                    }
+                }
+                p = Math.min(e + 1, n);
+            }
+            if (count != want || !number(t, p + 4, e, 0) || Long.parseUnsignedLong(t.substring(p + 4, e)) != check) {
+                return false;
+            }
+            p = Math.min(e + 1, n);
         }
         return true;
     }
 
     /**
      * The data file text with a record (head line, then the counts) added to
-     * the record of the same identity, mode and size, or appended; null when
-     * text is null or that record is corrupt.  Only that record is parsed:
-     * the others are copied as they are (vrcov checks their sums).
+     * the record of the same identity, mode and size (a count stops at
+     * 2^64 - 1), or appended, in a text that valid accepted (and whose last
+     * line has its line feed).  Only that record is parsed again: the others
+     * are copied as they are.
      */
     private static String add(String text, String record) {
         if (text == null) {
@@ -631,7 +876,9 @@ final class Vrn_%KEY% extends Thread implements Thread.UncaughtExceptionHandler 
                     }
                     long v = Long.parseUnsignedLong(text.substring(p, stop));
                     sum += (k + 1) * v;
-                    counts[k++] += v;
+                    // A count stops at 2^64 - 1.
+                    long total = counts[k] + v;
+                    counts[k++] = Long.compareUnsigned(total, v) < 0 ? -1L : total;
                     p = stop + 1;
                     if (stop == end) {
                         break;

@@ -274,7 +274,7 @@ def check_program(opts, sources):
                 program.run()
                 program.check_counts(1)
                 moved = glob.glob(program.data + ".corrupt.*")
-                assert len(moved) == 1 and "could not be read" in program.stderr, (moved, program.stderr)
+                assert len(moved) == 1 and "is not a coverage data file" in program.stderr, (moved, program.stderr)
                 with open(moved[0]) as f:
                     assert f.read() == cut, "the file set aside is not the one that was there"
                 assert not glob.glob(program.data + ".tmp.*"), "temporary file left behind"
