@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace vrinst {
 
@@ -19,11 +21,17 @@ namespace {
 // signals below are blocked, so their handler always sees it whole.
 PendingFile* pendingFiles = nullptr;
 
-constexpr int kCleanupSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr int kCleanupSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGABRT, SIGXCPU, SIGXFSZ};
+// The faults end the process too, but are never blocked.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+
+}  // namespace
 
 void RemovePendingFiles() {
   for (PendingFile* file = pendingFiles; file != nullptr; file = file->next) unlink(file->path.c_str());
 }
+
+namespace {
 
 extern "C" void RemovePendingFilesAtExit() { RemovePendingFiles(); }
 
@@ -41,7 +49,9 @@ void InstallCleanup() {
   if (installed) return;
   installed = true;
   std::atexit(RemovePendingFilesAtExit);
-  for (int signalNumber : kCleanupSignals) {
+  std::vector<int> signals(std::begin(kCleanupSignals), std::end(kCleanupSignals));
+  signals.insert(signals.end(), std::begin(kFaultSignals), std::end(kFaultSignals));
+  for (int signalNumber : signals) {
     struct sigaction current;
     if (sigaction(signalNumber, nullptr, &current) != 0) continue;
     // An ignored signal (nohup) stays ignored; a handler of someone else stays.

@@ -41,12 +41,17 @@ class StringOutput : public OutputSink {
 };
 
 /// A temporary file that is removed when the process ends before it was
-/// committed: by `exit` (also from a Tcl probe) or by SIGTERM, SIGINT or
-/// SIGHUP.  Only SIGKILL and the like can leave one behind.
+/// committed: by `exit` (also from a Tcl probe), by a Tcl panic, or by a
+/// signal that ends the process (SIGTERM, SIGINT, SIGHUP, SIGABRT,
+/// SIGXCPU, SIGXFSZ and the faults).  Only SIGKILL can leave one behind.
 struct PendingFile {
   std::string path;
   PendingFile* next = nullptr;
 };
+
+/// Removes every temporary file not yet committed (async-signal-safe): for
+/// an end of the process that runs no exit handlers.
+void RemovePendingFiles();
 
 /// A buffered output file that appears whole or not at all.  A regular file
 /// (or a path that does not exist yet) is written to a temporary file in the

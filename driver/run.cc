@@ -10,6 +10,7 @@
 #include <ctime>
 #include <iomanip>
 #include <memory>
+#include <new>
 #include <optional>
 #include <sstream>
 
@@ -82,6 +83,7 @@ class Run {
 
  private:
   FileOutcome ProcessFile(const std::string& inputPath);
+  FileOutcome InstrumentOneFile(const std::string& inputPath);
   void EmitFileBeginning(OutputSink& output, Probes& probes, FileState& fileState,
                          const std::optional<long long>& modificationTime);
 
@@ -149,7 +151,26 @@ void Run::EmitFileBeginning(OutputSink& output, Probes& probes, FileState& fileS
   fileState.fileBeginningDone = true;
 }
 
+// A file that needs more memory than there is, or hands Tcl a text longer
+// than a Tcl value may be, is reported and skipped: its copy and interpreter
+// are dropped as the stack unwinds, and the next file has a fresh
+// interpreter.
 FileOutcome Run::ProcessFile(const std::string& inputPath) {
+  std::string reason;
+  try {
+    return InstrumentOneFile(inputPath);
+  } catch (const ProbeLimitError& error) {
+    reason = error.what();
+  } catch (const std::bad_alloc&) {
+    reason = "memory is exhausted";
+  }
+  diagnostics_.ReportMessage(SEVERITY_ERROR, 1059, inputPath, NO_LINE,
+                             "Could not instrument the file: " + reason +
+                                 "!\t\t\t---->No copy is written; will continue with next input file(if present)!");
+  return FileOutcome::Done;
+}
+
+FileOutcome Run::InstrumentOneFile(const std::string& inputPath) {
   std::optional<std::string> outputPath = BuildOutputPath(inputPath, options_, diagnostics_);
   if (!outputPath) return FileOutcome::Done;
 

@@ -3,13 +3,19 @@
 #include <stdio_ext.h>
 #include <tcl.h>
 
+#include <unistd.h>
+
 #include <climits>
+#include <cstdarg>
 #include <cstdio>
+#include <new>
 #include <fstream>
 #include <sstream>
 #include <string_view>
 #include <vector>
 
+#include "base/diagnostics.h"
+#include "base/output_sink.h"
 #include "base/replace_file.h"
 
 namespace vrinst {
@@ -98,7 +104,7 @@ unsigned BraceContent(const std::string& text) {
 }
 
 void SetText(Tcl_Obj* object, std::string_view text) {
-  Tcl_SetStringObj(object, text.data(), static_cast<int>(text.size()));
+  Tcl_SetStringObj(object, text.data(), TclLength(text, "an argument of a probe"));
 }
 
 // The result of a procedure body that returns a constant and does nothing
@@ -244,10 +250,60 @@ void SplitQualifiedName(const std::string& name, const std::string& qualifier, s
   qualifierOut = colon >= 1 ? name.substr(0, colon - 1) : std::string();
 }
 
+int TclLength(std::string_view text, std::string_view what) {
+  // Tcl's own limit for a value, less a byte for its terminating NUL.
+  if (text.size() >= static_cast<std::size_t>(INT_MAX)) {
+    throw ProbeLimitError(std::string(what) + " holds " + std::to_string(text.size()) +
+                          " bytes, more than a Tcl value can (2147483646)");
+  }
+  return static_cast<int>(text.size());
+}
+
+namespace {
+
+// The variables of the interpreter whose probes run: the report of a Tcl
+// panic names their file.
+const ProbeVariables* runningVariables = nullptr;
+
+// Tcl gives up (a value grown beyond its limit, memory it cannot get) by a
+// panic, after which the interpreter cannot go on: the file is reported, the
+// temporary files of unfinished copies are removed, and the run ends with
+// status 1.  The format is Tcl's own.
+[[noreturn]] void EndOnTclPanic(const char* format, ...) {
+  std::va_list arguments;
+  va_start(arguments, format);
+  std::va_list again;
+  va_copy(again, arguments);
+  int length = std::vsnprintf(nullptr, 0, format, arguments);
+  std::string reason = format;
+  if (length >= 0) {
+    try {
+      reason.assign(static_cast<std::size_t>(length) + 1, '\0');
+      std::vsnprintf(reason.data(), reason.size(), format, again);
+      reason.resize(static_cast<std::size_t>(length));
+    } catch (const std::bad_alloc&) {
+      reason = format;
+    }
+  }
+  va_end(again);
+  va_end(arguments);
+  std::fflush(stdout);
+  const std::string file = runningVariables ? runningVariables->origFile : std::string();
+  Diagnostics(stdout).ReportMessage(SEVERITY_ERROR, 1058, file, NO_LINE,
+                                    "The Tcl interpreter gave up: " + reason +
+                                        "!\t\t\t---->No copy is written; the run ends here!");
+  std::fflush(stdout);
+  RemovePendingFiles();
+  _exit(1);
+}
+
+}  // namespace
+
 std::unique_ptr<TclProbes> TclProbes::Create(const char* programPath, const std::string& tclFile,
                                              ProbeVariables& variables) {
   // The library's own start-up (encodings, the executable's path) is done once per process.
-  static const bool libraryReady = (Tcl_FindExecutable(programPath), true);
+  static const bool libraryReady = (Tcl_SetPanicProc(EndOnTclPanic), Tcl_FindExecutable(programPath), true);
+  runningVariables = &variables;
   (void)libraryReady;
   Tcl_Interp* interp = Tcl_CreateInterp();
   std::unique_ptr<TclProbes> probes(new TclProbes(interp, tclFile, variables));
@@ -543,7 +599,7 @@ bool TclProbes::SetArguments(Procedure& procedure, std::initializer_list<Word> w
 
 std::optional<std::string> TclProbes::Query(const std::string& script) {
   std::optional<std::string> result;
-  if (Tcl_EvalEx(interp_, script.data(), static_cast<int>(script.size()), TCL_EVAL_GLOBAL) == TCL_OK) {
+  if (Tcl_EvalEx(interp_, script.data(), TclLength(script, "a query"), TCL_EVAL_GLOBAL) == TCL_OK) {
     result = Tcl_GetStringResult(interp_);
   }
   Tcl_ResetResult(interp_);
@@ -654,11 +710,11 @@ int TclProbes::CallStatus(ProbeId id, std::initializer_list<Word> words) {
     if (status != TCL_OK && status != TCL_ERROR) status = TopLevelOutcome(status);
     if (status == TCL_ERROR) {
       std::string text = CommandText(id, words);
-      Tcl_LogCommandInfo(interp_, text.c_str(), text.c_str(), static_cast<int>(text.size()));
+      Tcl_LogCommandInfo(interp_, text.c_str(), text.c_str(), TclLength(text, "a probe's command"));
     }
   } else {
     std::string text = CommandText(id, words);
-    status = Tcl_EvalEx(interp_, text.data(), static_cast<int>(text.size()), 0);
+    status = Tcl_EvalEx(interp_, text.data(), TclLength(text, "a probe's command"), 0);
   }
   FlushTclOutput();
   return status;

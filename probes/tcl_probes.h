@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,18 @@ struct ProbeVariables {
   std::string origFile;                         // OrigFile
   int language = 1;                             // Language
 };
+
+/// A text for the interpreter that is longer than a Tcl value can be (a
+/// source token or a command of more than 2 GiB): the file cannot be
+/// instrumented.
+class ProbeLimitError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// The length of `text` as Tcl takes it; throws ProbeLimitError, naming
+/// `what`, beyond Tcl's limit.
+int TclLength(std::string_view text, std::string_view what);
 
 /// Puts a backslash before every brace and encloses the text in braces.
 std::string QuoteWord(const std::string& text);

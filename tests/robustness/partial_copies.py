@@ -8,8 +8,11 @@ leftover must not look like a copy) and that exit status and messages are the
 usual ones:
 
   - a probe ends the process with Tcl's `exit`;
-  - a probe loops until the process is stopped by SIGTERM, SIGINT, SIGHUP or
-    SIGKILL (as a timeout of a build script would stop it);
+  - a probe loops until the process is stopped by SIGTERM, SIGINT, SIGHUP,
+    SIGABRT or SIGKILL (as a timeout of a build script would stop
+    it);
+  - memory runs out: in Tcl (a panic, which ends the run) and in the engine
+    (the file is skipped, the next one written);
   - the disk fills up (a small tmpfs; needs root, skipped where mounting is
     refused), and a later file of the same run is still written whole;
   - the output directory cannot be written (read-only tmpfs as root, a
@@ -19,6 +22,7 @@ usual ones:
 """
 import argparse
 import os
+import resource
 import shutil
 import signal
 import subprocess
@@ -105,7 +109,7 @@ def tcl_exit(binary, root):
 def stopped_by_signal(binary, root):
     # The probe announces that it is looping, so the signal comes mid-file.
     looping = "proc FunctionBeginning args { close [open started w]; while 1 {} }\n"
-    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGKILL):
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGABRT, signal.SIGKILL):
         name = signal.Signals(number).name
         s = Scenario(binary, root, "stopped_by_" + name, looping)
         proc = subprocess.Popen(s.argv("a.c"), cwd=s.dir, stdin=subprocess.DEVNULL,
@@ -128,6 +132,51 @@ def stopped_by_signal(binary, root):
             # hidden, and not ending in a source name.
             check(len(extra) == 1 and extra[0].startswith(".a.inst.c.vrinst-") and len(extra[0]) == 23,
                   "SIGKILL: unexpected leftovers %s" % extra)
+
+
+def limited_memory(megabytes):
+    """Runs the child with its address space limited."""
+    def limit():
+        resource.setrlimit(resource.RLIMIT_AS, (megabytes << 20, megabytes << 20))
+    return limit
+
+
+def memory_exhausted(binary, root):
+    # In 100 MB, Tcl cannot grow a probe's result on and on and gives up (a
+    # panic): the run ends there.  The engine cannot hold a comment of 80 MB
+    # read as one token: that file is reported and the next one written.
+    # (A sanitizer's build cannot run in so little address space.)
+    s = Scenario(binary, root, "memory_exhausted", "proc FunctionBeginning args { set s x; while 1 { append s $s } }\n")
+    write(os.path.join(s.dir, "b.c"), SOURCE)
+    trial = subprocess.run([binary, "-version"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           preexec_fn=limited_memory(100))
+    if trial.returncode != 255:
+        return "skipped: the binary does not run in 100 MB of address space"
+    proc = subprocess.run(s.argv("a.c", "b.c"), cwd=s.dir, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          text=True, preexec_fn=limited_memory(100))
+    check(proc.returncode == 1, "Tcl panic: exit status %d, expected 1" % proc.returncode)
+    check(proc.stdout.startswith("Instrumenting: a.c...\na.c: ERROR[1058]: The Tcl interpreter gave up: unable "
+                                 "to realloc ") and proc.stdout.endswith(
+                                     " bytes!\t\t\t---->No copy is written; the run ends here!\n\n"),
+          "Tcl panic: stdout %r" % proc.stdout)
+    check("b.c" not in proc.stdout, "Tcl panic: the run went on: %r" % proc.stdout)
+    os.remove(os.path.join(s.dir, "b.c"))
+    s.expect_old_copy()
+
+    s = Scenario(binary, root, "memory_exhausted_engine")
+    with open(os.path.join(s.dir, "a.c"), "w") as f:
+        f.write(SOURCE + "/*" + "x" * (80 << 20) + "*/\n")
+    write(os.path.join(s.dir, "b.c"), SOURCE)
+    proc = subprocess.run(s.argv("a.c", "b.c"), cwd=s.dir, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          text=True, preexec_fn=limited_memory(100))
+    check(proc.returncode == 0, "engine: exit status %d, expected 0" % proc.returncode)
+    check(proc.stdout == "Instrumenting: a.c...\na.c: ERROR[1059]: Could not instrument the file: memory is "
+                        "exhausted!\t\t\t---->No copy is written; will continue with next input file(if present)!"
+                        "\n\nInstrumenting: b.c...\n", "engine: stdout %r" % proc.stdout)
+    check(read(os.path.join(s.dir, "b.inst.c")).endswith("/* end */\n"), "engine: b.c's copy is not whole")
+    os.remove(os.path.join(s.dir, "b.c"))
+    os.remove(os.path.join(s.dir, "b.inst.c"))
+    s.expect_old_copy()
 
 
 def mount_tmpfs(path, size):
@@ -202,7 +251,7 @@ def main():
     root = tempfile.mkdtemp(prefix="vrinst-partial-")
     failed = 0
     try:
-        for scenario in (tcl_exit, stopped_by_signal, full_disk, unwritable_directory):
+        for scenario in (tcl_exit, stopped_by_signal, memory_exhausted, full_disk, unwritable_directory):
             try:
                 note = scenario(binary, root)
                 print("ok   %s%s" % (scenario.__name__, " (%s)" % note if note else ""))
