@@ -119,6 +119,13 @@ __attribute__((weak)) void vrn_register_1(struct vrn_file_1 *f);
 __attribute__((weak)) void vrn_unregister_1(struct vrn_file_1 *f);
 __attribute__((weak)) void vrn_write_counts(void);
 __attribute__((weak)) void vrn_at_exit_1(void);
+/* A set-user-ID or set-group-ID program writes its counts only to the data
+   file its builder names with -DVRN_SETID_DATA='"/absolute/path"': its
+   caller chooses nothing. */
+__attribute__((weak)) const char *vrn_setid_data_1(void);
+#ifdef VRN_SETID_DATA
+__attribute__((weak)) const char *vrn_setid_data_1(void) { return VRN_SETID_DATA; }
+#endif
 /* The registry and the writer. */
 __attribute__((weak)) struct vrn_file_1 *vrn_files_1;
 __attribute__((weak)) char *vrn_data_1;
@@ -309,6 +316,7 @@ vrn_cold_1 static void vrn_say_1(const char *a, const char *b, const char *c, co
 
 /* Where the data file's path came from, for the messages. */
 vrn_cold_1 static const char *vrn_whence_1(void) {
+  if (vrn_data_given_1 == 2) return " (VRN_SETID_DATA)";
   return vrn_data_given_1 ? " (VRN_DATA)" : " (the default; VRN_DATA is not set)";
 }
 
@@ -599,7 +607,8 @@ vrn_cold_1 static void vrn_write_1_counts(int wait, int at_end) {
   if (vrn_setid_1) {
     /* Its caller chose the environment and the directory. */
     if (!vrn_end_failed_1)
-      vrn_say_1("counts not written: a set-user-ID or set-group-ID program writes no data file", "", "", "", "");
+      vrn_say_1("counts not written: a set-user-ID or set-group-ID program writes no data file unless built "
+                "with VRN_SETID_DATA defined as its absolute path", "", "", "", "");
     vrn_end_failed_1 = 1;
     memory = 0;
     goto done;
@@ -692,9 +701,9 @@ vrn_cold_1 static int vrn_privileged_1(void) {
 
 /* VRN_DATA is read once, at start-up; a relative path is taken from the
    directory the program started in.  A privileged program reads no
-   variable (and writes nothing). */
+   variable, and writes only where VRN_SETID_DATA said when it was built. */
 vrn_cold_1 void vrn_register_1(struct vrn_file_1 *f) {
-  const char *env;
+  const char *env, *(*setid)(void);
   char *cwd;
   vrn_size_1 size;
   struct vrn_buf_1 b = {vrn_null_1, 0, 0, 0};
@@ -708,6 +717,12 @@ vrn_cold_1 void vrn_register_1(struct vrn_file_1 *f) {
     env = vrn_setid_1 ? vrn_null_1 : vrn_getenv_1("VRN_DATA");
 #endif
     vrn_data_given_1 = env && *env;
+    setid = vrn_setid_data_1;
+    if (vrn_setid_1 && setid && setid()[0] == '/') {
+      env = setid();
+      vrn_data_given_1 = 2;
+      vrn_setid_1 = 0;
+    }
     if (!vrn_data_given_1) env = "vrcov.data";
     if (env[0] != '/') {
       for (size = 256;; size *= 2) {

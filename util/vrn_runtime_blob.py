@@ -112,6 +112,7 @@ def directives(elf):
                 sys.exit("unexpected reference to section %s" % s["name"])
             emitted[sym["shndx"]] = ".Lvrn_rt_r%d" % sym["shndx"]
 
+    weak_undefined = {sym["name"] for sym in elf.symbols if sym["bind"] == 2 and sym["shndx"] == 0}
     globals_at = {}
     for sym in elf.symbols:
         if sym["shndx"] == text and sym["type"] == 2 and sym["bind"] in (1, 2):
@@ -176,6 +177,8 @@ def directives(elf):
         lines += [".pushsection .rodata"] + data_lines + [".popsection"]
     lines += [".pushsection .data.rel.ro", ".balign 8"]
     for name, label in slots.items():
+        if name in weak_undefined:  # a function a copy may define (zero where none does)
+            lines.append(".weak %s" % name)
         lines.append("%s: .quad %s" % (label, name))
     lines.append(".popsection")
     return lines

@@ -17,7 +17,8 @@ nothing and never hang, and they judge a data file as vrcov does.
   - as a throwaway unprivileged user (made and removed by the test; skipped
     where that is impossible): a data file linked to root's private file, or
     root's file that is no data file, is left alone and never copied; a
-    set-user-ID program writes nothing, wherever VRN_DATA points;
+    set-user-ID program writes nothing, wherever VRN_DATA points, unless it
+    was built with VRN_SETID_DATA, and then only there;
   - a thread that saves its counts while main exits leaves no temporary file
     and loses no count; C and Java writers at once lose no count.
 
@@ -474,10 +475,28 @@ def check_unprivileged(programs, work, user):
         err = got.stderr.decode()
         check(got.returncode == 1, "status %d" % got.returncode)
         check(err == "vrinst coverage: counts not written: a set-user-ID or set-group-ID program writes no data "
-              "file\n", "said %r" % err)
+              "file unless built with VRN_SETID_DATA defined as its absolute path\n", "said %r" % err)
         check(snapshot(root) == before, "files changed")
     except Failure as e:
         problems.append("a set-user-ID program: %s" % e)
+    # Built with VRN_SETID_DATA, it writes there (and only there), as its
+    # owner, whatever VRN_DATA names; with the compiled form and the C text.
+    for name, extra in (("", []), ("-text", ["-Dvrn_no_blob_1"])):
+        fixed = os.path.join(root, "setid%s.data" % name)
+        setuid = os.path.join(root, "setuid-fixed%s" % name)
+        subprocess.run(["gcc", "-Wall", "-Wextra", "-Werror", "-O1", '-DVRN_SETID_DATA="%s"' % fixed, "-o", setuid,
+                        os.path.join(programs.inst, "p.c")] + extra, check=True)
+        os.chmod(setuid, 0o4755)
+        before = snapshot(os.path.join(root, "victim"))
+        try:
+            got = run([setuid], env_with(secret), user=user.ids)
+            check(got.returncode == 0 and not got.stderr, "status %d: %s" % (got.returncode, got.stderr.decode()))
+            check(snapshot(os.path.join(root, "victim")) == before, "the victim changed")
+            check(os.stat(fixed).st_uid == 0, "the data file is not its owner's")
+            check(read_records(read(fixed)) == [(programs.cid, "count", programs.cmap.encode(), programs.c_hits)],
+                  "the data file holds %r" % read(fixed))
+        except (Failure, OSError) as e:
+            problems.append("a set-user-ID program built with VRN_SETID_DATA%s: %s" % (name, e))
     return problems
 
 
