@@ -61,7 +61,7 @@ std::string ProgramDirectory() {
   return slash == std::string::npos ? std::string(".") : buffer.substr(0, slash);
 }
 
-int RunProcess(const std::vector<std::string>& argv, std::string* output, std::string& error) {
+int RunProcess(const std::vector<std::string>& argv, std::string* output, std::string& error, bool errorsOnly) {
   std::vector<char*> pointers = ArgumentPointers(argv);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -72,7 +72,7 @@ int RunProcess(const std::vector<std::string>& argv, std::string* output, std::s
       posix_spawn_file_actions_destroy(&actions);
       return 127;
     }
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    if (!errorsOnly) posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
   }
   pid_t pid = 0;

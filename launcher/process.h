@@ -11,8 +11,9 @@ namespace vrinst::launcher {
 /// With `output`, the child's standard output and error are collected there
 /// instead of going to the launcher's. Returns the exit status, 128 + signal
 /// number when the child was killed, or 127 with `error` set when it could
-/// not be started.
-int RunProcess(const std::vector<std::string>& argv, std::string* output, std::string& error);
+/// not be started. With `errorsOnly`, only the standard error is collected.
+int RunProcess(const std::vector<std::string>& argv, std::string* output, std::string& error,
+               bool errorsOnly = false);
 
 /// Replaces the launcher by `argv`; returns only on failure, with `error`.
 void ExecProcess(const std::vector<std::string>& argv, std::string& error);

@@ -118,4 +118,10 @@ bool CSelection::Selects(const std::string& absolutePath) const {
   return !anyInclude || included;
 }
 
+bool CSelection::NamesIncludes() const {
+  for (const Rule& rule : rules_)
+    if (rule.include) return true;
+  return false;
+}
+
 }  // namespace vrinst::launcher

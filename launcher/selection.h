@@ -33,6 +33,10 @@ class CSelection {
   /// pattern (or there is none) and no exclude pattern.
   bool Selects(const std::string& absolutePath) const;
 
+  /// True when some rule is an include pattern: only what they name is
+  /// instrumented.
+  bool NamesIncludes() const;
+
  private:
   struct Rule {
     bool include;

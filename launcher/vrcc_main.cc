@@ -20,6 +20,7 @@
 
 #include "launcher/build_probes.h"
 #include "launcher/compiler_args.h"
+#include "launcher/headers.h"
 #include "launcher/instrument.h"
 #include "launcher/private_root.h"
 #include "launcher/process.h"
@@ -57,18 +58,72 @@ bool Strict() {
   std::exit(127);
 }
 
-// Tells that a source goes without coverage, on the standard error and in
-// the private directory's warnings.log (configure scripts swallow what a
-// successful compile prints): one line, appended by one write.
-void WarnUncovered(const std::string& root, const std::string& source, const std::string& why) {
-  std::fprintf(stderr, "vrcc: warning: %s is compiled without coverage: %s\n", source.c_str(), why.c_str());
-  std::string line = "vrcc: warning: " + AbsolutePath(source) + " is compiled without coverage: " + why + "\n";
+// Appends a warning line to the private directory's warnings.log, by one
+// write.
+void AppendWarning(const std::string& root, const std::string& line) {
   int fd = ::open((root + "/warnings.log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return;
   if (::write(fd, line.data(), line.size()) < 0) {
     // The warning is on the standard error already.
   }
   ::close(fd);
+}
+
+// Tells that a source goes without coverage, on the standard error and in
+// the private directory's warnings.log (configure scripts swallow what a
+// successful compile prints): one line, appended by one write.
+void WarnUncovered(const std::string& root, const std::string& source, const std::string& why) {
+  std::fprintf(stderr, "vrcc: warning: %s is compiled without coverage: %s\n", source.c_str(), why.c_str());
+  AppendWarning(root, "vrcc: warning: " + AbsolutePath(source) + " is compiled without coverage: " + why + "\n");
+}
+
+std::string ReplaceText(const std::string& text, const std::string& from, const std::string& to) {
+  std::string result;
+  size_t start = 0;
+  for (size_t hit = text.find(from); hit != std::string::npos; hit = text.find(from, start)) {
+    result.append(text, start, hit - start);
+    result += to;
+    start = hit + from.size();
+  }
+  result.append(text, start, std::string::npos);
+  return result;
+}
+
+// Tells that the headers of `source` were compiled from their originals, as
+// WarnUncovered does.
+void WarnHeadersUncovered(const std::string& root, const std::string& source, const std::vector<std::string>& headers) {
+  std::string list;
+  for (const std::string& header : headers) list += (list.empty() ? "" : ", ") + header;
+  std::string why = " are compiled without coverage: their instrumented copies do not compile (" + list + ")\n";
+  std::fprintf(stderr, "vrcc: warning: the headers of %s%s", source.c_str(), why.c_str());
+  AppendWarning(root, "vrcc: warning: the headers of " + AbsolutePath(source) + why);
+}
+
+// Lays out the copies of the headers `source` includes (see headers.h);
+// false when the source is compiled with its original headers. Headers that
+// cannot be instrumented are warned about as sources are.
+bool RouteSourceHeaders(const std::string& compiler, const std::vector<std::string>& arguments,
+                        const CompilerSource& source, const std::string& copy, const std::string& cwd,
+                        const std::string& root, const CSelection& selection, HeaderRoute& route) {
+  HeaderUnit unit;
+  unit.compiler = compiler;
+  unit.arguments = arguments;
+  unit.sourceIndex = source.argumentIndex;
+  unit.language = source.language == SourceLanguage::C ? "C" : "C++";
+  unit.mainCopy = copy;
+  unit.cwd = cwd;
+  unit.root = root;
+  unit.selection = &selection;
+  std::string reason;
+  bool routed = RouteHeaders(unit, route, reason);
+  for (const auto& [header, why] : route.failures) {
+    if (Strict()) {
+      std::fprintf(stderr, "vrcc: error: %s cannot be instrumented: %s\n", header.c_str(), why.c_str());
+      std::exit(1);
+    }
+    WarnUncovered(root, header, why);
+  }
+  return routed;
 }
 
 std::string CurrentDirectory() {
@@ -156,6 +211,7 @@ int Main(int argc, char** argv) {
   std::vector<Replaced> replaced;
   std::string root = PrivateRoot();
   bool rootChecked = false;
+  const std::vector<std::string> plainArguments = arguments;
   for (const CompilerSource& source : plan.sources) {
     std::string absolute = AbsolutePath(source.path);
     if (!selection.Selects(absolute) || IsBuildProbe(absolute) || ::access(source.path.c_str(), R_OK) != 0) continue;
@@ -195,25 +251,80 @@ int Main(int argc, char** argv) {
   }
   if (replaced.empty()) RunUnchanged(unchanged);
 
-  std::vector<std::string> command = words;
-  command.insert(command.end(), added.begin(), added.end());
-  std::string responseFile;
-  if (responseFiles) {
-    responseFile = root + "/args-" + std::to_string(::getpid()) + "-" + HashName(cwd) + ".rsp";
-    std::string text;
-    for (const std::string& a : arguments) text += QuoteForResponseFile(a) + "\n";
-    if (!WriteFileAtomically(responseFile, text)) {
-      std::fprintf(stderr, "vrcc: error: cannot write %s\n", responseFile.c_str());
-      return 1;
+  HeaderRoute route;
+  bool routed = replaced.size() == 1 && plan.sources.size() == 1 && HeadersMeasured() &&
+                RouteSourceHeaders(words.back(), plainArguments, plan.sources[0], replaced[0].copy, cwd, root,
+                                   selection, route);
+  // Through the overlays, the compiler's diagnostics are collected in
+  // `diagnostics` and shown when `show` is set.
+  auto compile = [&](const std::vector<std::string>& options, const std::vector<std::string>& compilerArguments,
+                     std::string* diagnostics, bool show) {
+    std::vector<std::string> command = words;
+    command.insert(command.end(), options.begin(), options.end());
+    std::string responseFile;
+    if (responseFiles) {
+      responseFile = root + "/args-" + std::to_string(::getpid()) + "-" + HashName(cwd) + ".rsp";
+      std::string text;
+      for (const std::string& a : compilerArguments) text += QuoteForResponseFile(a) + "\n";
+      if (!WriteFileAtomically(responseFile, text)) {
+        std::fprintf(stderr, "vrcc: error: cannot write %s\n", responseFile.c_str());
+        return 1;
+      }
+      command.push_back("@" + responseFile);
+    } else {
+      command.insert(command.end(), compilerArguments.begin(), compilerArguments.end());
     }
-    command.push_back("@" + responseFile);
-  } else {
-    command.insert(command.end(), arguments.begin(), arguments.end());
+    ::setenv("VRN_CC_ACTIVE", "1", 1);
+    if (diagnostics) {
+      // Diagnostics name the headers by their places in the overlays, as
+      // found: they are told with the directories the build wrote.
+      std::string& output = *diagnostics;
+      output.clear();
+      int result = RunProcess(command, &output, error, true);
+      for (const auto& [overlay, written] : route.renames) output = ReplaceText(output, overlay, written);
+      if (show) std::fwrite(output.data(), 1, output.size(), stderr);
+      if (!responseFile.empty()) std::remove(responseFile.c_str());
+      if (!error.empty()) std::fprintf(stderr, "vrcc: error: %s\n", error.c_str());
+      return result;
+    }
+    int result = RunProcess(command, nullptr, error);
+    if (!responseFile.empty()) std::remove(responseFile.c_str());
+    if (!error.empty()) std::fprintf(stderr, "vrcc: error: %s\n", error.c_str());
+    return result;
+  };
+  std::string diagnostics;
+  int status = routed ? compile(route.options, route.arguments, &diagnostics, true)
+                      : compile(added, arguments, nullptr, true);
+  if (routed && status > 0 && status < 128 && error.empty() && !Strict() && !route.headers.empty() &&
+      plan.outputPath != "-") {
+    // The copies do not compile. When the originals do, a header's copy may
+    // be at fault (one included inside a class or a function): the headers
+    // the errors name are compiled from their originals from now on, by
+    // every unit, and the unit is compiled again with the others.
+    std::string discarded;
+    if (RunProcess(unchanged, &discarded, error) != 0) return status;
+    const CompilerSource& source = plan.sources[0];
+    std::string language = source.language == SourceLanguage::C ? "C" : "C++";
+    for (int round = 0; round < 3 && status != 0; ++round) {
+      std::vector<size_t> broken = HeadersInErrors(diagnostics, route);
+      if (broken.empty()) break;
+      for (size_t i : broken) {
+        MarkHeaderUncompilable(root, route.headerPaths[i], language, "its instrumented copy does not compile");
+        WarnUncovered(root, route.headers[i], "its instrumented copy does not compile in " + source.path);
+      }
+      HeaderRoute again;
+      if (!RouteSourceHeaders(words.back(), plainArguments, source, replaced[0].copy, cwd, root, selection, again))
+        break;
+      route = again;
+      status = compile(route.options, route.arguments, &diagnostics, false);
+    }
+    if (status != 0) {
+      // Errors elsewhere: the source's copy with the original headers.
+      status = compile(added, arguments, nullptr, false);
+      if (status == 0) WarnHeadersUncovered(root, source.path, route.headers);
+      routed = false;
+    }
   }
-  ::setenv("VRN_CC_ACTIVE", "1", 1);
-  int status = RunProcess(command, nullptr, error);
-  if (!responseFile.empty()) std::remove(responseFile.c_str());
-  if (!error.empty()) std::fprintf(stderr, "vrcc: error: %s\n", error.c_str());
   if (status > 0 && status < 128 && error.empty() && !Strict() && plan.outputPath != "-") {
     // The copies do not compile: when the originals do, the build goes on
     // without coverage of them (a configure probe must find what the plain
@@ -226,12 +337,15 @@ int Main(int argc, char** argv) {
     return 0;
   }
   if (status == 0 && plan.writesDependencies) {
-    // The dependency file names the copy as the target's first prerequisite;
-    // the build must see the source instead.
+    // The dependency file names the copy as the target's first prerequisite,
+    // and the headers by their places in the overlays; the build must see
+    // the originals instead.
     for (const Replaced& r : replaced) {
       std::string file = DerivedDependencyFile(plan, r.original), text;
       if (!ReadFile(file, text)) continue;
       std::string fixed = ReplaceDependencyPath(text, r.copy, r.original);
+      if (routed)
+        for (const auto& [overlay, written] : route.renames) fixed = ReplaceDependencyPath(fixed, overlay, written);
       if (fixed != text && !WriteFileAtomically(file, fixed)) {
         std::fprintf(stderr, "vrcc: error: cannot rewrite %s\n", file.c_str());
         return 1;

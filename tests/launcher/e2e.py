@@ -50,7 +50,8 @@ def launcher_env(work, **extra):
     env["PATH"] = BIN + os.pathsep + env.get("PATH", "")
     env["VRN_CC_DIR"] = os.path.join(work, "vrcc-private")
     env["VRN_DATA"] = os.path.join(work, "vrcov.data")
-    for key in ("VRN_INCLUDE", "VRN_EXCLUDE", "VRN_STRICT", "VRN_VRINST", "VRN_MAP_DIR", "VRN_CC_ACTIVE"):
+    for key in ("VRN_INCLUDE", "VRN_EXCLUDE", "VRN_STRICT", "VRN_VRINST", "VRN_MAP_DIR", "VRN_CC_ACTIVE",
+                "VRN_HEADERS"):
         env.pop(key, None)
     env.update(extra)
     return env
@@ -60,9 +61,22 @@ def copies(env):
     """Base names of the sources that have an instrumented copy."""
     root = env["VRN_CC_DIR"]
     found = set()
-    for dirpath, _, names in os.walk(root):
+    for dirpath, dirs, names in os.walk(root):
+        if dirpath == root and "headers" in dirs:
+            dirs.remove("headers")
         if os.path.basename(dirpath) == "raw":
             found.update(n for n in names if not n.endswith(".vrnmap"))
+    return found
+
+
+def header_copies(env):
+    """Base names of the included files compiled from counted copies."""
+    store = os.path.join(env["VRN_CC_DIR"], "headers")
+    found = set()
+    for name in os.listdir(store) if os.path.isdir(store) else []:
+        state = os.path.join(store, name, "state")
+        if os.path.exists(state) and open(state).read().endswith("\ncounted\n"):
+            found.add(name.rsplit("-", 1)[0])
     return found
 
 

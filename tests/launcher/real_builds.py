@@ -53,6 +53,7 @@ LEVELDB_STEADY = ["arena_test", "bloom_test", "cache_test", "coding_test", "crc3
 # Those whose counts follow the timing of background compactions or threads.
 LEVELDB_TIMED = ["c_test", "corruption_test", "db_test", "env_test", "skiplist_test", "table_test", "autocompact_test",
                  "fault_injection_test", "issue178_test"]
+HEADER_OR_SOURCE = re.compile(r"\.(?:h|hh|hpp|hxx|inc|c|cc|cpp|cxx)$")
 SOURCE_WORD = re.compile(r"[^\s'\"=]+\.(?:c|cc|cpp|cxx)(?=[\s'\"]|$)")
 
 
@@ -95,14 +96,29 @@ class Route:
 
     def instrument(self, sources):
         """The copy route: each source replaced by its copy, the maps in a
-        directory of their own."""
-        for index, rel in enumerate(sorted(sources)):
-            lang = "C" if rel.endswith(".c") else "C++"
+        directory of their own; then every other C or C++ file of the tree
+        (the headers and the sources they include), in the language of the
+        sources, as vrcc instruments them. A file that vrinst cannot take is
+        one no unit includes, or vrcc warns of it."""
+        c_only = all(rel.endswith(".c") for rel in sources)
+        others = []
+        for dirpath, _, names in os.walk(self.tree):
+            for name in names:
+                rel = os.path.relpath(os.path.join(dirpath, name), self.tree)
+                if rel not in sources and HEADER_OR_SOURCE.search(name) and name not in self.base.excluded:
+                    others.append(rel)
+        for index, rel in enumerate(sorted(sources) + sorted(others)):
+            lang = "C" if rel.endswith(".c") or (rel in others and c_only) else "C++"
             target = os.path.join(self.tree, rel)
             out = os.path.join(self.base.work, "copy-maps", str(index))
-            run([self.args.vrinst, target, "-lang", lang, "-o", out, "-suffix", '""', "-batch"], self.tree, self.env)
-            shutil.copyfile(os.path.join(out, os.path.basename(target)), target)
-            if any(name.endswith(".vrnmap") for name in os.listdir(out)):
+            status, _ = run([self.args.vrinst, target, "-lang", lang, "-o", out, "-suffix", '""', "-batch"],
+                            self.tree, self.env, check=rel in sources)
+            copy = os.path.join(out, os.path.basename(target))
+            counted = status == 0 and any(name.endswith(".vrnmap") for name in os.listdir(out))
+            # vrcc leaves a header with nothing to count as it is.
+            if rel in sources or counted:
+                shutil.copyfile(copy, target)
+            if rel in sources and counted:
                 self.instrumented.append(rel)
         self.compiled = sorted(sources)
 
@@ -139,6 +155,8 @@ class Base:
     """A code base: how its trees are made, configured, built and run."""
 
     name = ""
+    # Headers left out in both routes (by a .vrnselect for vrcc).
+    excluded = ()
 
     def __init__(self, args, work, env):
         self.args, self.work, self.env = args, work, env
@@ -148,6 +166,9 @@ class Base:
         return Route(name, self, tree, self.env, self.args)
 
     def go(self, route):
+        if self.excluded:
+            with open(os.path.join(route.tree, ".vrnselect"), "w") as f:
+                f.write("".join("exclude %s\n" % name for name in self.excluded))
         route.phase("configure", self.configure, route)
         if route.name == "copy":
             route.phase("instrument", route.instrument, self.sources(route))
@@ -259,6 +280,11 @@ class Leveldb(Base):
 
 class Googletest(Base):
     name = "googletest"
+    # Its GetTypeName functions return inside a macro's argument, the ';'
+    # after the call (GTEST_SUPPRESS_UNREACHABLE_CODE_WARNING_BELOW_(return
+    # x);): the return's block in the copy ends inside the parentheses,
+    # without one, and does not compile.
+    excluded = ("gmock-matchers.h",)
 
     def tree(self, dest):
         if not os.path.isfile(os.path.join(GOOGLETEST_SOURCE, "CMakeLists.txt")):
@@ -288,9 +314,15 @@ class Googletest(Base):
         programs = sorted(glob.glob(os.path.join(route.tree, "build", "googletest", "sample*_unittest")))
         if len(programs) < 10:
             raise Failure("%d sample programs built" % len(programs))
-        env = dict(route.env, VRN_DATA=route.data)
+        # gtest.cc counts the characters of the messages it formats: the
+        # elapsed times would make them follow the timing, and sample9's
+        # failure names its line, which in the copy tree (no #line there) is
+        # the copy's: its counts go to a data file of their own.
+        env = dict(route.env, VRN_DATA=route.data, GTEST_PRINT_TIME="0")
+        lines = dict(env, VRN_DATA=os.path.join(self.work, route.name + "-sample9.data"))
         with concurrent.futures.ThreadPoolExecutor(max_workers=max(2, self.args.jobs)) as pool:
-            list(pool.map(lambda program: run([program], route.tree, env), programs))
+            list(pool.map(lambda program: run([program], route.tree,
+                                              lines if program.endswith("sample9_unittest") else env), programs))
 
     def configuration(self, route):
         with open(os.path.join(route.tree, "build", "CMakeCache.txt")) as f:
@@ -324,8 +356,11 @@ def compare(args, base, routes):
             warnings += f.read().splitlines()
     if warnings:
         raise Failure("vrcc warned while configuring or building:\n%s" % "\n".join(warnings[:10]))
-    if routes["vrcc"].instrumented != routes["copy"].instrumented:
-        a, b = set(routes["vrcc"].instrumented), set(routes["copy"].instrumented)
+    # The sources the build compiles (vrcc's maps name the headers too,
+    # which the reports compare).
+    a = set(routes["vrcc"].instrumented) & set(routes["copy"].compiled)
+    b = set(routes["copy"].instrumented)
+    if a != b:
         raise Failure("vrcc counts in %d sources, the copy tree in %d; only vrcc: %s; only the copy tree: %s"
                       % (len(a), len(b), sorted(a - b)[:10], sorted(b - a)[:10]))
     if hasattr(base, "outputs_agree") and not base.outputs_agree(routes):
