@@ -227,7 +227,7 @@ struct StoredHeader {
 // compile before made of the same file with the same kit. A file that holds
 // nothing to count keeps its original. The copy and its map keep their
 // paths when the file changes, as a source's do: counts of the copy before
-// are then refused as stale, not reported beside the new ones.
+// are then set aside as stale, not reported beside the new ones.
 StoredHeader StoreHeader(const std::string& root, const std::string& path, const std::string& language) {
   StoredHeader stored;
   struct stat st;
