@@ -332,12 +332,14 @@ vrn_cold_1 static void vrn_refuse_1(const char *data, const char *file, const ch
   vrn_free_1(m.p);
 }
 
+/* "... <what><path>: <the reason errno gives>". */
 vrn_cold_1 static void vrn_fail_1(const char *data, const char *what, const char *path) {
   struct vrn_buf_1 m = {vrn_null_1, 0, 0, 0};
+  const char *reason = vrn_strerror_1(*vrn_errno_1());
   vrn_puts_1(&m, what);
   vrn_puts_1(&m, path);
   vrn_puts_1(&m, ": ");
-  vrn_puts_1(&m, vrn_strerror_1(*vrn_errno_1()));
+  vrn_puts_1(&m, reason);
   vrn_refuse_1(data, data, m.failed ? what : m.p);
   vrn_free_1(m.p);
 }
