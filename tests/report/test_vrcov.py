@@ -748,7 +748,9 @@ class Errors(unittest.TestCase):
                               (["--frobnicate", "x.data"], "unknown option '--frobnicate'"),
                               (["x.data", "--lcov"], "--lcov needs a value"),
                               (["--fail-under", "101", "x.data"], "--fail-under needs a percentage from 0 to 100"),
-                              (["--fail-under=abc", "x.data"], "not 'abc'")]:
+                              (["--fail-under=abc", "x.data"], "not 'abc'"),
+                              (["--path-map", "/old", "x.data"], "--path-map needs OLD=NEW, two directories"),
+                              (["--strict=1", "x.data"], "--strict takes no value")]:
             with self.subTest(args=args):
                 result = self.check_refused(fx, args, message, "usage: vrcov", status=3)
 
@@ -846,7 +848,8 @@ class Errors(unittest.TestCase):
     def test_help_names_every_option(self):
         result = vrcov("--help")
         self.assertEqual(result.returncode, 0)
-        for option in ["--lcov", "--cobertura", "--html", "--root", "--maps", "--fail-under", "--quiet"]:
+        for option in ["--lcov", "--cobertura", "--html", "--root", "--maps", "--path-map", "--strict", "--fail-under",
+                       "--quiet"]:
             self.assertIn(option, result.stdout)
 
 
