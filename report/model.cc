@@ -114,8 +114,10 @@ bool Beneath(const std::string& path, const std::string& directory) {
 // A path beneath a --path-map's OLD directory is read beneath its NEW one.
 std::string MovedPath(const std::string& path, const std::vector<PathMap>& pathMaps) {
   for (const PathMap& moved : pathMaps)
-    if (moved.from != "/" && Beneath(path, moved.from)) {
-      std::string rest = path.substr(moved.from.size());
+    if (Beneath(path, moved.from)) {
+      // (The rest is empty or begins with '/'.)
+      std::string rest = moved.from == "/" ? path : path.substr(moved.from.size());
+      if (rest == "/") rest.clear();
       return moved.to == "/" ? (rest.empty() ? "/" : rest) : moved.to + rest;
     }
   return path;
