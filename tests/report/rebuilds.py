@@ -39,6 +39,26 @@ int main(int argc, char **argv) {
 # The edit: zero has a sign of its own (lines 7 and 8 are new).
 SIGN_V2 = SIGN_V1.replace("    return -1;\n", "    return -1;\n  if (x == 0)\n    return 0;\n")
 
+SIGN_JAVA_V1 = """\
+public class Sign {
+    static int sign(int x) {
+        if (x < 0)
+            return -1;
+        return 1;
+    }
+
+    public static void main(String[] args) {
+        int s = 0;
+        for (String a : args)
+            s += sign(Integer.parseInt(a));
+        System.out.println(s);
+    }
+}
+"""
+
+SIGN_JAVA_V2 = SIGN_JAVA_V1.replace("            return -1;\n",
+                                    "            return -1;\n        if (x == 0)\n            return 0;\n")
+
 LIB = """\
 int clamp(int v, int lo, int hi) {
   if (v < lo)
@@ -173,19 +193,42 @@ class EditRebuildRun(Case):
         self.check_cycle(build)
 
 
+    @unittest.skipIf(shutil.which("javac") is None, "no JDK")
+    def test_java(self):
+        # The Java copy's writer keeps the earlier build's record as the C
+        # runtime does; the second run gives sign 0 and -3.
+        self.write("Sign.java", SIGN_JAVA_V1)
+        for text, args, printed in [(SIGN_JAVA_V1, ["5"], "1\n"), (SIGN_JAVA_V2, ["0", "-3"], "-1\n")]:
+            self.write("Sign.java", text)
+            self.run_ok(tool("vrinst"), "Sign.java", "-lang", "Java", "-o", "inst", "-suffix", '""', "-batch")
+            self.run_ok("javac", "-Xlint:all", "-Werror", "-d", "classes", "inst/Sign.java")
+            out = self.run_ok("java", "-cp", "classes", "Sign", *args, env={"VRN_DATA": self.path("vrcov.data")})
+            self.assertEqual(out.stdout, printed)
+        result, brda = self.report("vrcov.data")
+        self.assertTrue(result.stderr.startswith(SET_ASIDE), result.stderr)
+        self.assertEqual(uncovered(result.stdout),
+                         ("Uncovered paths: 2", ["Sign.java:5: if false: x == 0", "Sign.java:7: return not executed"]))
+        self.assertEqual(brda[("Sign.java", 3)], ["1", "1"])
+
+
 class Shards(Case):
     """The same sources in two checkouts, each instrumented with its maps in
     a directory of its own (whose names hold a key made of the paths),
     built and run."""
 
-    def build_shard(self, name, *args):
+    def build_shard(self, name, *args, vrcc=False):
         root = self.path(name)
         self.write(name + "/src/lib.c", LIB)
         self.write(name + "/src/main.c", MAIN)
         env = {"VRN_MAP_DIR": os.path.join(root, "maps")}
-        self.run_ok(tool("vrinst"), "src/main.c", "src/lib.c", "-lang", "C", "-o", "cov", "-suffix", '""', "-batch",
-                    cwd=root, env=env)
-        self.run_ok("gcc", *CFLAGS, "cov/main.c", "cov/lib.c", "-o", "prog", cwd=root)
+        if vrcc:
+            # Each checkout's private directory of its own.
+            env = dict(env, VRN_CC_DIR=os.path.join(root, "cc"))
+            self.run_ok(tool("vrcc"), "gcc", *CFLAGS, "src/main.c", "src/lib.c", "-o", "prog", cwd=root, env=env)
+        else:
+            self.run_ok(tool("vrinst"), "src/main.c", "src/lib.c", "-lang", "C", "-o", "cov", "-suffix", '""',
+                        "-batch", cwd=root, env=env)
+            self.run_ok("gcc", *CFLAGS, "cov/main.c", "cov/lib.c", "-o", "prog", cwd=root)
         self.run_ok("./prog", *args, cwd=root, env={"VRN_DATA": os.path.join(root, "vrcov.data")})
         return os.path.join(root, "vrcov.data")
 
@@ -218,6 +261,13 @@ class Shards(Case):
         result, brda = self.report("--maps", self.path("shard1", "maps"), self.path("two.data"))
         self.assertEqual(brda[("shard1/src/lib.c", 2)], ["0", "2"])
         self.assertEqual(brda[("shard1/src/main.c", 5)], ["2", "1"])
+
+
+    def test_two_checkouts_built_through_vrcc(self):
+        one = self.build_shard("shard1", "-5", vrcc=True)
+        two = self.build_shard("shard2", "20", "3", vrcc=True)
+        result, brda = self.report(one, two)
+        self.check_merged(result, brda, "shard1")
 
 
 def main():
