@@ -52,6 +52,8 @@ int vrn_atexit_1(void (*)(void)) vrn_lib_1(atexit);
 #define vrn_atfork_1 1
 int vrn_pthread_atfork_1(void (*)(void), void (*)(void), void (*)(void)) vrn_lib_1(pthread_atfork);
 vrn_size_1 vrn_self_1(void) vrn_lib_1(pthread_self);
+int vrn_setcancelstate_1(int, int *) vrn_lib_1(pthread_setcancelstate);
+#define vrn_CANCEL_DISABLE_1 1
 #else
 #define vrn_self_1() ((vrn_size_1)1)
 #endif
@@ -592,12 +594,16 @@ done:
    of a shared library, waits for it.  The end's write keeps the others out
    for good, so that no write begins that the end of the process would cut
    short; the files unloaded after it write what was counted meanwhile, in
-   the same thread. */
+   the same thread.  A thread is not cancelled while it writes (it would
+   keep the others out for good). */
 vrn_cold_1 static void vrn_write_1_counts(int wait, int at_end) {
   struct vrn_file_1 *fl, **files = vrn_null_1;
   vrn_u64_1 **own = vrn_null_1, **sums = vrn_null_1;
   int *found = vrn_null_1, nfiles = 0, j, ok = 0, memory = 1;
   vrn_size_1 self = vrn_self_1();
+#ifdef vrn_atfork_1
+  int cancel;
+#endif
   if (!vrn_files_1) return;
   if (!(vrn_ended_1 && vrn_owner_1 == self)) {
     while (__atomic_exchange_n(&vrn_busy_1, 1, __ATOMIC_ACQUIRE)) {
@@ -606,6 +612,9 @@ vrn_cold_1 static void vrn_write_1_counts(int wait, int at_end) {
     }
     vrn_owner_1 = self;
   }
+#ifdef vrn_atfork_1
+  vrn_setcancelstate_1(vrn_CANCEL_DISABLE_1, &cancel);
+#endif
   if (vrn_setid_1) {
     /* Its caller chose the environment and the directory. */
     if (!vrn_end_failed_1)
@@ -654,6 +663,9 @@ done:
     vrn_owner_1 = 0;
     __atomic_store_n(&vrn_busy_1, 0, __ATOMIC_RELEASE);
   }
+#ifdef vrn_atfork_1
+  vrn_setcancelstate_1(cancel, &cancel);
+#endif
 }
 
 vrn_cold_1 void vrn_write_counts(void) { vrn_write_1_counts(0, 0); }

@@ -19,8 +19,9 @@ nothing and never hang, and they judge a data file as vrcov does.
     root's file that is no data file, is left alone and never copied; a
     set-user-ID program writes nothing, wherever VRN_DATA points, unless it
     was built with VRN_SETID_DATA, and then only there;
-  - a thread that saves its counts while main exits leaves no temporary file
-    and loses no count; C and Java writers at once lose no count.
+  - a thread that saves its counts while main exits, or is cancelled, leaves
+    no temporary file and loses no count; C and Java writers at once lose no
+    count.
 
     python3 tests/robustness/data_path.py --binary build/bin/vrinst --vrcov build/bin/vrcov
 """
@@ -69,15 +70,22 @@ static int started;
 static void *saver(void *arg) {
   (void)arg;
   __atomic_store_n(&started, 1, __ATOMIC_SEQ_CST);
-  for (;;)
+  for (;;) {
     vrn_write_counts();
+    pthread_testcancel();
+  }
   return arg;
 }
-int main(void) {
+int main(int argc, char **argv) {
   pthread_t t;
+  (void)argv;
   if (pthread_create(&t, 0, saver, 0) != 0)
     return 2;
   while (!__atomic_load_n(&started, __ATOMIC_SEQ_CST)) {
+  }
+  if (argc > 1) {
+    pthread_cancel(t);
+    pthread_join(t, 0);
   }
   return 0;
 }
@@ -501,13 +509,14 @@ def check_unprivileged(programs, work, user):
 
 
 def check_thread_at_exit(programs, work):
-    """A thread saving its counts over and over while main returns."""
+    """A thread saving its counts over and over while main returns, or
+    while main cancels it."""
     d = os.path.join(work, "threads-run")
     os.makedirs(d)
     data = os.path.join(d, "d.data")
     runs = 60
-    for _ in range(runs):
-        got = run([programs.threads], env_with(data))
+    for i in range(runs):
+        got = run([programs.threads] + (["cancel"] if i % 2 else []), env_with(data))
         if got.returncode != 0 or got.stderr:
             return ["status %d: %s" % (got.returncode, got.stderr.decode())]
     problems = []
