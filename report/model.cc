@@ -339,8 +339,8 @@ fs::file_time_type WrittenAt(const FileCoverage& file) {
 }
 
 // Among the instrumentations of one source, the current one: the one that
-// was made of the source as it is now, else the one whose map was written
-// last.  Maps with counts come before maps without.
+// was made of the source as it is now (with counts before without), else
+// the one with counts, else the one whose map was written last.
 FileCoverage* CurrentInstrumentation(const std::vector<FileCoverage*>& group, const SourceRoot& sourceRoot) {
   std::string digest, real, reason, text;
   if (group.size() > 1 && SourceToRead(group.front()->map.source, sourceRoot, &real, &reason) &&
@@ -348,7 +348,7 @@ FileCoverage* CurrentInstrumentation(const std::vector<FileCoverage*>& group, co
     digest = SourceDigest(text);
   FileCoverage* current = nullptr;
   auto rank = [&](const FileCoverage* file) {
-    return std::make_tuple(file->hasData, !digest.empty() && file->map.digest == digest, WrittenAt(*file));
+    return std::make_tuple(!digest.empty() && file->map.digest == digest, file->hasData, WrittenAt(*file));
   };
   for (FileCoverage* file : group)
     if (current == nullptr || rank(file) > rank(current)) current = file;

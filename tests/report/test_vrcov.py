@@ -317,11 +317,15 @@ class Text(unittest.TestCase):
             ("no run since", [record_text(identity_of(earlier), "count", fx.map, RUN2)], [2], ["0/3", "0/14"]),
             ("earlier map elsewhere", [record_text(identity_of(earlier), "count", old, RUN2),
                                        record_text(IDENTITY, "count", fx.map, RUN)], [2], ["2/3", "8/14"]),
+            # The current build has not run yet: its map, under --maps, is
+            # reported without counts.
+            ("current build not run", [record_text(identity_of(earlier), "count", old, RUN2)], [2], ["0/3", "0/14"],
+             "--maps", fx.dir),
         ]
-        for name, records, lines, figures in cases:
+        for name, records, lines, figures, *options in cases:
             with self.subTest(name):
                 data = fx.data(records=records)
-                result = vrcov("--root", fx.dir, data)
+                result = vrcov("--root", fx.dir, *options, data)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
                 self.assertIn(note % (len(lines), "" if len(lines) == 1 else "s"), result.stderr)
