@@ -426,11 +426,27 @@ proc vrn_write_map {tmp head text digest language spilled} {
     return $identity
 }
 
+# The enclosing scopes of a function as the map names them.  A long chain
+# keeps its outermost scope and its five innermost and says how many stand
+# between: the methods of 8,000 anonymous classes, one inside the other,
+# would otherwise each repeat every enclosing name, and the map would grow
+# with the square of the nesting.
+proc vrn_map_qualifier {qualifier} {
+    if {[string length $qualifier] < 256} { return $qualifier }
+    # (Each step reads the chain once: the scopes are not split apart.)
+    set separators [expr {([string length $qualifier] - [string length [string map {:: {}} $qualifier]]) / 2}]
+    if {$separators <= 6} { return $qualifier }
+    set tail [string length $qualifier]
+    for {set i 0} {$i < 5} {incr i} { set tail [string last :: $qualifier [expr {$tail - 1}]] }
+    set head [string first :: $qualifier]
+    return "[string range $qualifier 0 [expr {$head - 1}]]::([expr {$separators - 5}] more)[string range $qualifier $tail end]"
+}
+
 proc FunctionBeginning {name line qualifier indent} {
     global vrn
     if {!$vrn(on)} { return "" }
     set name [vrn_unbrace $name]
-    if {$qualifier ne ""} { set name "[vrn_unbrace $qualifier]::$name" }
+    if {$qualifier ne ""} { set name "[vrn_map_qualifier [vrn_unbrace $qualifier]]::$name" }
     set vrn(fn) $vrn(nfunctions)
     incr vrn(nfunctions)
     append vrn(fbuf) "function\t$vrn(fn)\t$line\t[vrn_escape $name]\n"

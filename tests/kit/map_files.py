@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The kit's map through its temporary files: a file large enough that the
 records go to files before the end gives a whole map whose identity is the
-one docs/coverage-files.md defines, and a file that fails or is given up
-leaves no temporary file of the kit behind."""
+one docs/coverage-files.md defines, a file that fails or is given up
+leaves no temporary file of the kit behind, and the map of deeply nested
+classes grows linearly with their nesting."""
 import argparse
 import os
 import re
@@ -147,6 +148,41 @@ def check_conditions(vrinst, work):
     return problems
 
 
+def nested_anonymous(depth):
+    """A Java class whose method returns `depth` anonymous classes, one
+    inside the other's method."""
+    return ("class A {\n  Object f() {\n    return "
+            + "new Runnable() { public void run() { Object o = " * depth + "null;" + " } }" * depth
+            + ";\n  }\n}\n")
+
+
+# The map grows linearly with the nesting of classes (each method's name
+# would otherwise repeat all its enclosing classes), and still tells every
+# method from the others.
+def check_nesting(vrinst, work):
+    problems = []
+    sizes = {}
+    for depth in (500, 1000):
+        src = os.path.join(work, "nest%d" % depth, "A.java")
+        os.makedirs(os.path.dirname(src))
+        with open(src, "w") as f:
+            f.write(nested_anonymous(depth))
+        out = os.path.join(work, "nest%d" % depth, "out")
+        kitlib.instrument(vrinst, [src], out, "java")
+        with open(os.path.join(out, "A.java.vrnmap"), encoding="utf-8") as f:
+            text = f.read()
+        sizes[depth] = len(text)
+        names = [line.split("\t")[3] for line in text.split("\n") if line.startswith("function\t")]
+        if len(names) != depth + 1 or len(set(names)) != len(names):
+            problems.append("nesting %d: %d functions, %d names" % (depth, len(names), len(set(names))))
+        deepest = "A::(%d more)%s::run" % (depth - 5, "::anonymous_Runnable" * 5)
+        if names[-1] != deepest:
+            problems.append("nesting %d: the deepest method is named %r, not %r" % (depth, names[-1][:300], deepest))
+    if sizes[1000] > 2.1 * sizes[500]:
+        problems.append("the map grows faster than the nesting: %s" % sizes)
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--binary", required=True)
@@ -156,7 +192,7 @@ def main():
     try:
         problems = (check_big(vrinst, work) + check_big(vrinst, work, b' && *s != "\xc3\xa9\xc3\xa9"', "big_utf")
                     + check_big(vrinst, work, b' && *s != "\xe9\xe9"', "big_latin")
-                    + check_failures(vrinst, work) + check_conditions(vrinst, work))
+                    + check_failures(vrinst, work) + check_conditions(vrinst, work) + check_nesting(vrinst, work))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     for p in problems:
