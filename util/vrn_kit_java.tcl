@@ -565,7 +565,7 @@ final class Vrn_%KEY% extends Thread implements Thread.UncaughtExceptionHandler 
         }
     }
 
-    /** Why path is not a regular file (a symbolic link is not followed), or null; an absent one is fine if it may be. */
+    /** Why path is not a regular file (a link is not followed), or null; an absent one may be fine. */
     private static String regular(java.nio.file.Path path, boolean mayBeAbsent) throws java.io.IOException {
         try {
             if (java.nio.file.Files.readAttributes(path, java.nio.file.attribute.BasicFileAttributes.class,
@@ -584,7 +584,8 @@ final class Vrn_%KEY% extends Thread implements Thread.UncaughtExceptionHandler 
     /** A file's "unix" attribute (mode, uid), or -1 where the system has none. */
     private static int unix(java.nio.file.Path path, String name) {
         try {
-            return ((Integer) java.nio.file.Files.getAttribute(path, "unix:" + name, java.nio.file.LinkOption.NOFOLLOW_LINKS)).intValue();
+            return ((Integer) java.nio.file.Files.getAttribute(path, "unix:" + name,
+                    java.nio.file.LinkOption.NOFOLLOW_LINKS)).intValue();
         } catch (Exception e) {
             return -1;
         }
@@ -599,7 +600,8 @@ final class Vrn_%KEY% extends Thread implements Thread.UncaughtExceptionHandler 
             case 0010000: return "it is a FIFO, not a regular file";
             case 0140000: return "it is a socket, not a regular file";
             case 0120000: return "it is a symbolic link, which is not followed";
-            default: return java.nio.file.Files.isDirectory(path, java.nio.file.LinkOption.NOFOLLOW_LINKS) ? "it is a directory, not a regular file"
+            default: return java.nio.file.Files.isDirectory(path, java.nio.file.LinkOption.NOFOLLOW_LINKS)
+                    ? "it is a directory, not a regular file"
                     : java.nio.file.Files.isSymbolicLink(path) ? "it is a symbolic link, which is not followed"
                     : "it is not a regular file";
         }
@@ -628,7 +630,8 @@ final class Vrn_%KEY% extends Thread implements Thread.UncaughtExceptionHandler 
             boolean done = false;
             try {
                 if (mode >= 0 && unix(name, "mode") >= 0) {
-                    java.nio.file.Files.setAttribute(name, "unix:mode", Integer.valueOf(mode), java.nio.file.LinkOption.NOFOLLOW_LINKS);
+                    java.nio.file.Files.setAttribute(name, "unix:mode", Integer.valueOf(mode),
+                            java.nio.file.LinkOption.NOFOLLOW_LINKS);
                 }
                 java.nio.ByteBuffer b = java.nio.ByteBuffer.wrap(bytes);
                 while (b.hasRemaining()) {
@@ -670,9 +673,9 @@ final class Vrn_%KEY% extends Thread implements Thread.UncaughtExceptionHandler 
 
     /**
      * Merges the records into the data file, read through channel (null
-     * when there is none yet): sets aside a copy of a file that is not a data file (one of
-     * this user's only), writes the merged file as a new one with the old
-     * one's permissions and renames it over the old one.
+     * when there is none yet): sets aside a copy of a file that is not a
+     * data file (one of this user's only), writes the merged file as a new
+     * one with the old one's permissions and renames it over the old one.
      */
     private static String merge(java.nio.channels.FileChannel channel, java.nio.file.Path path, String whence,
                                 Throwable[] records) throws java.io.IOException {
@@ -701,7 +704,8 @@ final class Vrn_%KEY% extends Thread implements Thread.UncaughtExceptionHandler 
             // A copy is set aside, as private as the file; the file itself
             // stays until the new one is renamed over it, so that its path
             // never goes missing.
-            java.nio.file.Path corrupt = newFile(path, ".corrupt.", mode, text.getBytes(java.nio.charset.StandardCharsets.ISO_8859_1));
+            java.nio.file.Path corrupt = newFile(path, ".corrupt.", mode,
+                    text.getBytes(java.nio.charset.StandardCharsets.ISO_8859_1));
             System.err.println("vrinst coverage: " + path + whence + " is not a coverage data file; set aside as "
                     + corrupt);
             text = FIRST;
@@ -712,7 +716,8 @@ final class Vrn_%KEY% extends Thread implements Thread.UncaughtExceptionHandler 
             text = add(text, new String(records[i].getMessage().getBytes(java.nio.charset.StandardCharsets.UTF_8),
                     java.nio.charset.StandardCharsets.ISO_8859_1));
         }
-        java.nio.file.Path tmp = newFile(path, ".tmp.", mode, text.getBytes(java.nio.charset.StandardCharsets.ISO_8859_1));
+        java.nio.file.Path tmp = newFile(path, ".tmp.", mode,
+                text.getBytes(java.nio.charset.StandardCharsets.ISO_8859_1));
         try {
             java.nio.file.Files.move(tmp, path, java.nio.file.StandardCopyOption.ATOMIC_MOVE);
         } finally {
