@@ -162,7 +162,8 @@ std::string Tokenize(std::string_view s, bool java, std::vector<Token>& tokens) 
       i = j + 1;
       continue;
     }
-    if (c < 32 || c >= 127 || c == '\\' || c == '`' || (java && c == '#') || (!java && c == '@')) return Where(s, i, "a byte no program holds there");
+    // ('#' stands only at a directive line's start, or inside the line.)
+    if (c < 32 || c >= 127 || c == '\\' || c == '`' || c == '#' || (!java && c == '@')) return Where(s, i, "a byte no program holds there");
     std::size_t j = i + 1;
     if (IsNameChar(c)) {
       while (j < s.size() && (IsNameChar(static_cast<unsigned char>(s[j])) ||

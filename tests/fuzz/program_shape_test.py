@@ -25,6 +25,7 @@ CASES = [
     ("c", "void f(int x) { x++;\n", "an unclosed bracket"),
     ("c", "int a\x07b;\n", "a byte no program holds there"),
     ("c", "#uint x\n", "an unknown directive"),
+    ("c", "void s(int x) { switch (x) { case 3:#{ #def6; } } }\n", "a byte no program holds there"),
     ("c", "/* open\n", "an unclosed comment"),
     ("java", "class A { void f() { int x = 1; #x } }\n", "a byte no program holds there"),
     ("c", "void f(int *p) { if (p) /**/*p = 1; }\n", None),
