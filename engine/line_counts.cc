@@ -124,8 +124,9 @@ void LineCounts::BeginFunction(int preprocessorDepth) {
 
 void LineCounts::AppendSum(std::string& out, const Sum& sum) {
   char digits[16];
-  for (const Term& term : sum) {
-    out += ' ';
+  for (std::size_t i = 0; i < sum.size(); ++i) {
+    const Term& term = sum[i];
+    if (i > 0) out += ' ';
     if (term.coefficient < 0) out += '-';
     int times = term.coefficient < 0 ? -term.coefficient : term.coefficient;
     if (times != 1) {
@@ -143,14 +144,17 @@ std::string LineCounts::EndFunction() {
   char digits[16];
   const FunctionPaths& f = functions_.back();
   for (const LineRecord& record : f.lines) {
+    out += "line\t";
     out.append(digits, std::to_chars(digits, digits + sizeof digits, record.line).ptr);
+    out += '\t';
     AppendSum(out, record.value);
     out += '\n';
   }
   for (const Binding& binding : f.bindings) {
-    out += "= ";
+    out += "bind\t";
     out += binding.part.kind;
     out.append(digits, std::to_chars(digits, digits + sizeof digits, binding.part.number).ptr);
+    out += '\t';
     AppendSum(out, binding.value);
     out += '\n';
   }

@@ -36,8 +36,9 @@ class LineCounts {
   /// A function body opens: its lines are counted from its entry.
   /// `preprocessorDepth` is the number of open conditional blocks.
   void BeginFunction(int preprocessorDepth);
-  /// The function's records ("<line> <terms>" and "= <part> <terms>", one a
-  /// line); the function's state goes.  Empty when no function is open.
+  /// The function's records, one a line: "line<TAB><line><TAB><terms>" and
+  /// "bind<TAB><part><TAB><terms>", the terms separated by blanks; the
+  /// function's state goes.  Empty when no function is open.
   std::string EndFunction();
   bool Open() const { return !functions_.empty(); }
   /// Whether the engine is in the body of the innermost open function (not

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "report/fields.h"
+#include "report/line_sums.h"
 
 namespace vrcov {
 
@@ -59,7 +60,9 @@ class MapParser {
   CoverageMap* map_;
   std::string* error_;
   std::vector<std::size_t> probeLines_;
-  std::vector<std::size_t> lineLines_;
+  std::vector<std::pair<std::size_t, int>> lineFunctions_;  // record line and function of the parts records
+  int partsFunction_ = -1;  // the function of the last parts record
+  LineSums lineSums_;
 };
 
 bool MapParser::Header(std::size_t index, std::string_view line, const char* name, std::string* value) {
@@ -110,44 +113,29 @@ bool MapParser::ProbeRecord(std::size_t index, const std::vector<std::string_vie
   return true;
 }
 
+// parts <function> <part>:<counter> ...   then the function's
+// line <line> <terms>   and   bind <part> <terms>
 bool MapParser::LineRecord(std::size_t index, const std::vector<std::string_view>& fields) {
-  // line <function index> <line> <sum>     the sum: "" (never reached), "?"
-  // (not counted), or terms "+<counter>", "-<counter>", "+<k>*<counter>"
-  // separated by blanks
-  if (fields.size() != 4) return Fail(index, "a line record has 4 fields, this one " + std::to_string(fields.size()));
-  long long function, line;
-  if (!ParseInt(fields[1], true, &function) || !ParseInt(fields[2], false, &line) || function < -1 ||
-      function > 1 << 30 || line < 1 || line > 1 << 30)
-    return Fail(index, "bad number in the line record");
-  StatementLine record;
-  record.function = static_cast<int>(function);
-  record.line = static_cast<int>(line);
-  std::string_view sum = fields[3];
-  if (sum == "?") {
-    record.counted = false;
-  } else {
-    while (!sum.empty()) {
-      std::size_t blank = sum.find(' ');
-      std::string_view term = sum.substr(0, blank);
-      sum = blank == std::string_view::npos ? std::string_view() : sum.substr(blank + 1);
-      long long coefficient = 1, counter;
-      if (term.empty() || (term[0] != '+' && term[0] != '-'))
-        return Fail(index, "bad term '" + std::string(term) + "' in the line record");
-      bool negative = term[0] == '-';
-      term.remove_prefix(1);
-      if (std::size_t star = term.find('*'); star != std::string_view::npos) {
-        if (!ParseInt(term.substr(0, star), false, &coefficient) || coefficient > 1 << 20)
-          return Fail(index, "bad term in the line record");
-        term.remove_prefix(star + 1);
-      }
-      if (!ParseInt(term, false, &counter) || counter >= map_->counters)
-        return Fail(index, "the line record names counter " + std::string(term) + ", outside 0.." +
-                               std::to_string(map_->counters - 1));
-      record.terms.emplace_back(static_cast<int>(counter), static_cast<int>(negative ? -coefficient : coefficient));
-    }
+  const std::string kind(fields[0]);
+  if (fields.size() != 3)
+    return Fail(index, "a " + kind + " record has 3 fields, this one " + std::to_string(fields.size()));
+  std::string what;
+  if (kind == "parts") {
+    long long function;
+    if (!ParseInt(fields[1], false, &function) || function > 1 << 30)
+      return Fail(index, "bad function number in the parts record");
+    partsFunction_ = static_cast<int>(function);
+    lineFunctions_.emplace_back(index, partsFunction_);
+    if (!lineSums_.AddParts(partsFunction_, fields[2], map_->counters, &what)) return Fail(index, what + " in the parts record");
+    return true;
   }
-  map_->lines.push_back(std::move(record));
-  lineLines_.push_back(index);
+  if (partsFunction_ < 0) return Fail(index, "a " + kind + " record before every parts record");
+  long long line = 1;
+  if (kind == "line" && (!ParseInt(fields[1], false, &line) || line < 1 || line > 1 << 30))
+    return Fail(index, "bad line number in the line record");
+  bool good = kind == "bind" ? lineSums_.AddBinding(partsFunction_, fields[1], fields[2], &what)
+                             : lineSums_.AddLine(partsFunction_, static_cast<int>(line), fields[2], &what);
+  if (!good) return Fail(index, what + " in the " + kind + " record");
   return true;
 }
 
@@ -179,10 +167,11 @@ bool MapParser::CheckCounters(std::size_t endIndex) {
   }
   for (int c = 0; c < map_->counters; ++c)
     if (owner[c] < 0) return Fail(endIndex, "counter " + std::to_string(c) + " belongs to no probe");
-  for (std::size_t i = 0; i < map_->lines.size(); ++i)
-    if (map_->lines[i].function >= static_cast<int>(map_->functions.size()))
-      return Fail(lineLines_[i], "line record names function " + std::to_string(map_->lines[i].function) +
-                                     ", the map has " + std::to_string(map_->functions.size()));
+  for (const auto& [index, function] : lineFunctions_)
+    if (function >= static_cast<int>(map_->functions.size()))
+      return Fail(index, "the record names function " + std::to_string(function) + ", the map has " +
+                             std::to_string(map_->functions.size()));
+  map_->lines = lineSums_.Resolve();
   return true;
 }
 
@@ -250,7 +239,7 @@ bool MapParser::Parse(std::string_view text) {
       if (!FunctionRecord(index, fields)) return false;
     } else if (fields[0] == "probe") {
       if (!ProbeRecord(index, fields)) return false;
-    } else if (fields[0] == "line") {
+    } else if (fields[0] == "line" || fields[0] == "bind" || fields[0] == "parts") {
       if (!LineRecord(index, fields)) return false;
     } else if (fields[0] == "end") {
       if (!EndRecord(index, fields)) return false;

@@ -80,11 +80,12 @@ set vrn_catch -1        ;# probe index of a catch not yet grouped
 set vrn_catchfirst 0    ;# the pending catch is the first of its try
 set vrn_trys {}         ;# decisions of the open try statements
 # The counters of the open function's probe calls, for its statement lines
-# (FunctionLines): DDP number -> counter ("z" for an outcome that never
-# happens: the false one of a constant condition), and its returns' in order.
-# A function inside another (a local class's method) sets them aside.
-set vrn_ddp [dict create]
-set vrn_returns {}
+# (FunctionLines), as the map's parts record lists them: " d<DDP>:<counter>"
+# ("never" for an outcome that never happens: the false one of a constant
+# condition), " r<k>:<counter>" for its k-th return.  A function inside
+# another (a local class's method) sets them aside.
+set vrn_parts ""
+set vrn(returns) 0
 set vrn_lsaved {}
 
 # AddStaPseudocode reads only the lines that begin with these, and every line
@@ -452,13 +453,12 @@ proc FunctionBeginning {name line qualifier indent} {
     append vrn(fbuf) "function\t$vrn(fn)\t$line\t[vrn_escape $name]\n"
     if {[incr vrn(bufn)] >= 4096} { vrn_spill }
     lappend vrn(fstack) $vrn(fn)
-    lappend ::vrn_lsaved [list $::vrn_ddp $::vrn_returns]
-    set ::vrn_ddp [dict create]
-    set ::vrn_returns {}
+    lappend ::vrn_lsaved [list $::vrn_parts $vrn(returns)]
+    set vrn(returns) 0
     # (A macro call whose braces hold what the macro declares, enum MACRO(E)
     # { ... } or DECLARE(S) { int x; };, is no function head for the engine.)
     set c [vrn_count 0 $line entry ""]
-    dict set ::vrn_ddp 1 $c
+    set ::vrn_parts " d1:$c"
     return "$indent[$vrn(entry) $vrn(key) $vrn(mode) $c]"
 }
 
@@ -466,13 +466,13 @@ proc FunctionReturn {} {
     global vrn
     if {!$vrn(on)} { return "" }
     set c [vrn_count 0 $vrn(retline) return ""]
-    lappend ::vrn_returns $c
+    append ::vrn_parts " r[incr vrn(returns)]:$c"
     return [$vrn(hit) $vrn(key) $vrn(mode) $c]
 }
 
 proc FunctionEnd {} {
     global vrn
-    lassign [lindex $::vrn_lsaved end] ::vrn_ddp ::vrn_returns
+    lassign [lindex $::vrn_lsaved end] ::vrn_parts vrn(returns)
     set ::vrn_lsaved [lrange $::vrn_lsaved 0 end-1]
     set vrn(fstack) [lrange $vrn(fstack) 0 end-1]
     if {[set vrn(fn) [lindex $vrn(fstack) end]] eq ""} { set vrn(fn) -1 }
@@ -510,16 +510,13 @@ proc Condition {line kind endKind trueDdp falseDdp condition} {
         vrn_probe $d $line $k-true "" $reason
         vrn_probe $d $line $k-false "" $reason
         # An endless loop is never left by its condition.
-        if {$reason in {"constant condition" "the loop has no condition"} && ![dict exists $::vrn_ddp $falseDdp]} {
-            dict set ::vrn_ddp $falseDdp z
+        if {$reason in {"constant condition" "the loop has no condition"}} {
+            append ::vrn_parts " d$falseDdp:never"
         }
         return $condition
     }
     # Both outcomes at once (the hot path).
-    if {![dict exists $::vrn_ddp $trueDdp]} {
-        dict set ::vrn_ddp $trueDdp $t
-        dict set ::vrn_ddp $falseDdp $f
-    }
+    append ::vrn_parts " d$trueDdp:$t d$falseDdp:$f"
     incr vrn(counters) 2
     set text [string trim $condition]
     if {$escaped} { set text [string map {\\ \\\\ \t \\t \n \\n \r \\r} $text] }
@@ -566,7 +563,7 @@ proc DecisionPath {line kind ddp condition indent depth} {
     } else {
         set d [incr vrn(decisions)]
     }
-    if {![dict exists $::vrn_ddp $ddp]} { dict set ::vrn_ddp $ddp $vrn(counters) }
+    append ::vrn_parts " d$ddp:$vrn(counters)"
     if {$kind eq "Case"} {
         return [vrn_hit_text $d $line case [vrn_case_labels [vrn_unbrace $condition]]]
     }
@@ -583,7 +580,7 @@ proc Exception {line kind ddp text} {
     global vrn vrn_catch vrn_catchfirst
     if {!$vrn(on)} { return ";" }
     set text [vrn_unbrace $text]
-    if {![dict exists $::vrn_ddp $ddp]} { dict set ::vrn_ddp $ddp $vrn(counters) }
+    append ::vrn_parts " d$ddp:$vrn(counters)"
     if {$kind eq "Synchronized"} {
         return [vrn_hit_text [incr vrn(decisions)] $line synchronized $text]
     }
@@ -599,7 +596,7 @@ proc Exception {line kind ddp text} {
 proc JavaFor15Ddp {line kind ddp text} {
     global vrn
     if {!$vrn(on) || $kind ne "For-Loop"} { return "" }
-    if {![dict exists $::vrn_ddp $ddp]} { dict set ::vrn_ddp $ddp $vrn(counters) }
+    append ::vrn_parts " d$ddp:$vrn(counters)"
     return [vrn_hit_text [incr vrn(decisions)] $line foreach [vrn_unbrace $text]]
 }
 
@@ -657,101 +654,12 @@ proc AddStaDDP {ddp label line condition} {}
 
 # The statement lines of the function that ends, each with the sum of probe
 # calls that counts it, and the bindings of the parts no probe counts (see
-# engine/line_counts.h): each becomes a line record of the map, its sum
-# over counters.
+# engine/line_counts.h): they become the map's line and bind records of the
+# function, as they are, after its parts record, which names the function
+# and the counters of its probe calls; vrcov works out the sums.
 proc FunctionLines {records} {
-    global vrn vrn_lbind vrn_lparts
-    if {!$vrn(on)} { return "" }
-    set vrn_lbind [dict create]
-    set vrn_lparts [dict create]
-    set lines {}
-    foreach record [split $records "\n"] {
-        if {[string index $record 0] eq "="} {
-            set part [lindex $record 1]
-            if {![dict exists $vrn_lbind $part]} { dict set vrn_lbind $part [lrange $record 2 end] }
-        } elseif {$record ne ""} {
-            lappend lines $record
-        }
-    }
-    foreach record $lines {
-        set sum [vrn_line_sum [lrange $record 1 end]]
-        if {$sum ne "?"} {
-            set terms {}
-            dict for {c k} $sum {
-                if {$k == 1} {
-                    lappend terms +$c
-                } elseif {$k == -1} {
-                    lappend terms -$c
-                } elseif {$k != 0} {
-                    lappend terms [expr {$k > 0 ? "+$k*$c" : "$k*$c"}]
-                }
-            }
-            set sum [join $terms " "]
-        }
-        vrn_record "line\t$vrn(fn)\t[lindex $record 0]\t$sum"
-    }
+    global vrn
+    if {!$vrn(on) || $records eq ""} { return "" }
+    vrn_record "parts\t$vrn(fn)\t[string range $::vrn_parts 1 end]\n[string range $records 0 end-1]"
     return ""
-}
-
-# A sum of parts ("d3 -r1 2*u4") as a dict counter -> coefficient, or "?"
-# when a part that no probe counts is left in it (parts may cancel: the
-# false outcome of a condition that declares a variable is what reached the
-# if less its true outcome).
-proc vrn_line_sum {terms} {
-    set sum [dict create]
-    foreach term $terms {
-        set k 1
-        if {[string index $term 0] eq "-"} {
-            set k -1
-            set term [string range $term 1 end]
-        }
-        if {[set star [string first "*" $term]] > 0} {
-            set k [expr {$k * [string range $term 0 [expr {$star - 1}]]}]
-            set term [string range $term [expr {$star + 1}] end]
-        }
-        dict for {c w} [vrn_line_part $term] { dict incr sum $c [expr {$k * $w}] }
-    }
-    dict for {c w} $sum {
-        if {$w != 0 && ![string is digit $c]} { return "?" }
-    }
-    return $sum
-}
-
-# The counters of one part, a probe call's own or its binding's; a part
-# that neither gives stands for itself.
-proc vrn_line_part {part} {
-    global vrn_lparts vrn_lbind vrn_ddp vrn_returns
-    if {[dict exists $vrn_lparts $part]} { return [dict get $vrn_lparts $part] }
-    # A binding that leads back to the part leaves it unknown.
-    set value [list $part 1]
-    dict set vrn_lparts $part $value
-    set n [string range $part 1 end]
-    switch -- [string index $part 0] {
-        d {
-            if {[dict exists $vrn_ddp $n]} {
-                set c [dict get $vrn_ddp $n]
-                set value [expr {$c eq "z" ? "" : [list $c 1]}]
-            }
-        }
-        r {
-            if {$n >= 1 && $n <= [llength $vrn_returns]} { set value [list [lindex $vrn_returns $n-1] 1] }
-        }
-    }
-    if {[lindex $value 0] eq $part && [dict exists $vrn_lbind $part]} {
-        set value [dict create]
-        foreach term [dict get $vrn_lbind $part] {
-            set k 1
-            if {[string index $term 0] eq "-"} {
-                set k -1
-                set term [string range $term 1 end]
-            }
-            if {[set star [string first "*" $term]] > 0} {
-                set k [expr {$k * [string range $term 0 [expr {$star - 1}]]}]
-                set term [string range $term [expr {$star + 1}] end]
-            }
-            dict for {c w} [vrn_line_part $term] { dict incr value $c [expr {$k * $w}] }
-        }
-    }
-    dict set vrn_lparts $part $value
-    return $value
 }

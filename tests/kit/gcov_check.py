@@ -7,8 +7,8 @@ false counts of the data file must be the two branch counts gcov gives on
 that line (gcov does not say which branch is which, so they are compared as
 a pair).
 
-The statement lines too: the kit's count of every line (the sum of counters
-its map gives it) must be gcov's on at least 99 % of the lines both report,
+The statement lines too: the count of every line in vrcov's LCOV file must
+be gcov's on at least 99 % of the lines both report,
 over that program, the C paths case and the C++ case (its two units; the
 header's counts are those of both, gcov's of one) run as the end-to-end
 test runs them."""
@@ -99,8 +99,8 @@ def gcov_lines(work, sources, compiler, runs):
     return counts
 
 
-def kit_lines(vrinst, work, sources, language, compiler, runs):
-    """{(source name, line): count} of the statement lines of the kit's maps."""
+def kit_lines(vrinst, vrcov, work, sources, language, compiler, runs):
+    """{(source name, line): count} of the DA records of vrcov's LCOV file."""
     inst = os.path.join(work, "inst")
     extra = [os.path.join(os.path.dirname(sources[0]), "shape.h")]
     kitlib.instrument(vrinst, sources + [h for h in extra if os.path.exists(h)], inst, language)
@@ -111,19 +111,20 @@ def kit_lines(vrinst, work, sources, language, compiler, runs):
     for args, text in runs:
         subprocess.run([exe] + args, check=True, input=text, text=True, stdout=subprocess.DEVNULL,
                        env=dict(os.environ, VRN_DATA=data))
-    counts = {}
-    for _, _, map_path, counters in kitlib.read_data(data):
-        m = kitlib.read_map(map_path)
-        name = os.path.basename(m["source"])
-        for line in m["lines"]:
-            count = kitlib.line_count(line["sum"], counters)
-            if count is not None:
-                key = (name, line["line"])
-                counts[key] = max(counts.get(key, 0), count)
+    info = os.path.join(work, "cov.info")
+    subprocess.run([vrcov, "--quiet", "--root", os.path.dirname(sources[0]), "--lcov", info, data], check=True)
+    counts, name = {}, None
+    with open(info) as f:
+        for text in f:
+            if text.startswith("SF:"):
+                name = os.path.basename(text[3:].strip())
+            elif text.startswith("DA:"):
+                line, count = text[3:].split(",")
+                counts[(name, int(line))] = int(count)
     return counts
 
 
-def compare_lines(vrinst):
+def compare_lines(vrinst, vrcov):
     """Prints the lines whose counts differ; returns (lines compared, differing)."""
     compared = differing = 0
     for sources, language, compiler, runs in LINE_CASES:
@@ -131,7 +132,7 @@ def compare_lines(vrinst):
         try:
             os.makedirs(os.path.join(work, "gcov"))
             theirs = gcov_lines(os.path.join(work, "gcov"), sources, compiler, runs)
-            ours = kit_lines(vrinst, work, sources, language, compiler, runs)
+            ours = kit_lines(vrinst, vrcov, work, sources, language, compiler, runs)
         finally:
             shutil.rmtree(work, ignore_errors=True)
         both = sorted(set(theirs) & set(ours))
@@ -146,6 +147,7 @@ def compare_lines(vrinst):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--binary", required=True)
+    parser.add_argument("--vrcov", required=True)
     opts = parser.parse_args()
     if not shutil.which("gcov"):
         print("gcov not found: skipped")
@@ -169,7 +171,7 @@ def main():
         print("FAIL the program lacks a kind of decision: %s" % sorted(kinds))
         failed += 1
     print("gcov cross-check: %d decisions, %d differ" % (len(decisions), failed))
-    compared, differing = compare_lines(os.path.abspath(opts.binary))
+    compared, differing = compare_lines(os.path.abspath(opts.binary), os.path.abspath(opts.vrcov))
     print("gcov line counts: %d lines, %d differ" % (compared, differing))
     if compared < 90 or differing * 100 > compared:
         print("FAIL fewer than 99 % of the lines agree with gcov (or too few lines compared)")

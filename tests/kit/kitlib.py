@@ -29,8 +29,8 @@ def read_map(path):
             c, fn, d, ln = (int(x) for x in fields[1:5])
             m["probes"].append({"counter": c, "function": fn, "decision": d, "line": ln,
                                 "kind": fields[5], "text": unescape(fields[6])})
-        elif fields[0] == "line":
-            m["lines"].append({"function": int(fields[1]), "line": int(fields[2]), "sum": fields[3]})
+        elif fields[0] in ("parts", "line", "bind"):
+            m["lines"].append(fields)
         elif fields[0] == "end":
             assert (int(fields[1]), int(fields[2])) == (len(m["functions"]), len(m["probes"])), path
             m["complete"] = True
@@ -38,19 +38,6 @@ def read_map(path):
             m[fields[0]] = unescape(fields[1])
     assert m.get("complete"), path
     return m
-
-
-def line_count(text, counts):
-    """The count of a line record's sum (docs/coverage-files.md), None for
-    one that is not counted."""
-    if text == "?":
-        return None
-    total = 0
-    for term in text.split():
-        sign = -1 if term[0] == "-" else 1
-        times, _, counter = term[1:].rpartition("*")
-        total += sign * int(times or 1) * counts[int(counter)]
-    return max(total, 0)
 
 
 def read_data(path):

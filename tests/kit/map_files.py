@@ -46,7 +46,7 @@ def check_big(vrinst, work, tail=b"", label="big"):
     with open(map_path, encoding="utf-8") as f:
         lines = f.read().split("\n")
     head = dict(line.split("\t", 1) for line in lines[:10])
-    body = [line for line in lines[10:] if line.startswith(("function\t", "probe\t", "line\t"))]
+    body = [line for line in lines[10:] if line.startswith(("function\t", "probe\t", "parts\t", "line\t", "bind\t"))]
     functions = [line for line in body if line.startswith("function\t")]
     probes = [line for line in body if line.startswith("probe\t")]
     # Every function record before every probe and line record, numbered in order.

@@ -66,6 +66,10 @@ RUN2 = [1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0]
 SOURCE_TEXT = "\n".join(SOURCE) + "\n"
 
 
+def da_by_line(lcov):
+    return {int(line): int(count) for line, count in re.findall(r"^DA:(\d+),(\d+)$", lcov, re.M)}
+
+
 def escape(text):
     return (text.replace("\\", "\\\\").replace("\t", "\\t")
             .replace("\n", "\\n").replace("\r", "\\r"))
@@ -76,7 +80,7 @@ def checksums(data):
 
 
 def map_text(source, identity=None, mode="count", functions=FUNCTIONS,
-             probes=PROBES, counters=14, language="C", content=SOURCE_TEXT, encoding="utf-8"):
+             probes=PROBES, counters=14, language="C", content=SOURCE_TEXT, encoding="utf-8", extra=()):
     """The map of `source` whose text was `content` when instrumented (None:
     unknown); `identity` None gives the one its records give when the map is
     written in `encoding`."""
@@ -86,6 +90,7 @@ def map_text(source, identity=None, mode="count", functions=FUNCTIONS,
         records.append("function\t%d\t%d\t%s" % (index, line, escape(name)))
     for probe in probes:
         records.append("probe\t%d\t%d\t%d\t%d\t%s\t%s" % (probe[:5] + (escape(probe[5]),)))
+    records.extend(extra)
     body = "".join(line + "\n" for line in records)
     if identity is None:
         seed = "%s\n%s\n%s\n%s\n" % (digest, language, mode, escape(source).rsplit("/", 1)[-1]) + body
@@ -498,6 +503,57 @@ class Lcov(unittest.TestCase):
         lcov = read_file(fx.path("o.info"))
         self.assertIn("BRDA:2,1,0,-\nBRDA:2,1,1,-\n", lcov)
         self.assertIn("BRH:0\n", lcov)
+
+# Statement lines of the fixture, as a kit would give them, with the sums
+# worked out by hand over RUN: the parts of each function, sums that keep a
+# part no counter gives, cancel it, bind it in a cycle, or come out below 0.
+STATEMENT_LINES = [
+    "parts\t0\td1:0 d2:1 d3:2 r1:3 r2:4",
+    "line\t2\td2 d3", "line\t3\tr1", "line\t4\tr2",
+    "parts\t1\td1:5 d2:6 d3:7 d4:never",
+    "line\t8\td1", "line\t10\td2",
+    "line\t11\tu1", "bind\tu1\td3 -d1 2*d2",      # 1 - 1 + 2 * 3
+    "line\t12\tu2", "bind\tu2\tu3", "bind\tu3\tu2",  # never given: not counted
+    "line\t13\td4 d3",                            # never + 1
+    "line\t14\t-d2",                              # -3: 0
+    "line\t16\td9 d1 -d9",                        # d9 cancels: 1
+]
+
+
+class Lines(unittest.TestCase):
+    def test_statement_lines_in_every_report(self):
+        fx = Fixture(self)
+        fx.identity = identity_of(fx.write_map(map_text(fx.source, content="\n".join(SOURCE) + "\n",
+                                                        extra=STATEMENT_LINES)))
+        result = vrcov("--root", fx.dir, "--lcov", fx.path("o.info"), "--cobertura", fx.path("o.xml"), fx.data())
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(columns(result.stdout, "helper"), ["entered", "3/5", "60.0%", "2/3"])
+        self.assertEqual(columns(result.stdout, "main"), ["entered", "5/8", "62.5%", "5/6"])
+        self.assertEqual(columns(result.stdout, "TOTAL"), ["2/3", "8/14", "57.1%", "7/9", "0"])
+        self.assertIn("Statement lines without a count: 1 ", result.stdout)
+        # The statement lines beside those of the probes (the largest count
+        # of a line is its count).
+        self.assertEqual(da_by_line(read_file(fx.path("o.info"))),
+                         {1: 1, 2: 1, 3: 1, 4: 0, 7: 1, 8: 1, 9: 4, 10: 3, 11: 6, 12: 0, 13: 1, 14: 0, 15: 1,
+                          16: 1, 17: 0})
+        lines = {int(e.get("number")): int(e.get("hits"))
+                 for e in ET.parse(fx.path("o.xml")).getroot().find("packages/package/classes/class/lines")}
+        self.assertEqual(lines[11], 6)
+        self.assertEqual(lines[16], 1)
+
+    def test_bad_line_records_are_refused(self):
+        for extra, message in [(["line\t3\td1"], "a line record before every parts record"),
+                               (["parts\t0\td1:14"], "bad part 'd1:14' (counters 0..13) in the parts record"),
+                               (["parts\t0\td1:0", "line\t3\td1 +q"], "bad term '+q' in the line record"),
+                               (["parts\t5\td1:0"], "names function 5, the map has 3")]:
+            with self.subTest(extra=extra):
+                fx = Fixture(self)
+                fx.identity = identity_of(fx.write_map(map_text(fx.source, content="\n".join(SOURCE) + "\n",
+                                                                extra=extra)))
+                result = vrcov(fx.data())
+                self.assertEqual(result.returncode, 1, result.stdout)
+                self.assertIn(message, result.stderr)
+
 
 class Genhtml(unittest.TestCase):
     """Needs Debian's lcov."""
@@ -1011,10 +1067,6 @@ def brda_by_line(lcov):
     for line, _block, _branch, taken in re.findall(r"^BRDA:(\d+),(\d+),(\d+),(\S+)$", lcov, re.M):
         lines.setdefault(int(line), []).append(taken)
     return lines
-
-
-def da_by_line(lcov):
-    return {int(line): int(count) for line, count in re.findall(r"^DA:(\d+),(\d+)$", lcov, re.M)}
 
 
 class EndToEnd(unittest.TestCase):
