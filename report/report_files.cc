@@ -1,6 +1,7 @@
 #include "report/report_files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,21 +14,87 @@ namespace vrcov {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The reports being made: a signal that ends the run removes their
+// temporary files and the directories made for them, as a failure does.
+// The lists change only while the signals are blocked, so that the handler
+// always sees them whole; putting the files in place is done with the
+// signals blocked too, so that a signal finds the reports all old or all new.
+const PendingFiles* active = nullptr;
+
+constexpr int CLEANUP_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGXFSZ, SIGXCPU, SIGABRT, SIGSEGV, SIGBUS};
+
+extern "C" void RemoveReportsOnSignal(int signalNumber) {
+  if (active != nullptr) active->RemoveTemporaries();
+  // Then die of the signal as if it had not been caught.
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+}
+
+void InstallCleanup() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (int signalNumber : CLEANUP_SIGNALS) {
+    struct sigaction current;
+    // An ignored signal (nohup) stays ignored; a handler of someone else
+    // (a sanitizer's) stays.
+    if (sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+    struct sigaction action {};
+    action.sa_handler = RemoveReportsOnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(signalNumber, &action, nullptr);
+  }
+}
+
+/// Blocks the cleanup signals for its lifetime.
+class SignalBlock {
+ public:
+  SignalBlock() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signalNumber : CLEANUP_SIGNALS) sigaddset(&set, signalNumber);
+    sigprocmask(SIG_BLOCK, &set, &saved_);
+  }
+  ~SignalBlock() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  SignalBlock(const SignalBlock&) = delete;
+  SignalBlock& operator=(const SignalBlock&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+}  // namespace
+
 void ReportText::Drain() {
   if (errno_ == 0 && !buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
     errno_ = errno != 0 ? errno : EIO;
   buffer_.clear();
 }
 
+PendingFiles::PendingFiles() {
+  InstallCleanup();
+  SignalBlock block;
+  active = this;
+}
+
 PendingFiles::~PendingFiles() {
+  SignalBlock block;
   if (!committed_) GiveUp();
+  if (active == this) active = nullptr;
+}
+
+void PendingFiles::RemoveTemporaries() const {
+  for (const File& file : files_) unlink(file.temporary.c_str());
+  // Innermost first; a directory that holds something else stays.
+  for (auto dir = madeDirectories_.rbegin(); dir != madeDirectories_.rend(); ++dir) rmdir(dir->c_str());
 }
 
 void PendingFiles::GiveUp() {
-  for (const File& file : files_) unlink(file.temporary.c_str());
+  SignalBlock block;
+  RemoveTemporaries();
   files_.clear();
-  // Innermost first; a directory that holds something else stays.
-  for (auto dir = madeDirectories_.rbegin(); dir != madeDirectories_.rend(); ++dir) rmdir(dir->c_str());
   madeDirectories_.clear();
 }
 
@@ -42,6 +109,7 @@ bool PendingFiles::MakeDirectory(const std::string& dir, std::string* error) {
     absent.push_back(path.string());
   }
   for (auto path = absent.rbegin(); path != absent.rend(); ++path) {
+    SignalBlock block;
     if (mkdir(path->c_str(), 0777) != 0 && errno != EEXIST) {
       *error = dir + ": cannot create the HTML report directory: " + std::strerror(errno);
       return false;
@@ -98,15 +166,19 @@ bool PendingFiles::Write(const std::string& path, const std::function<void(Repor
   // O_NOFOLLOW never write through a link someone put there.
   std::string temporary = path + ".tmp." + std::to_string(getpid());
   unlink(temporary.c_str());
-  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  std::FILE* stream = fd < 0 ? nullptr : fdopen(fd, "wb");
-  if (stream == nullptr) {
-    *error = path + ": cannot write the report: " + std::strerror(errno);
-    if (fd >= 0) close(fd);
-    unlink(temporary.c_str());
-    return false;
+  std::FILE* stream = nullptr;
+  {
+    SignalBlock block;
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    stream = fd < 0 ? nullptr : fdopen(fd, "wb");
+    if (stream == nullptr) {
+      *error = path + ": cannot write the report: " + std::strerror(errno);
+      if (fd >= 0) close(fd);
+      unlink(temporary.c_str());
+      return false;
+    }
+    files_.push_back({path, temporary});
   }
-  files_.push_back({path, temporary});
   ReportText text(stream);
   write(text);
   text.Drain();
@@ -130,6 +202,7 @@ bool PendingFiles::Commit(std::string* error) {
   };
   std::vector<Done> done;
   std::string suffix = ".old." + std::to_string(getpid());
+  SignalBlock block;
   bool ok = true;
   for (const File& file : files_) {
     Done entry{file.path, false, ""};

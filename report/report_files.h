@@ -36,11 +36,12 @@ class ReportText {
 
 class PendingFiles {
  public:
-  PendingFiles() = default;
+  PendingFiles();
   PendingFiles(const PendingFiles&) = delete;
   PendingFiles& operator=(const PendingFiles&) = delete;
   /// Removes every temporary file and every directory it made, unless
-  /// Commit succeeded.
+  /// Commit succeeded; so does a signal that ends the run meanwhile
+  /// (SIGTERM, SIGINT, SIGHUP, SIGXFSZ, ...).
   ~PendingFiles();
 
   /// Files that are read for the reports: no report may take their place.
@@ -54,6 +55,9 @@ class PendingFiles {
   /// Puts every written file in place, or none; false with the file and the
   /// reason in `error`.
   bool Commit(std::string* error);
+  /// What a signal that ends the run does: removes the temporary files and
+  /// the directories made (nothing else, so that it is safe in a handler).
+  void RemoveTemporaries() const;
 
  private:
   struct File {

@@ -9,6 +9,7 @@ machine lacks it."""
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -904,6 +905,36 @@ class Errors(unittest.TestCase):
                     else:
                         root = ET.fromstring(read_file(report))
                         self.assertEqual([c.get("filename") for c in root.iter("class")], [name])
+
+    def test_signal_leaves_the_reports_all_old_or_all_new(self):
+        # A run large enough to be stopped while it writes its reports; it
+        # is stopped once a temporary file shows (or not at all when it was
+        # done before): either way the reports are all old or all new, and
+        # no temporary file stays.
+        fx = Fixture(self)
+        n = 200000
+        text = fx.write_map(map_text(fx.source, functions=[(i + 1, "f%d" % i) for i in range(n)],
+                                     probes=[(i, i, 0, i + 1, "entry", "") for i in range(n)], counters=n,
+                                     content=None))
+        data = fx.data(records=[record_text(identity_of(text), "count", fx.map, [i % 3 for i in range(n)])])
+        reports = {"r/out.info": "old lcov\n", "r/out.xml": "old xml\n", "r/html/index.html": "old index\n"}
+        for name, old in reports.items():
+            fx.write(name, old)
+        process = subprocess.Popen([VRCOV, "--quiet", "--lcov", "r/out.info", "--cobertura", "r/out.xml",
+                                    "--html", "r/html", data], cwd=fx.dir, stderr=subprocess.PIPE)
+        every_name = lambda: os.listdir(fx.path("r")) + os.listdir(fx.path("r/html"))
+        while process.poll() is None and not any(".tmp." in name for name in every_name()):
+            pass
+        if process.poll() is None:
+            process.send_signal(signal.SIGTERM)
+        process.communicate(timeout=300)
+        self.assertIn(process.returncode, (0, -signal.SIGTERM))
+        self.assertEqual([name for name in every_name() if ".tmp." in name or ".old." in name], [])
+        now = {name: read_file(fx.path(name)) for name in reports}
+        if process.returncode == 0:
+            self.assertTrue(all(now[name] != old for name, old in reports.items()))
+        else:
+            self.assertEqual(now, reports)
 
     def test_help_names_every_option(self):
         result = vrcov("--help")
