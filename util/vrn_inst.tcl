@@ -292,11 +292,12 @@ proc FileBeginning {} {
 }
 
 # The digest of the source's bytes, in the map's own form: its CRC-32 and
-# Adler-32 as 16 lowercase hex digits; "-" when the source cannot be read.
+# Adler-32 as 16 lowercase hex digits; "-" when the source cannot be read
+# (or is no regular file: a pipe read once would wait or give nothing).
 proc vrn_source_digest {path} {
     set crc 0
     set adler 1
-    if {[catch {
+    if {![file isfile $path] || [catch {
         set in [open $path r]
         fconfigure $in -translation binary
         while {[string length [set chunk [read $in 1048576]]]} {
