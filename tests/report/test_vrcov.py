@@ -906,6 +906,31 @@ class Errors(unittest.TestCase):
                         root = ET.fromstring(read_file(report))
                         self.assertEqual([c.get("filename") for c in root.iter("class")], [name])
 
+    def test_full_disk_changes_no_report(self):
+        # The reports go to a 64 KiB tmpfs (as root; skipped where mounting
+        # is refused): the LCOV report of 1,200 functions fits, the Cobertura
+        # report after it does not.
+        fx = Fixture(self)
+        disk = fx.path("disk")
+        os.mkdir(disk)
+        if os.geteuid() != 0 or subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", disk],
+                                               capture_output=True).returncode != 0:
+            self.skipTest("a tmpfs cannot be mounted here")
+        self.addCleanup(subprocess.run, ["umount", disk], capture_output=True)
+        n = 1200
+        text = fx.write_map(map_text(fx.source, functions=[(i + 1, "f%d" % i) for i in range(n)],
+                                     probes=[(i, i, 0, i + 1, "entry", "") for i in range(n)], counters=n,
+                                     content=None))
+        data = fx.data(records=[record_text(identity_of(text), "count", fx.map, [1] * n)])
+        old = {"disk/out.info": "old lcov\n", "disk/out.xml": "old xml\n"}
+        for name, content in old.items():
+            fx.write(name, content)
+        result = vrcov("--quiet", "--lcov", "disk/out.info", "--cobertura", "disk/out.xml", data, cwd=fx.dir)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn("disk/out.xml: cannot write the report: No space left on device", result.stderr)
+        self.assertEqual(sorted(os.listdir(disk)), ["out.info", "out.xml"])
+        self.assertEqual({name: read_file(fx.path(name)) for name in old}, old)
+
     def test_signal_leaves_the_reports_all_old_or_all_new(self):
         # A run large enough to be stopped while it writes its reports; it
         # is stopped once a temporary file shows (or not at all when it was
