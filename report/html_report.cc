@@ -128,7 +128,11 @@ std::string PageName(std::size_t index, const std::string& displayPath) {
   return name + ".html";
 }
 
+// The statement lines' columns, for a run whose maps have them.
+const char* const LINES_HEADS = "<th class=\"sort\">Statement lines</th><th class=\"sort\">%</th><th class=\"sort\">run</th>";
+
 std::string IndexPage(const Coverage& coverage, std::int64_t timestamp, const std::string& version) {
+  const bool withLines = HasStatementLines(coverage);
   std::string rows;
   Figures total;
   for (std::size_t i = 0; i < coverage.files.size(); ++i) {
@@ -138,18 +142,20 @@ std::string IndexPage(const Coverage& coverage, std::int64_t timestamp, const st
     rows += "<tr><td class=\"name\" data-sort=\"" + Html(file.displayPath) + "\"><a href=\"" +
             PageName(i, file.displayPath) + "\">" + Html(file.displayPath) + "</a></td>" +
             CoverageCells(figures.functionsEntered, figures.functions) +
-            CoverageCells(figures.pathsCovered, figures.paths) + "<td data-sort=\"" +
+            CoverageCells(figures.pathsCovered, figures.paths) +
+            (withLines ? CoverageCells(figures.linesCovered, figures.lines) : std::string()) + "<td data-sort=\"" +
             std::to_string(figures.excluded) + "\">" + std::to_string(figures.excluded) + "</td></tr>\n";
   }
   std::string page = Head("Coverage report") + "<h1>Decision path coverage</h1>\n" + Meta(coverage, timestamp, version);
   page += "<table class=\"list\">\n<thead><tr><th class=\"name sort asc\">File</th>"
           "<th class=\"sort\" colspan=\"1\">Functions</th><th class=\"sort\">%</th><th class=\"sort\">entered</th>"
-          "<th class=\"sort\">Decision paths</th><th class=\"sort\">%</th><th class=\"sort\">covered</th>"
-          "<th class=\"sort\">Excluded</th></tr></thead>\n<tbody>\n" +
+          "<th class=\"sort\">Decision paths</th><th class=\"sort\">%</th><th class=\"sort\">covered</th>" +
+          std::string(withLines ? LINES_HEADS : "") + "<th class=\"sort\">Excluded</th></tr></thead>\n<tbody>\n" +
           rows + "</tbody>\n<tfoot><tr class=\"total\"><td class=\"name\">Total (" +
           std::to_string(coverage.files.size()) + (coverage.files.size() == 1 ? " file" : " files") + ")</td>" +
           CoverageCells(total.functionsEntered, total.functions) + CoverageCells(total.pathsCovered, total.paths) +
-          "<td>" + std::to_string(total.excluded) + "</td></tr></tfoot>\n</table>\n";
+          (withLines ? CoverageCells(total.linesCovered, total.lines) : std::string()) + "<td>" +
+          std::to_string(total.excluded) + "</td></tr></tfoot>\n</table>\n";
   return page + SORT_SCRIPT + "</body>\n</html>\n";
 }
 
@@ -203,11 +209,13 @@ void FilePage(const Coverage& coverage, const FileCoverage& file, std::int64_t t
   out += Head(file.displayPath + " - coverage") + "<p><a href=\"index.html\">&larr; all files</a></p>\n<h1>" +
                      Html(file.displayPath) + "</h1>\n" + Meta(coverage, timestamp, version);
   out += "<table class=\"list\">\n<thead><tr><th class=\"name\"></th><th>Functions</th><th>%</th><th>entered</th>"
-          "<th>Decision paths</th><th>%</th><th>covered</th><th>Excluded</th></tr></thead>\n<tbody><tr class=\"total\">"
-          "<td class=\"name\">This file</td>" +
+          "<th>Decision paths</th><th>%</th><th>covered</th>" +
+          std::string(file.map.lines.empty() ? "" : "<th>Statement lines</th><th>%</th><th>run</th>") +
+          "<th>Excluded</th></tr></thead>\n<tbody><tr class=\"total\"><td class=\"name\">This file</td>" +
           CoverageCells(figures.functionsEntered, figures.functions) +
-          CoverageCells(figures.pathsCovered, figures.paths) + "<td>" + std::to_string(figures.excluded) +
-          "</td></tr></tbody>\n</table>\n";
+          CoverageCells(figures.pathsCovered, figures.paths) +
+          (file.map.lines.empty() ? std::string() : CoverageCells(figures.linesCovered, figures.lines)) + "<td>" +
+          std::to_string(figures.excluded) + "</td></tr></tbody>\n</table>\n";
 
   out += "<h2>Functions</h2>\n<table class=\"list\">\n<thead><tr><th class=\"name sort asc\">Function</th>"
           "<th class=\"sort\">Line</th><th class=\"sort\">Entered</th><th class=\"sort\">Decision paths</th>"

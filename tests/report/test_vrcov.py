@@ -526,8 +526,16 @@ class Lines(unittest.TestCase):
         fx = Fixture(self)
         fx.identity = identity_of(fx.write_map(map_text(fx.source, content="\n".join(SOURCE) + "\n",
                                                         extra=STATEMENT_LINES)))
-        result = vrcov("--root", fx.dir, "--lcov", fx.path("o.info"), "--cobertura", fx.path("o.xml"), fx.data())
+        result = vrcov("--root", fx.dir, "--lcov", fx.path("o.info"), "--cobertura", fx.path("o.xml"),
+                       "--html", fx.path("html"), fx.data())
         self.assertEqual(result.returncode, 0, result.stderr)
+        page = read_file(fx.path("html/f1-a.c.html"))
+        # A statement line that ran, one that never did, one not counted.
+        self.assertRegex(page, r'<tr class="covered" id="L11">.*?<td class="count">6</td>')
+        self.assertRegex(page, r'<tr class="missed" id="L14">.*?<td class="count"[^>]*>0</td>')
+        self.assertRegex(page, r'<tr class="covered" id="L16">.*?<td class="count">1</td>')
+        self.assertIn("<th>Statement lines</th>", page)
+        self.assertIn(">7/9</td>", read_file(fx.path("html/index.html")))
         self.assertEqual(columns(result.stdout, "helper"), ["entered", "3/5", "60.0%", "2/3"])
         self.assertEqual(columns(result.stdout, "main"), ["entered", "5/8", "62.5%", "5/6"])
         self.assertEqual(columns(result.stdout, "TOTAL"), ["2/3", "8/14", "57.1%", "7/9", "0"])
