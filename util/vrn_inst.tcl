@@ -283,8 +283,9 @@ proc FileBeginning {} {
     }
     # The generator's procedures, named once (the name objects keep the
     # commands they name).
-    foreach what {uncountable condition hit entry} { set vrn($what) ${gen}_$what }
+    foreach what {uncountable condition hit entry label} { set vrn($what) ${gen}_$what }
     if {[info commands $vrn(entry)] eq ""} { set vrn(entry) $vrn(hit) }
+    if {[info commands $vrn(label)] eq ""} { set vrn(label) vrn_as_it_is }
     # The language as a plain variable: a linked one is read through a trace.
     set ::vrn_language $Language
     set vrn(on) 1
@@ -556,6 +557,11 @@ proc vrn_case_labels {condition} {
     return [join $parts ", "]
 }
 
+proc vrn_as_it_is {text} { return $text }
+
+# The count of a case group or of a default goes through the generator's
+# label procedure, when it has one, which may mark it as no statement of the
+# program's own.
 proc DecisionPath {line kind ddp condition indent depth} {
     global vrn vrn_switch
     if {!$vrn(on)} { return ";" }
@@ -566,12 +572,12 @@ proc DecisionPath {line kind ddp condition indent depth} {
     }
     append ::vrn_parts " d$ddp:$vrn(counters)"
     if {$kind eq "Case"} {
-        return [vrn_hit_text $d $line case [vrn_case_labels [vrn_unbrace $condition]]]
+        return [$vrn(label) [vrn_hit_text $d $line case [vrn_case_labels [vrn_unbrace $condition]]]]
     }
     # A default followed by nothing but the end of the switch is the one the
     # copy adds (AddStaPseudocode tells).
     vrn_hold [vrn_nprobes]
-    set text [vrn_hit_text $d $line default ""]
+    set text [$vrn(label) [vrn_hit_text $d $line default ""]]
     set vrn(lastdefault) [expr {[vrn_nprobes] - 1}]
     set ::AddStaPseudocodePrefixes {{}}
     return $text

@@ -18,6 +18,15 @@ proc vrn_c_hit {key mode counter} {
     return "vrn_${mode}_hit_1(vrn_${key}_c, $counter);"
 }
 
+# The count of a case group or of a default stands after its labels where
+# the original may have nothing but a macro that expands to nothing before
+# the next label (SQLite's parser: case 6: yytestcase(yyruleno==6); case 7:
+# ...): gcc is told that no fall-through from the count itself is to be
+# reported.  A fall-through from the original's own statements still is.
+proc vrn_c_label {text} {
+    return "vrn_label_1 $text vrn_label_end_1"
+}
+
 # In C the entry is a declaration, so that a C90 body keeps its
 # declarations before its statements.
 proc vrn_c_entry {key mode counter} {
@@ -136,6 +145,13 @@ proc vrn_c_condition {key mode kind trueCounter falseCounter condition} {
 set vrn_c_macros {
 #ifndef vrn_probes_1
 #define vrn_probes_1
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 7
+#define vrn_label_1 _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wimplicit-fallthrough\"")
+#define vrn_label_end_1 _Pragma("GCC diagnostic pop")
+#else
+#define vrn_label_1
+#define vrn_label_end_1
+#endif
 #ifdef __cplusplus
 #define vrn_flags_extern_1 extern bool
 #define vrn_flags_weak_1 __attribute__((weak)) bool

@@ -330,6 +330,7 @@ def check_warnings(work):
         "warn.c": """
             #include <errno.h>
             #include <string.h>
+            #define TESTCASE(x)
             int next(void);
             int kind(int rc, const char *s)
             {
@@ -349,6 +350,16 @@ def check_warnings(work):
             #endif
                 case ESRCH:
                     return 3;
+                case 4:
+                    TESTCASE(rc == 4);
+                case 5:
+                    rc++;
+                case 6:
+                    rc++;
+                    break;
+                default:
+                case 7:
+                    rc--;
                 }
                 return p != 0;
             }
