@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -29,6 +30,15 @@ std::string WhatIsWrong(const struct stat& status) {
   return {};
 }
 
+// Which variable chose the directory, as PrivateRoot reads them.
+std::string ChosenBy() {
+  for (const char* name : {"VRN_CC_DIR", "XDG_CACHE_HOME", "HOME"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return std::string(" (from ") + name + ")";
+  }
+  return " (none of VRN_CC_DIR, XDG_CACHE_HOME and HOME is set)";
+}
+
 }  // namespace
 
 bool EnsurePrivateRoot(const std::string& root, std::string& error) {
@@ -37,21 +47,21 @@ bool EnsurePrivateRoot(const std::string& root, std::string& error) {
   std::error_code ec;
   if (path.has_parent_path() && path.parent_path() != path) std::filesystem::create_directories(path.parent_path(), ec);
   if (::mkdir(root.c_str(), 0700) != 0 && errno != EEXIST) {
-    error = "cannot create the private directory " + root + ": " + std::strerror(errno);
+    error = "cannot create the private directory " + root + ChosenBy() + ": " + std::strerror(errno);
     return false;
   }
   struct stat status;
   if (::lstat(root.c_str(), &status) != 0) {
-    error = "cannot use the private directory " + root + ": " + std::strerror(errno);
+    error = "cannot use the private directory " + root + ChosenBy() + ": " + std::strerror(errno);
     return false;
   }
   std::string wrong = WhatIsWrong(status);
   if (!wrong.empty()) {
-    error = "refusing the private directory " + root + ": " + wrong + advice;
+    error = "refusing the private directory " + root + ChosenBy() + ": " + wrong + advice;
     return false;
   }
   if ((status.st_mode & 077) != 0 && ::chmod(root.c_str(), 0700) != 0) {
-    error = "cannot make the private directory " + root + " the user's alone (chmod 0700): " +
+    error = "cannot make the private directory " + root + ChosenBy() + " the user's alone (chmod 0700): " +
             std::strerror(errno);
     return false;
   }

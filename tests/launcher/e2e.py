@@ -477,7 +477,8 @@ def check_private_directory(work):
         path = os.path.join(work, name)
         make(path)
         proc = run(["vrcc", "gcc", "-c", "a.c", "-o", name + ".o"], work, dict(env, VRN_CC_DIR=path), check=False)
-        want = "vrcc: error: refusing the private directory %s: %s; remove it or set VRN_CC_DIR" % (path, why)
+        want = ("vrcc: error: refusing the private directory %s (from VRN_CC_DIR): %s; remove it or set VRN_CC_DIR"
+                % (path, why))
         expect(proc.returncode == 1 and want in proc.stderr, "%s: %d %s" % (name, proc.returncode, proc.stderr))
         expect(not os.path.exists(os.path.join(work, name + ".o")), name + ": compiled all the same")
         expect(not os.listdir(path) and not os.listdir(target), name + ": written into")
@@ -518,7 +519,8 @@ def check_private_directory_in_tmp(work):
         command = ["setpriv", "--reuid", str(entry.pw_uid), "--regid", str(entry.pw_gid), "--clear-groups",
                    "vrcc", "gcc", "-c", "a.c", "-o", "a.o"]
         proc = run(command, home, env, check=False)
-        expect(proc.returncode == 1 and "refusing the private directory %s: it belongs to user 0" % planted
+        expect(proc.returncode == 1 and ("refusing the private directory %s (none of VRN_CC_DIR, XDG_CACHE_HOME and HOME is set): "
+               "it belongs to user 0" % planted)
                in proc.stderr, "planted directory: %d %s" % (proc.returncode, proc.stderr))
         with open(victim) as f:
             expect(f.read() == "mine\n", "the user's file was written through the link")
