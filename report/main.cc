@@ -37,12 +37,13 @@ std::int64_t ReportTime() {
   return static_cast<std::int64_t>(std::time(nullptr));
 }
 
-// Every file the reports are made from: no report may take its place.
+// Every file the reports are made from, and every source a map names (read
+// or not): no report may take its place.
 std::vector<std::string> Inputs(const vrcov::Options& options, const vrcov::Coverage& coverage) {
   std::vector<std::string> inputs = options.dataFiles;
   for (const vrcov::FileCoverage& file : coverage.files) {
     inputs.push_back(file.map.path);
-    if (file.sourceRead) inputs.push_back(file.map.source);
+    inputs.push_back(file.map.source);
   }
   return inputs;
 }

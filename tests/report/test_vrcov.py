@@ -849,7 +849,10 @@ class Errors(unittest.TestCase):
             (["--cobertura", "r/out.info"], "r/out.info: cannot write the report: two reports are to be written to it"),
             (["--cobertura", "./r/../r/out.info"], "two reports are to be written to it"),
         ] + [(["--cobertura", name], name + ": cannot write the report: it is " + fx.path(name) + ", an input of this run")
-             for name in ("run.data", "a.c", "a.c.inst.vrnmap")]
+             for name in ("run.data", "a.c", "a.c.inst.vrnmap")] + [
+            # A source outside the root is not read, and not written either.
+            (["--root", "r", "--cobertura", "a.c"], "a.c: cannot write the report: it is " + fx.path("a.c") +
+             ", an input of this run")]
         inputs = {name: read_file(fx.path(name)) for name in ("run.data", "a.c", "a.c.inst.vrnmap")}
         for args, message in cases:
             with self.subTest(args=args):
