@@ -299,10 +299,45 @@ const ProbeVariables* runningVariables = nullptr;
 
 }  // namespace
 
+std::string NameForTcl(std::string_view bytes) {
+  std::string name;
+  name.reserve(bytes.size());
+  for (char c : bytes) {
+    unsigned char b = static_cast<unsigned char>(c);
+    if (b < 0x80 && b != 0) {
+      name += c;
+    } else {
+      name += static_cast<char>(0xC0 | (b >> 6));
+      name += static_cast<char>(0x80 | (b & 0x3F));
+    }
+  }
+  return name;
+}
+
+namespace {
+
+// Names are bytes to the interpreters (NameForTcl); what they print keeps
+// the locale's encoding.
+void UseBytesForNames() {
+  Tcl_DString locale;
+  Tcl_GetEncodingNameFromEnvironment(&locale);
+  std::string localeEncoding(Tcl_DStringValue(&locale), static_cast<std::size_t>(Tcl_DStringLength(&locale)));
+  Tcl_DStringFree(&locale);
+  Tcl_SetSystemEncoding(nullptr, "iso8859-1");
+  for (int type : {TCL_STDIN, TCL_STDOUT, TCL_STDERR}) {
+    if (Tcl_Channel channel = Tcl_GetStdChannel(type)) {
+      Tcl_SetChannelOption(nullptr, channel, "-encoding", localeEncoding.c_str());
+    }
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<TclProbes> TclProbes::Create(const char* programPath, const std::string& tclFile,
                                              ProbeVariables& variables) {
   // The library's own start-up (encodings, the executable's path) is done once per process.
-  static const bool libraryReady = (Tcl_SetPanicProc(EndOnTclPanic), Tcl_FindExecutable(programPath), true);
+  static const bool libraryReady =
+      (Tcl_SetPanicProc(EndOnTclPanic), Tcl_FindExecutable(programPath), UseBytesForNames(), true);
   runningVariables = &variables;
   (void)libraryReady;
   Tcl_Interp* interp = Tcl_CreateInterp();
@@ -313,7 +348,7 @@ std::unique_ptr<TclProbes> TclProbes::Create(const char* programPath, const std:
 
   if (!probes->tclFile_.empty()) {
     FlushSystemOutput();
-    int status = Tcl_EvalFile(interp, probes->tclFile_.c_str());
+    int status = Tcl_EvalFile(interp, NameForTcl(probes->tclFile_).c_str());
     FlushTclOutput();
     if (status != TCL_OK) {
       probes->ReportTclError(probes->tclFile_, Tcl_GetErrorLine(interp));
@@ -511,8 +546,16 @@ void TclProbes::RefreshLinkedCells() {
   // driver's strings; they are refreshed before every evaluation because the
   // strings may have been reassigned (and reallocated) since.
   instrDateCell_ = const_cast<char*>(variables_.instrDate.c_str());
-  instrFileCell_ = const_cast<char*>(variables_.instrFile.c_str());
-  origFileCell_ = const_cast<char*>(variables_.origFile.c_str());
+  if (variables_.instrFile != instrFileSeen_ || instrFileName_.empty()) {
+    instrFileSeen_ = variables_.instrFile;
+    instrFileName_ = NameForTcl(instrFileSeen_);
+  }
+  if (variables_.origFile != origFileSeen_ || origFileName_.empty()) {
+    origFileSeen_ = variables_.origFile;
+    origFileName_ = NameForTcl(origFileSeen_);
+  }
+  instrFileCell_ = instrFileName_.data();
+  origFileCell_ = origFileName_.data();
   languageCell_ = variables_.language;
 }
 

@@ -38,6 +38,13 @@ class ProbeLimitError : public std::runtime_error {
 /// `what`, beyond Tcl's limit.
 int TclLength(std::string_view text, std::string_view what);
 
+/// A file name as the interpreters take it: one character for each byte.
+/// Their system encoding is ISO 8859-1, so that Tcl hands the same bytes
+/// back to the system (open, file, exec, the environment) whatever the name
+/// holds and whatever the locale; the standard channels keep the locale's
+/// encoding.
+std::string NameForTcl(std::string_view bytes);
+
 /// Puts a backslash before every brace and encloses the text in braces.
 std::string QuoteWord(const std::string& text);
 
@@ -227,6 +234,10 @@ class TclProbes : public Probes {
   std::vector<std::string> pseudocodePrefixes_;
   // The Tcl file's procedure definitions, read at the first error report.
   std::optional<std::vector<ProcedureDefinition>> definitions_;
+  // The file names as the linked variables give them (NameForTcl), and the
+  // driver's names they were made from.
+  std::string instrFileName_, instrFileSeen_;
+  std::string origFileName_, origFileSeen_;
   // What the linked Tcl variables read: read-only links to these cells.
   char* instrDateCell_ = nullptr;
   char* instrFileCell_ = nullptr;

@@ -320,9 +320,9 @@ proc vrn_source_digest {path} {
 proc vrn_write_spilled_map {tmp head text seed} {
     global vrn vrn_map
     set out [open $tmp w]
-    fconfigure $out -translation lf -encoding utf-8 -buffering full -buffersize 65536
+    # (The head's file names are bytes.)
+    fconfigure $out -translation lf -encoding iso8859-1 -buffering full -buffersize 65536
     puts -nonewline $out "$head[string repeat 0 16]$text"
-    set seed [encoding convertto utf-8 $seed]
     set crc [zlib crc32 $seed]
     set adler [zlib adler32 $seed]
     # The record files hold the map's bytes.
@@ -403,18 +403,21 @@ proc vrn_write_map {tmp head text digest language spilled} {
     # checksums of the UTF-8 bytes of the source's digest, the language, the
     # mode, the source's file name and every record.  The same sources
     # instrumented in two places give one identity; an edit, a new kit or
-    # another mode give another.
+    # another mode give another.  (File names are bytes here, a character
+    # for each, and go into the map as they are; the records' texts are
+    # written as UTF-8.)
     set name [string range $vrn_source [expr {[string last / $vrn_source] + 1}] end]
     set seed "$digest\n$language\n$vrn(mode)\n[vrn_escape $name]\n"
     if {$spilled} {
         set identity [vrn_write_spilled_map $tmp $head $text $seed]
     } else {
         # The records are all here: the map is written at once.
-        set bytes [encoding convertto utf-8 "$seed$vrn(fbuf)$vrn(pbuf)"]
+        set records [encoding convertto utf-8 "$vrn(fbuf)$vrn(pbuf)"]
+        set bytes "$seed$records"
         set identity [format "%08x%08x" [zlib crc32 $bytes] [zlib adler32 $bytes]]
         set out [open $tmp w]
-        fconfigure $out -translation lf -encoding utf-8 -buffering full -buffersize 65536
-        puts -nonewline $out "$head$identity$text$vrn(fbuf)$vrn(pbuf)end\t$vrn(nfunctions)\t[vrn_nprobes]\n"
+        fconfigure $out -translation lf -encoding iso8859-1 -buffering full -buffersize 65536
+        puts -nonewline $out "$head$identity$text${records}end\t$vrn(nfunctions)\t[vrn_nprobes]\n"
         close $out
         set vrn(fbuf) [string range x 1 0]
         set vrn(pbuf) [string range x 1 0]

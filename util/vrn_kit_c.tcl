@@ -241,13 +241,14 @@ extern "C" {
 #endif}]"
 }
 
-# A C string literal holding text (octal escapes for every byte outside
-# printable ASCII).
-proc vrn_c_string {text} {
+# A C string literal holding bytes, a character for each (a file name as
+# vrinst gives it), with octal escapes for every byte outside printable
+# ASCII.
+proc vrn_c_string {bytes} {
     # Most texts (hex digits, plain paths) need no escape.
-    if {![regexp {[^ !#-/0-9:-> @-\[\]-~]} $text]} { return "\"$text\"" }
+    if {![regexp {[^ !#-/0-9:-> @-\[\]-~]} $bytes]} { return "\"$bytes\"" }
     set out "\""
-    foreach b [split [encoding convertto utf-8 $text] ""] {
+    foreach b [split $bytes ""] {
         scan $b %c code
         if {$b eq "\"" || $b eq "\\" || $b eq "?"} {
             append out "\\$b"

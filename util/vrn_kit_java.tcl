@@ -713,8 +713,8 @@ final class Vrn_%KEY% extends Thread implements Thread.UncaughtExceptionHandler 
             text = text + "\n";
         }
         for (int i = 0; i < records.length; i++) {
-            text = add(text, new String(records[i].getMessage().getBytes(java.nio.charset.StandardCharsets.UTF_8),
-                    java.nio.charset.StandardCharsets.ISO_8859_1));
+            // (A record's head holds the map's file name as bytes, a character for each.)
+            text = add(text, records[i].getMessage());
         }
         java.nio.file.Path tmp = newFile(path, ".tmp.", mode,
                 text.getBytes(java.nio.charset.StandardCharsets.ISO_8859_1));
