@@ -165,7 +165,15 @@ bool ReadWholeFile(const std::string& path, std::string* text, std::string* erro
     close(fd);
     return false;
   }
+  // A file larger than the machine's memory (a sparse one, say) could only
+  // end the run for want of memory, after a long while of reading.
   std::size_t size = static_cast<std::size_t>(opened.st_size);
+  long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  if (pages > 0 && pageSize > 0 && opened.st_size / pageSize >= pages) {
+    *error = "is too large to be read (" + std::to_string(opened.st_size) + " bytes, more than the memory of the machine)";
+    close(fd);
+    return false;
+  }
   text->assign(size, '\0');
   std::size_t got = 0;
   while (got < size) {

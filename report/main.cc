@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -132,4 +133,13 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return Run(argc, argv); }
+// Memory that runs out ends the run with a message; the reports begun are
+// removed as the stack unwinds.
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    PrintError("out of memory: the inputs are too large for this machine's memory (no report was written)");
+    return vrcov::EXIT_INPUT_ERROR;
+  }
+}

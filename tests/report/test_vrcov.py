@@ -755,6 +755,18 @@ class Errors(unittest.TestCase):
                                                 os.path.basename(path) + ".html")))
                 fx.write("a.c.inst.vrnmap", map_text(fx.source))
 
+    def test_file_larger_than_memory_is_refused_unread(self):
+        # A sparse file of twice the machine's memory: reading it could only
+        # end in an abort, after a long while.
+        fx = Fixture(self)
+        big = fx.path("big")
+        size = 2 * os.sysconf("SC_PHYS_PAGES") * os.sysconf("SC_PAGE_SIZE")
+        os.truncate(fx.write("big", ""), size)
+        reason = "is too large to be read (%d bytes, more than the memory of the machine)" % size
+        self.check_refused(fx, [big], big + ": cannot read the data file: " + reason)
+        data = fx.data(records=[record_text(fx.identity, "count", big, RUN)])
+        self.check_refused(fx, [data], data + ":2: cannot read the map " + big + ": " + reason)
+
     def test_map_that_announces_more_counters_than_it_can_hold(self):
         # 135 bytes announcing 2^30 counters: refused before anything is
         # allocated for them.
