@@ -332,12 +332,14 @@ void LineCounts::Foreach(int ddp) {
   FunctionPaths* paths = Current();
   if (paths == nullptr) return;
   FunctionPaths& f = *paths;
-  Sum head = f.current;
-  Add(head, Part('d', ddp));
+  // The head is run at each entry and again after each turn that goes on
+  // to the next: known when the loop closes.
+  Sum head = Unknown(f);
   Exact(f, head, false);
   Construct record;
   record.kind = Construct::kForeach;
   record.ddp = ddp;
+  record.unknown = head[0].number;
   record.before = f.current;
   f.constructs.push_back(std::move(record));
   f.current = Sum{Part('d', ddp)};
@@ -364,6 +366,11 @@ void LineCounts::CloseLoop() {
     // Every entry leaves once: at its end, by a break, or by an escape.
     after = record->before;
     Add(after, record->escapes, -1);
+    Sum head = record->before;
+    Add(head, Part('d', record->ddp));
+    Add(head, record->breaks, -1);
+    Add(head, record->escapes, -1);
+    Bind(f, Part('u', record->unknown), std::move(head));
   } else {
     after = Sum{Part('d', record->ddp + 1)};
     Add(after, record->breaks);
@@ -491,11 +498,11 @@ void LineCounts::Break() {
   for (std::size_t i = f.constructs.size(); i-- > 0;) {
     Construct& record = f.constructs[i];
     if (record.kind == Construct::kBraces) break;
-    if (record.kind == Construct::kLoop || record.kind == Construct::kDo || record.kind == Construct::kSwitch) {
+    if (record.kind == Construct::kLoop || record.kind == Construct::kDo || record.kind == Construct::kSwitch ||
+        record.kind == Construct::kForeach) {
       Add(record.breaks, f.current);
       break;
     }
-    if (record.kind == Construct::kForeach) break;  // its exit needs no breaks
   }
   f.current.clear();
 }
@@ -530,7 +537,9 @@ void LineCounts::Try() {
   if (f == nullptr) return;
   Construct record;
   record.kind = Construct::kTry;
+  record.entries = f->current;
   f->constructs.push_back(std::move(record));
+  f->triedBeforeKnown = false;
 }
 
 void LineCounts::Catch(int ddp, int line) {
@@ -577,6 +586,8 @@ void LineCounts::CloseTry() {
   Add(after, record->caught, -1);
   Add(after, record->handlersEnd);
   Add(after, f.current);
+  f.triedBefore = record->entries;
+  f.triedBeforeKnown = true;
   Pop(f, record);
   SetCurrent(f, std::move(after));
 }
@@ -585,13 +596,25 @@ void LineCounts::Finally(int braceDepth) {
   FunctionPaths* paths = Current();
   if (paths == nullptr) return;
   FunctionPaths& f = *paths;
-  // Run also on the way out of every jump and exception of the try.
+  // Run once for each time the try was reached, however it was left: at
+  // its end, through a handler, by a jump or an exception.
+  Sum entries;
+  bool known = false;
+  if (!f.constructs.empty() && f.constructs.back().kind == Construct::kTry && !f.constructs.back().inCatch) {
+    entries = f.constructs.back().entries;  // a try without handlers
+    f.constructs.pop_back();
+    known = true;
+  } else if (f.triedBeforeKnown) {
+    entries = f.triedBefore;
+    known = true;
+  }
+  f.triedBeforeKnown = false;
   Construct braces;
   braces.kind = Construct::kBraces;
   braces.depth = braceDepth;
   braces.before = f.current;
   f.constructs.push_back(std::move(braces));
-  f.current = Unknown(f);
+  f.current = known ? entries : Unknown(f);
   f.statementStart = true;
 }
 

@@ -105,6 +105,7 @@ class LineCounts {
     Sum escapes;        // kForeach: what leaves it other than by its end or a break
     Sum value;          // kSwitch: its count (groups less what fell into them)
     Sum tryEnd;         // kTry
+    Sum entries;        // kTry: what reached the try
     Sum handlersEnd;    // kTry
     Sum caught;         // kTry
     struct Handler {
@@ -136,6 +137,8 @@ class LineCounts {
     int statementRecord = -1;           // the record that token made, or -1
     bool labelCandidate = false;        // that token was a name at a statement's start
     bool conditional = false;           // that token stands between conditional directives
+    Sum triedBefore;                    // what reached the try whose handlers just closed
+    bool triedBeforeKnown = false;
     int braceLine = 0;                  // the line of the last '}'
     bool blockExpected = false;         // a try's '(' ... ')' comes before its block
     int blockParenDepth = 0;

@@ -9,9 +9,9 @@ a pair).
 
 The statement lines too: the count of every line in vrcov's LCOV file must
 be gcov's on at least 99 % of the lines both report,
-over that program, the C paths case and the C++ case (its two units; the
+over that program, the C paths case, the C++ case (its two units; the
 header's counts are those of both, gcov's of one) run as the end-to-end
-test runs them."""
+test runs them, and a C++ program of paths that join and leave (lines.cpp)."""
 import argparse
 import os
 import re
@@ -73,6 +73,7 @@ LINE_CASES = [
     ([os.path.join(CASES, "c_paths", "paths.c")], "C", "gcc", [(["3", "-2", "0", "7"], ""), (["1"], "")]),
     ([os.path.join(CASES, "cxx_hard", name) for name in ("main.cpp", "helper.cpp")], "C++", "g++ -std=c++17",
      [([], "4 -1 2000 7 1\n")]),
+    ([os.path.join(CASES, "gcov", "lines.cpp")], "C++", "g++ -std=c++17", [([], "")]),
 ]
 
 
