@@ -117,15 +117,21 @@ def check_kill_while_locked(exes, work):
                 os.kill(proc.pid, signal.SIGKILL)
                 break
         proc.wait()
-        if holder:
+        with open(data, "rb") as f:
+            now = f.read()
+        if holder and now == before:
             break
+        if holder:
+            # Killed after its rename and before its unlock: the new file is
+            # whole, but the kill came too late to show anything.
+            records = kitlib.read_data(data)
+            if not any(r[0] == "0123456789abcdef" for r in records):
+                problems.append("the data file lost a record when its writer was killed after its rename")
+                break
         with open(data, "wb") as f:  # it ended first: start again from the same file
             f.write(before)
     else:
-        return ["the writer was never caught holding the lock"]
-    with open(data, "rb") as f:
-        if f.read() != before:
-            problems.append("the data file changed although its writer was killed")
+        return ["the writer was never caught holding the lock before its rename"]
     subprocess.run([exes["other"]], env=env, check=True)
     records = kitlib.read_data(data)
     fake = [r for r in records if r[0] == "0123456789abcdef"]
