@@ -58,6 +58,14 @@ class Probes {
                                    const std::string& indentation, int braceDepth) = 0;
   virtual ProbeResult SwitchBeginning(int braceDepth) = 0;
   virtual ProbeResult Exception(int line, const std::string& kind, int ddp, const std::string& text) = 0;
+  /// A conditional-compilation line (`kind` If, Elif, Else or Endif) in
+  /// the order the clauses are read.  When `markable` is 1, the text
+  /// returned is written on the lines right after the directive's (a
+  /// directive line of its own, so that the compiler's view of the clause
+  /// shows); otherwise it is dropped.  Not required of a probe file.
+  virtual ProbeResult PreprocessorClause(const std::string& /*kind*/, int /*line*/, int /*markable*/) {
+    return std::string();
+  }
 
   /// The static description: these return the Tcl status (0 = success) and
   /// report nothing themselves.

@@ -173,6 +173,9 @@ struct EngineState {
   /// That token was a name right after a '}' (a macro that ends a body:
   /// "} END_TEST").
   bool nameAfterBrace = false;
+  /// What the scanner writes after the conditional directive line it just
+  /// scanned (the PreprocessorClause text).
+  std::string textAfterDirective;
   /// The pseudocode line being sent; kept from line to line for its room.
   std::string pseudocodeText;
   /// The counts of the statement lines of the open functions, when the
@@ -198,6 +201,7 @@ class Engine : public ScannerClient, public AliasCallClient {
   void EchoDirective(std::string_view text, bool textFirst) override;
   void EnsureFileBeginning() override;
   void TrackPreprocessorDirective(int code) override;
+  std::string TakeTextAfterDirective() override;
   void NoteCapturedDirective(int code) override;
 
   // AliasCallClient: the calls the alias expander has recognised go to the
@@ -411,7 +415,10 @@ class Engine : public ScannerClient, public AliasCallClient {
 
   // ---- Preprocessor blocks (preprocessor.cc)
   /// The block logic of one conditional directive at its source line.
-  void TrackDirective(int code, int line);
+  /// Returns the text of the PreprocessorClause probe, which only a
+  /// `markable` directive (one tracked as it is scanned) writes.
+  std::string TrackDirective(int code, int line, bool markable = false);
+  void TrackBlock(int code, int line);
   /// The line of the conditional directive the scanner has just matched.
   int DirectiveLine(int code) const;
   void CountSwitchOpened();

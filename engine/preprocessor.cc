@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace vrinst {
 
@@ -35,8 +36,33 @@ int SumOf(const std::vector<int>& values) { return std::accumulate(values.begin(
 // #if / #ifdef / #ifndef / #else / #elif / #endif   (called by the scanner)
 void Engine::TrackPreprocessorDirective(int code) {
   EmitPendingCaseDecision(code);
-  TrackDirective(code, DirectiveLine(code));
+  // Text after the line is seen by the compiler with the clause, unless the
+  // line ends inside a block comment:  #else /* up to
+  std::string_view directive = scanner.MatchedText();
+  std::size_t comment = directive.rfind("/*");
+  bool markable = comment == std::string_view::npos || directive.find("*/", comment + 2) != std::string_view::npos;
+  std::string text = TrackDirective(code, DirectiveLine(code), markable && code != TOKEN_PP_ENDIF);
+  if (markable && code != TOKEN_PP_ENDIF) state.textAfterDirective = std::move(text);
 }
+
+std::string Engine::TakeTextAfterDirective() { return std::exchange(state.textAfterDirective, std::string()); }
+
+namespace {
+
+const char* ClauseKind(int code) {
+  switch (code) {
+    case TOKEN_PP_IF:
+      return "If";
+    case TOKEN_PP_ELSE:
+      return "Else";
+    case TOKEN_PP_ELIF:
+      return "Elif";
+    default:
+      return "Endif";
+  }
+}
+
+}  // namespace
 
 // The same directives met during a look-ahead: tracked if the handler keeps
 // the text and asks for it, else read again.
@@ -53,7 +79,17 @@ int Engine::DirectiveLine(int code) const {
   return code == TOKEN_PP_ENDIF ? scan.lineNumber : scan.lineNumber - counted;
 }
 
-void Engine::TrackDirective(int code, int line) {
+std::string Engine::TrackDirective(int code, int line, bool markable) {
+  ProbeResult clause = probes.PreprocessorClause(ClauseKind(code), line, markable ? 1 : 0);
+  // (A failed call writes nothing: a marker's absence is what a probe file
+  // may read as a clause never compiled.)
+  std::string text = clause ? std::move(*clause) : std::string();
+  if (!text.empty() && !text.ends_with('\n')) text += '\n';
+  TrackBlock(code, line);
+  return text;
+}
+
+void Engine::TrackBlock(int code, int line) {
   auto& blocks = state.preprocessorStack;
   // What the lines after it count depends on the clauses compiled.
   if (state.inFunction) state.lines.ConditionalDirective();

@@ -26,6 +26,9 @@ class ScannerClient {
   /// Called for #if/#ifdef/#ifndef (327), #else (328), #elif (329), #endif (330)
   /// outside look-ahead.
   virtual void TrackPreprocessorDirective(int code) = 0;
+  /// The text that goes on the lines right after the #if, #else or #elif line
+  /// just tracked, as part of the directive's token.
+  virtual std::string TakeTextAfterDirective() { return {}; }
   /// The same directives met during a look-ahead, which may be given back
   /// (and are then tracked when read again) or kept.
   virtual void NoteCapturedDirective(int /*code*/) {}
@@ -79,6 +82,11 @@ class Scanner {
   std::string_view Text() const { return text_; }
   /// The same, also while a directive is being handed to the client.
   std::string_view MatchedText() const { return text_; }
+  /// Appends what the client gives to go after the conditional directive
+  /// line just scanned (TakeTextAfterDirective).
+  void AppendTextAfterDirective(std::string& text) {
+    if (client_ != nullptr) text += client_->TakeTextAfterDirective();
+  }
 
   /// Raw character input, bypassing the rules: 0..255, or -1 at the end.
   int ReadChar();

@@ -12,7 +12,11 @@ int TokenReader::NextToken(std::string& text) {
   std::string_view scanned = scanner_.Text();
   text.clear();
   text.append(scanned.data(), scanned.size());
-  if (code != TOKEN_IDENTIFIER) return code;
+  if (code != TOKEN_IDENTIFIER) {
+    // An #if, #else or #elif line: the client may add lines after it.
+    if (code >= TOKEN_PP_IF && code <= TOKEN_PP_ELIF) scanner_.AppendTextAfterDirective(text);
+    return code;
+  }
 
   // An identifier that keys an ignore rule belongs to the matcher, whether
   // or not one of its rules matches; it is never taken for an alias then.

@@ -46,10 +46,11 @@ constexpr ProbeForm kForms[] = {
     {"AddStaDDP", "AddStaDDP "},
     {"JavaFor15Ddp", "JavaFor15Ddp "},
     {"FunctionLines", "FunctionLines "},
+    {"PreprocessorClause", "PreprocessorClause "},
 };
-// Every procedure but the last two, JavaFor15Ddp and FunctionLines, must be
-// defined by the Tcl file.
-constexpr int kRequiredCount = static_cast<int>(std::size(kForms)) - 2;
+// Every procedure but the last three, JavaFor15Ddp, FunctionLines and
+// PreprocessorClause, must be defined by the Tcl file.
+constexpr int kRequiredCount = static_cast<int>(std::size(kForms)) - 3;
 
 void PrintError(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
@@ -907,6 +908,13 @@ ProbeResult TclProbes::FunctionLines(const std::string& lines) {
 bool TclProbes::FunctionLinesReceived() {
   Tcl_CmdInfo info;
   return Tcl_GetCommandInfo(interp_, kForms[kFunctionLines].name, &info) && Wanted(kFunctionLines, 1);
+}
+
+// A probe file without the procedure is not asked: it gets no text.
+ProbeResult TclProbes::PreprocessorClause(const std::string& kind, int line, int markable) {
+  Tcl_CmdInfo info;
+  if (!Tcl_GetCommandInfo(interp_, kForms[kPreprocessorClause].name, &info)) return std::string();
+  return Call(kPreprocessorClause, {{Word::kName, 0, &kind}, {Word::kNumber, line}, {Word::kNumber, markable}});
 }
 
 ProbeResult TclProbes::DecisionPath(int line, const std::string& kind, int ddp, const std::string& condition,

@@ -94,6 +94,7 @@ class TclProbes : public Probes {
                            const std::string& indentation, int braceDepth) override;
   ProbeResult SwitchBeginning(int braceDepth) override;
   ProbeResult Exception(int line, const std::string& kind, int ddp, const std::string& text) override;
+  ProbeResult PreprocessorClause(const std::string& kind, int line, int markable) override;
   int AddStaDDP(int ddp, const std::string& label, int line, const std::string& condition) override;
   int AddStaPseudocode(const std::string& pseudocode) override;
   bool PseudocodeReceived() override { return Wanted(kAddStaPseudocode, 1); }
@@ -123,7 +124,8 @@ class TclProbes : public Probes {
   };
 
   /// The probe procedures, in the order of the required-procedure check
-  /// (JavaFor15Ddp and FunctionLines, which are not required, last).
+  /// (JavaFor15Ddp, FunctionLines and PreprocessorClause, which are not
+  /// required, last).
   enum ProbeId {
     kFileBeginning,
     kFileEnd,
@@ -142,6 +144,7 @@ class TclProbes : public Probes {
     kAddStaDDP,
     kJavaFor15Ddp,
     kFunctionLines,
+    kPreprocessorClause,
     kProbeCount
   };
 

@@ -185,7 +185,7 @@ void CoberturaReport(const Coverage& coverage, std::int64_t timestamp, const std
       out += "        <class name=\"" + XmlEscape(name) + "\" filename=\"" + XmlEscape(file->displayPath) + "\" " +
              Rates(ofFile[file]) + " complexity=\"0\">\n          <methods>\n";
       for (const Function& function : file->map.functions) {
-        if (FunctionExcluded(*file, function.index)) continue;
+        if (!FunctionInFigures(*file, function.index)) continue;
         const std::vector<LineRef>& own = byFunction[function.index];
         out += "            <method name=\"" + XmlEscape(function.name) + "\" signature=\"\" " +
                Rates(CountLines(own)) + " complexity=\"0\">\n              <lines>\n";

@@ -53,6 +53,7 @@ class MapParser {
   bool FunctionRecord(std::size_t index, const std::vector<std::string_view>& fields);
   bool ProbeRecord(std::size_t index, const std::vector<std::string_view>& fields);
   bool LineRecord(std::size_t index, const std::vector<std::string_view>& fields);
+  bool ClauseRecord(std::size_t index, const std::vector<std::string_view>& fields);
   bool EndRecord(std::size_t index, const std::vector<std::string_view>& fields);
   bool CheckCounters(std::size_t endIndex);
 
@@ -63,6 +64,7 @@ class MapParser {
   std::vector<std::pair<std::size_t, int>> lineFunctions_;  // record line and function of the parts records
   int partsFunction_ = -1;  // the function of the last parts record
   LineSums lineSums_;
+  std::vector<std::size_t> clauseLines_;
 };
 
 bool MapParser::Header(std::size_t index, std::string_view line, const char* name, std::string* value) {
@@ -139,10 +141,30 @@ bool MapParser::LineRecord(std::size_t index, const std::vector<std::string_view
   return true;
 }
 
+bool MapParser::ClauseRecord(std::size_t index, const std::vector<std::string_view>& fields) {
+  // clause <counter> <line> <first counter> <end counter>
+  if (fields.size() != 5) return Fail(index, "a clause record has 5 fields, this one " + std::to_string(fields.size()));
+  long long counter, line, first, end;
+  if (!ParseInt(fields[1], false, &counter) || !ParseInt(fields[2], false, &line) ||
+      !ParseInt(fields[3], false, &first) || !ParseInt(fields[4], false, &end))
+    return Fail(index, "bad number in the clause record");
+  if (counter >= map_->counters || end > map_->counters || first >= end || line < 1 || line > 1 << 30)
+    return Fail(index, "number out of range in the clause record");
+  map_->clauses.push_back({static_cast<int>(counter), static_cast<int>(line), static_cast<int>(first),
+                           static_cast<int>(end)});
+  clauseLines_.push_back(index);
+  return true;
+}
+
 bool MapParser::EndRecord(std::size_t index, const std::vector<std::string_view>& fields) {
-  long long functions, probes;
-  if (fields.size() != 3 || !ParseInt(fields[1], false, &functions) || !ParseInt(fields[2], false, &probes))
+  // end <functions> <probes> [<clauses>]
+  long long functions, probes, clauses = 0;
+  if ((fields.size() != 3 && fields.size() != 4) || !ParseInt(fields[1], false, &functions) ||
+      !ParseInt(fields[2], false, &probes) || (fields.size() == 4 && !ParseInt(fields[3], false, &clauses)))
     return Fail(index, "bad end record");
+  if (clauses != static_cast<long long>(map_->clauses.size()))
+    return Fail(index, "the end record announces " + std::to_string(clauses) + " clauses, the map holds " +
+                           std::to_string(map_->clauses.size()));
   if (functions != static_cast<long long>(map_->functions.size()) ||
       probes != static_cast<long long>(map_->probes.size()))
     return Fail(index, "the end record announces " + std::string(fields[1]) + " functions and " +
@@ -151,7 +173,8 @@ bool MapParser::EndRecord(std::size_t index, const std::vector<std::string_view>
   return true;
 }
 
-// Every counter belongs to exactly one probe; every probe names a known function.
+// Every counter belongs to exactly one probe or clause; every probe names a
+// known function.
 bool MapParser::CheckCounters(std::size_t endIndex) {
   std::vector<int> owner(map_->counters, -1);
   for (std::size_t i = 0; i < map_->probes.size(); ++i) {
@@ -164,6 +187,12 @@ bool MapParser::CheckCounters(std::size_t endIndex) {
       return Fail(probeLines_[i], "counter " + std::to_string(probe.counter) + " already belongs to the probe of line " +
                                       std::to_string(probeLines_[owner[probe.counter]] + 1));
     owner[probe.counter] = static_cast<int>(i);
+  }
+  for (std::size_t i = 0; i < map_->clauses.size(); ++i) {
+    int counter = map_->clauses[i].counter;
+    if (owner[counter] >= 0)
+      return Fail(clauseLines_[i], "counter " + std::to_string(counter) + " already belongs to a probe");
+    owner[counter] = static_cast<int>(map_->probes.size() + i);
   }
   for (int c = 0; c < map_->counters; ++c)
     if (owner[c] < 0) return Fail(endIndex, "counter " + std::to_string(c) + " belongs to no probe");
@@ -241,6 +270,8 @@ bool MapParser::Parse(std::string_view text) {
       if (!ProbeRecord(index, fields)) return false;
     } else if (fields[0] == "line" || fields[0] == "bind" || fields[0] == "parts") {
       if (!LineRecord(index, fields)) return false;
+    } else if (fields[0] == "clause") {
+      if (!ClauseRecord(index, fields)) return false;
     } else if (fields[0] == "end") {
       if (!EndRecord(index, fields)) return false;
       if (index + 1 != lines.size()) return Fail(index + 1, "text after the end record");

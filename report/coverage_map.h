@@ -48,6 +48,16 @@ struct StatementLine {
   std::vector<std::pair<int, int>> terms;  // counter, coefficient
 };
 
+/// A conditional-compilation clause that holds counters: its own counter
+/// counts the translation units that compiled it, and the counters
+/// first .. end-1 stand in it.
+struct Clause {
+  int counter = 0;
+  int line = 0;
+  int first = 0;
+  int end = 0;
+};
+
 struct CoverageMap {
   std::string path;  // where it was read
   std::string identity;
@@ -62,6 +72,7 @@ struct CoverageMap {
   std::vector<Function> functions;
   std::vector<Probe> probes;
   std::vector<StatementLine> lines;  // maps made before line counts have none
+  std::vector<Clause> clauses;
 };
 
 /// True for "count", "atomic" and "flag".

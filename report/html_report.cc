@@ -162,10 +162,12 @@ std::string IndexPage(const Coverage& coverage, std::int64_t timestamp, const st
 std::string Mark(const FileCoverage& file, const Probe& probe) {
   std::string text = ProbeText(file, probe);
   std::uint64_t count = file.Count(probe);
-  bool missed = probe.counter >= 0 && count == 0 && !file.Excluded(probe);
+  bool missed = probe.counter >= 0 && count == 0 && !file.Excluded(probe) && !file.NotCompiled(probe);
   std::string label = missed ? KindSpelling(probe.kind, text) : KindTakenSpelling(probe.kind, text);
   if (!SpellingHoldsText(probe.kind) && !text.empty()) label += ": " + text;
   if (probe.counter < 0) return "<span class=\"mark uncounted\" title=\"not counted\">" + Html(label) + "</span>";
+  if (file.NotCompiled(probe))
+    return "<span class=\"mark uncounted\" title=\"not compiled\">" + Html(label) + "</span>";
   if (file.Excluded(probe))
     return "<span class=\"mark excl\" title=\"excluded\">" + Html(label) + " &times;" + std::to_string(count) + "</span>";
   if (missed) return "<span class=\"mark missed\" title=\"never taken\">" + Html(label) + "</span>";
@@ -222,11 +224,11 @@ void FilePage(const Coverage& coverage, const FileCoverage& file, std::int64_t t
           "<th class=\"sort\">%</th><th class=\"sort\">covered</th></tr></thead>\n<tbody>\n";
   for (const Function& function : file.map.functions) {
     Figures of = FunctionFigures(file, function.index);
-    std::uint64_t entries = 0;
-    for (int index : file.ProbesOf(function.index))
-      if (file.map.probes[index].kind == Kind::kEntry) entries = file.Count(file.map.probes[index]);
-    bool excluded = FunctionExcluded(file, function.index);
-    std::string entered = excluded ? "excluded" : of.functionsEntered != 0 ? std::to_string(entries) : "not entered";
+    const Probe* entry = EntryOf(file, function.index);
+    std::uint64_t entries = entry != nullptr ? file.Count(*entry) : 0;
+    FunctionState state = StateOf(file, function.index);
+    bool excluded = !FunctionInFigures(file, function.index);
+    std::string entered = state == FunctionState::kEntered ? std::to_string(entries) : StateSpelling(state);
     out += "<tr><td class=\"name\" data-sort=\"" + Html(function.name) + "\"><a href=\"#L" +
             std::to_string(function.line) + "\">" + Html(function.name) + "</a></td><td data-sort=\"" +
             std::to_string(function.line) + "\">" + std::to_string(function.line) + "</td><td class=\"" +
@@ -236,7 +238,8 @@ void FilePage(const Coverage& coverage, const FileCoverage& file, std::int64_t t
   }
   out += "</tbody>\n</table>\n<h2>Source</h2>\n";
   out += "<p class=\"legend\"><span class=\"mark taken\">taken &times;count</span><span class=\"mark missed\">never "
-          "taken</span><span class=\"mark excl\">excluded</span><span class=\"mark uncounted\">not counted</span></p>\n";
+          "taken</span><span class=\"mark excl\">excluded</span><span class=\"mark uncounted\">not counted or not "
+          "compiled</span></p>\n";
   if (!file.sourceRead)
     out += "<p class=\"warning\">The source file " + Html(file.map.source) + " could not be read (" +
             Html(file.sourceError) + "); the counted lines follow without their text.</p>\n";
@@ -244,7 +247,7 @@ void FilePage(const Coverage& coverage, const FileCoverage& file, std::int64_t t
   std::map<int, LineInfo> lines = FileLines(file, true);
   std::map<int, std::vector<const Probe*>> uncounted;
   for (const Probe& probe : file.map.probes)
-    if (probe.counter < 0) uncounted[probe.line].push_back(&probe);
+    if (probe.counter < 0 || file.NotCompiled(probe)) uncounted[probe.line].push_back(&probe);
   static const std::vector<const Probe*> NONE;
   auto rowOf = [&](int line, const std::string* text) {
     auto info = lines.find(line);

@@ -36,16 +36,11 @@ void LcovReport(const Coverage& coverage, ReportText& out) {
     std::set<std::string> used;
     std::string fnda;
     for (const Function& function : file.map.functions) {
-      if (FunctionExcluded(file, function.index)) continue;
+      // A function whose entry has no counter has no count to give, and one
+      // no program compiled is not there: neither is listed.
+      if (!FunctionInFigures(file, function.index)) continue;
       std::string name = LcovName(function.name, &used);
-      std::uint64_t count = 0;
-      bool hasEntry = false;
-      for (int index : file.ProbesOf(function.index))
-        if (const Probe& probe = file.map.probes[index]; probe.kind == Kind::kEntry && probe.counter >= 0) {
-          count = file.Count(probe);
-          hasEntry = true;
-        }
-      if (!hasEntry && FunctionEntered(file, function.index)) count = 1;
+      std::uint64_t count = file.Count(*EntryOf(file, function.index));
       out += "FN:" + std::to_string(function.line) + "," + name + "\n";
       fnda += "FNDA:" + std::to_string(count) + "," + name + "\n";
       ++found;
@@ -57,7 +52,7 @@ void LcovReport(const Coverage& coverage, ReportText& out) {
     // reached gives "-" for each of them.
     std::map<int, std::uint64_t> decisionTotals;
     for (const Probe& probe : file.map.probes)
-      if (probe.decision != 0 && probe.counter >= 0 && !file.Excluded(probe))
+      if (probe.decision != 0 && probe.counter >= 0 && !file.Excluded(probe) && !file.NotCompiled(probe))
         decisionTotals[probe.decision] += file.Count(probe);
     std::map<int, int> branchNumbers;
     int branches = 0, taken = 0;

@@ -328,6 +328,7 @@ void CompleteFile(FileCoverage* file, const std::string& root, const SourceRoot&
   for (std::size_t i = 0; i < file->map.lines.size(); ++i)
     file->linesOf[file->map.lines[i].function + 1].push_back(static_cast<int>(i));
   file->displayPath = DisplayPath(file->map.source, root);
+  MarkUncompiled(file);
   ReadSource(file, sourceRoot, notes);
 }
 
@@ -458,20 +459,58 @@ void Figures::Add(const Figures& other) {
   lines += other.lines;
   linesCovered += other.linesCovered;
   linesNotCounted += other.linesNotCounted;
+  notCompiled += other.notCompiled;
+  functionsNotCompiled += other.functionsNotCompiled;
+  functionsNotCounted += other.functionsNotCounted;
+}
+
+void MarkUncompiled(FileCoverage* file) {
+  file->uncompiled.clear();
+  if (!file->hasData || file->map.clauses.empty()) return;
+  for (const Clause& clause : file->map.clauses) {
+    if (file->counts[clause.counter] != 0) continue;
+    if (file->uncompiled.empty()) file->uncompiled.assign(file->map.counters, false);
+    for (int c = clause.first; c < clause.end; ++c) file->uncompiled[c] = true;
+  }
+}
+
+const Probe* EntryOf(const FileCoverage& file, int function) {
+  for (int index : file.ProbesOf(function))
+    if (file.map.probes[index].kind == Kind::kEntry) return &file.map.probes[index];
+  return nullptr;
+}
+
+FunctionState StateOf(const FileCoverage& file, int function) {
+  if (FunctionExcluded(file, function)) return FunctionState::kExcluded;
+  const Probe* entry = EntryOf(file, function);
+  if (entry == nullptr || entry->counter < 0) return FunctionState::kNotCounted;
+  if (file.NotCompiled(*entry)) return FunctionState::kNotCompiled;
+  return file.Count(*entry) > 0 ? FunctionState::kEntered : FunctionState::kNotEntered;
+}
+
+const char* StateSpelling(FunctionState state) {
+  switch (state) {
+    case FunctionState::kEntered:
+      return "entered";
+    case FunctionState::kNotEntered:
+      return "not entered";
+    case FunctionState::kExcluded:
+      return "excluded";
+    case FunctionState::kNotCompiled:
+      return "not compiled";
+    case FunctionState::kNotCounted:
+      return "not counted";
+  }
+  return "";
+}
+
+bool FunctionInFigures(const FileCoverage& file, int function) {
+  FunctionState state = StateOf(file, function);
+  return state == FunctionState::kEntered || state == FunctionState::kNotEntered;
 }
 
 bool FunctionEntered(const FileCoverage& file, int function) {
-  bool hasEntry = false, anyPath = false;
-  for (int index : file.ProbesOf(function)) {
-    const Probe& probe = file.map.probes[index];
-    if (probe.counter < 0) continue;
-    if (probe.kind == Kind::kEntry) {
-      hasEntry = true;
-      if (file.Count(probe) > 0) return true;
-    }
-    if (file.Count(probe) > 0) anyPath = true;
-  }
-  return !hasEntry && anyPath;
+  return StateOf(file, function) == FunctionState::kEntered;
 }
 
 bool FunctionExcluded(const FileCoverage& file, int function) {
@@ -480,14 +519,21 @@ bool FunctionExcluded(const FileCoverage& file, int function) {
 
 Figures FunctionFigures(const FileCoverage& file, int function) {
   Figures figures;
-  if (function >= 0 && !FunctionExcluded(file, function)) {
-    figures.functions = 1;
-    figures.functionsEntered = FunctionEntered(file, function) ? 1 : 0;
+  if (function >= 0) {
+    FunctionState state = StateOf(file, function);
+    if (state == FunctionState::kEntered || state == FunctionState::kNotEntered) {
+      figures.functions = 1;
+      figures.functionsEntered = state == FunctionState::kEntered ? 1 : 0;
+    }
+    if (state == FunctionState::kNotCompiled) figures.functionsNotCompiled = 1;
+    if (state == FunctionState::kNotCounted) figures.functionsNotCounted = 1;
   }
   for (int index : file.ProbesOf(function)) {
     const Probe& probe = file.map.probes[index];
     if (probe.counter < 0) {
       ++figures.notCounted;
+    } else if (file.NotCompiled(probe)) {
+      ++figures.notCompiled;
     } else if (file.Excluded(probe)) {
       ++figures.excluded;
     } else {
@@ -497,7 +543,7 @@ Figures FunctionFigures(const FileCoverage& file, int function) {
   }
   for (int index : file.LinesOf(function)) {
     const StatementLine& line = file.map.lines[index];
-    if (file.Excluded(line.line)) continue;
+    if (file.Excluded(line.line) || file.NotCompiled(line)) continue;
     if (!line.counted) {
       ++figures.linesNotCounted;
     } else {
@@ -520,7 +566,7 @@ std::map<int, LineInfo> FileLines(const FileCoverage& file, bool withExcluded) {
   // the outcomes of each decision on it.
   std::map<std::pair<int, int>, std::uint64_t> decisionSums;
   for (const Probe& probe : file.map.probes) {
-    if (probe.counter < 0 || (!withExcluded && file.Excluded(probe))) continue;
+    if (probe.counter < 0 || file.NotCompiled(probe) || (!withExcluded && file.Excluded(probe))) continue;
     LineInfo& info = lines[probe.line];
     info.probes.push_back(&probe);
     std::uint64_t count = file.Count(probe);
@@ -536,7 +582,8 @@ std::map<int, LineInfo> FileLines(const FileCoverage& file, bool withExcluded) {
   // A statement that ran ran its line: the largest count of the statements
   // and probes of a line is the line's.
   for (const StatementLine& statement : file.map.lines) {
-    if (!statement.counted || (!withExcluded && file.Excluded(statement.line))) continue;
+    if (!statement.counted || file.NotCompiled(statement) || (!withExcluded && file.Excluded(statement.line)))
+      continue;
     LineInfo& info = lines[statement.line];
     if (!info.statement) info.function = statement.function;
     info.statement = true;
@@ -598,7 +645,8 @@ std::vector<Uncovered> UncoveredPaths(const Coverage& coverage) {
   for (const FileCoverage& file : coverage.files) {
     std::vector<Uncovered> ofFile;
     for (const Probe& probe : file.map.probes)
-      if (probe.counter >= 0 && file.Count(probe) == 0 && !file.Excluded(probe)) ofFile.push_back({&file, &probe});
+      if (probe.counter >= 0 && file.Count(probe) == 0 && !file.Excluded(probe) && !file.NotCompiled(probe))
+        ofFile.push_back({&file, &probe});
     std::stable_sort(ofFile.begin(), ofFile.end(),
                      [](const Uncovered& a, const Uncovered& b) { return a.probe->line < b.probe->line; });
     list.insert(list.end(), ofFile.begin(), ofFile.end());

@@ -36,6 +36,20 @@ struct FileCoverage {
   /// below 0: a count the program's own jumps, an exception or an exit,
   /// took from the path); only for a counted line.
   std::uint64_t Count(const StatementLine& line) const;
+  /// Counters that stand in a conditional clause which no program that
+  /// counted the file compiled (known only from data: a file without any
+  /// has none).
+  std::vector<bool> uncompiled;  // per counter, or empty
+  bool NotCompiled(const Probe& probe) const {
+    return probe.counter >= 0 && !uncompiled.empty() && uncompiled[probe.counter];
+  }
+  /// A statement line counted by a counter that was never compiled.
+  bool NotCompiled(const StatementLine& line) const {
+    if (uncompiled.empty()) return false;
+    for (const auto& term : line.terms)
+      if (uncompiled[term.first]) return true;
+    return false;
+  }
   bool Excluded(int line) const { return excludedLines.count(line) != 0; }
   bool Excluded(const Probe& probe) const {
     return Excluded(probe.line) || (probe.decision != 0 && excludedDecisionLines.count(probe.line) != 0);
@@ -67,14 +81,21 @@ struct LoadRequest {
 /// the run (unmatched exclusion markers, skipped maps) go to `notes`.
 bool LoadCoverage(const LoadRequest& request, Coverage* coverage, std::vector<std::string>* notes, std::string* error);
 
+/// Marks the counters of the clauses whose own counter is 0 as never
+/// compiled; a file without data keeps none marked.
+void MarkUncompiled(FileCoverage* file);
+
 /// Figures of a file, of one function of it, or of a whole run.
 struct Figures {
   int functions = 0;
   int functionsEntered = 0;
   int paths = 0;
   int pathsCovered = 0;
-  int excluded = 0;    // paths on excluded lines
-  int notCounted = 0;  // probes without a counter
+  int excluded = 0;     // paths on excluded lines
+  int notCounted = 0;   // probes without a counter
+  int notCompiled = 0;  // paths the compiler never saw
+  int functionsNotCompiled = 0;
+  int functionsNotCounted = 0;  // functions whose entry has no counter
   int lines = 0;         // statement lines with a count
   int linesCovered = 0;
   int linesNotCounted = 0;
@@ -82,8 +103,19 @@ struct Figures {
   void Add(const Figures& other);
 };
 
-/// A function is entered when its entry was counted (or, lacking a counted
-/// entry, when any of its paths was).
+/// What is known of a function.  Only entered and not entered functions
+/// are in the figures: an excluded one is left out by the user, a function
+/// in a clause no program compiled does not exist there, and one whose
+/// entry has no counter cannot be said to have run or not.
+enum class FunctionState { kEntered, kNotEntered, kExcluded, kNotCompiled, kNotCounted };
+FunctionState StateOf(const FileCoverage& file, int function);
+/// "entered", "not entered", "excluded", "not compiled", "not counted".
+const char* StateSpelling(FunctionState state);
+/// The entry of a function; null when it has none.
+const Probe* EntryOf(const FileCoverage& file, int function);
+/// Entered or not entered: the function counts in the figures.
+bool FunctionInFigures(const FileCoverage& file, int function);
+/// A function is entered when its entry was counted.
 bool FunctionEntered(const FileCoverage& file, int function);
 bool FunctionExcluded(const FileCoverage& file, int function);
 /// `function` -1 gives the figures of the paths outside every function.

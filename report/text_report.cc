@@ -27,6 +27,17 @@ Row FileRow(const std::string& name, const Figures& figures) {
           std::to_string(figures.excluded)};
 }
 
+// "<file>:<line>: function f" for an entry, "<file>:<line>: if true: c" for
+// an outcome.
+std::string PathLine(const FileCoverage& file, const Probe& probe) {
+  std::string text = ProbeText(file, probe);
+  std::string line = file.displayPath + ":" + std::to_string(probe.line) + ": ";
+  if (probe.kind == Kind::kEntry) return line + "function " + text;
+  line += KindTakenSpelling(probe.kind, text);
+  if (!SpellingHoldsText(probe.kind) && !text.empty()) line += ": " + text;
+  return line;
+}
+
 std::string PadRight(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
@@ -45,9 +56,7 @@ std::string TextReport(const Coverage& coverage) {
     rows.push_back(FileRow(Printable(file.displayPath), figures));
     for (const Function& function : file.map.functions) {
       Figures of = FunctionFigures(file, function.index);
-      std::string state = FunctionExcluded(file, function.index) ? "excluded"
-                          : of.functionsEntered != 0             ? "entered"
-                                                                 : "not entered";
+      std::string state = StateSpelling(StateOf(file, function.index));
       rows.push_back({"  " + Printable(function.name), state, Ratio(of.pathsCovered, of.paths),
                       FormatPercent(of.pathsCovered, of.paths), Ratio(of.linesCovered, of.lines), ""});
     }
@@ -99,6 +108,16 @@ std::string TextReport(const Coverage& coverage) {
   out += "\nUncovered paths: " + (uncovered.empty() ? std::string("none") : std::to_string(uncovered.size())) + "\n";
   for (const Uncovered& item : uncovered) out += UncoveredLine(*item.file, *item.probe) + "\n";
 
+  if (total.notCompiled > 0) {
+    out += "\nNot compiled (in no program that counted the file): " + std::to_string(total.notCompiled) + "\n";
+    for (const FileCoverage& file : coverage.files) {
+      std::vector<const Probe*> probes;
+      for (const Probe& probe : file.map.probes)
+        if (file.NotCompiled(probe)) probes.push_back(&probe);
+      std::stable_sort(probes.begin(), probes.end(), [](const Probe* a, const Probe* b) { return a->line < b->line; });
+      for (const Probe* probe : probes) out += PathLine(file, *probe) + "\n";
+    }
+  }
   if (total.notCounted > 0) {
     out += "\nNot counted: " + std::to_string(total.notCounted) + "\n";
     for (const FileCoverage& file : coverage.files) {

@@ -13,7 +13,7 @@
 # language:
 #
 #   vrn_<lang>_file_beginning {key mode}
-#   vrn_<lang>_file_end {key identity mapPath mode counters}
+#   vrn_<lang>_file_end {key identity mapPath mode counters markers}
 #   vrn_<lang>_hit {key mode counter}
 #   vrn_<lang>_condition {key mode kind trueCounter falseCounter condition}
 #   vrn_<lang>_uncountable {kind condition}
@@ -87,6 +87,9 @@ set vrn_trys {}         ;# decisions of the open try statements
 set vrn_parts ""
 set vrn(returns) 0
 set vrn_lsaved {}
+set vrn_clauses {}      ;# the open conditional clauses, innermost last (-1: one without marker)
+set vrn(nclauses) 0     ;# clauses with a marker
+set vrn(clausecounters) 0 ;# counters of the clauses (made when the file ends)
 
 # AddStaPseudocode reads only the lines that begin with these, and every line
 # while a default waits: the probe layer calls it for the lines that begin
@@ -150,7 +153,15 @@ proc vrn_record {record} {
 # The number of probe records made.
 proc vrn_nprobes {} {
     global vrn
-    return [expr {$vrn(counters) + $vrn(uncounted)}]
+    return [expr {$vrn(counters) - $vrn(clausecounters) + $vrn(uncounted)}]
+}
+
+# The map's end record: the numbers of function, probe and clause records.
+proc vrn_end_record {} {
+    global vrn
+    set record "end\t$vrn(nfunctions)\t[vrn_nprobes]"
+    if {$vrn(clausecounters)} { append record "\t$vrn(clausecounters)" }
+    return "$record\n"
 }
 
 # The temporary files of the records: <map>.functions<pid> and
@@ -339,7 +350,7 @@ proc vrn_write_spilled_map {tmp head text seed} {
         close $in
         file delete -- "$vrn_map.$part[pid]"
     }
-    puts -nonewline $out "end\t$vrn(nfunctions)\t[vrn_nprobes]\n"
+    puts -nonewline $out [vrn_end_record]
     set identity [format "%08x%08x" $crc $adler]
     seek $out [string length $head]
     puts -nonewline $out $identity
@@ -360,6 +371,7 @@ proc FileEnd {} {
     set vrn(lastdefault) -1
     set ::AddStaPseudocodePrefixes $::vrn_pseudocode_read
     vrn_release
+    set markers [vrn_clause_records]
     set spilled [expr {$vrn_pch ne ""}]
     if {$spilled} {
         vrn_spill
@@ -382,7 +394,7 @@ proc FileEnd {} {
         vrn_map_error $vrn_map $identity
     }
     set vrn(ended) 1
-    return [vrn_$vrn(lang)_file_end $vrn(key) $identity $vrn_map $vrn(mode) $vrn(counters)]
+    return [vrn_$vrn(lang)_file_end $vrn(key) $identity $vrn_map $vrn(mode) $vrn(counters) $markers]
 }
 
 # A map that cannot be written fails the file with a message that names the
@@ -417,7 +429,7 @@ proc vrn_write_map {tmp head text digest language spilled} {
         set identity [format "%08x%08x" [zlib crc32 $bytes] [zlib adler32 $bytes]]
         set out [open $tmp w]
         fconfigure $out -translation lf -encoding iso8859-1 -buffering full -buffersize 65536
-        puts -nonewline $out "$head$identity$text${records}end\t$vrn(nfunctions)\t[vrn_nprobes]\n"
+        puts -nonewline $out "$head$identity$text${records}[vrn_end_record]"
         close $out
         set vrn(fbuf) [string range x 1 0]
         set vrn(pbuf) [string range x 1 0]
@@ -446,6 +458,51 @@ proc vrn_map_qualifier {qualifier} {
     for {set i 0} {$i < 5} {incr i} { set tail [string last :: $qualifier [expr {$tail - 1}]] }
     set head [string first :: $qualifier]
     return "[string range $qualifier 0 [expr {$head - 1}]]::([expr {$separators - 5}] more)[string range $qualifier $tail end]"
+}
+
+# Conditional-compilation clauses (C and C++).  The line after the directive
+# of each clause defines a marker, vrn_<key>_k<n>, which the compiler sees
+# only with the clause; the file end tests every marker of a clause that
+# holds counters and counts, in a counter of the clause, each translation
+# unit that compiled it.  A report then tells what no program compiled.  A
+# clause whose directive takes no text (read within a look-ahead, or ending
+# inside a comment) gets no marker: its counters go with the clause around
+# it.
+proc PreprocessorClause {kind line markable} {
+    global vrn vrn_clauses vrn_clause
+    if {$kind ne "If"} {
+        if {![llength $vrn_clauses]} { return "" }
+        if {[set i [lindex $vrn_clauses end]] >= 0} { lset vrn_clause($i) 2 $vrn(counters) }
+        set vrn_clauses [lrange $vrn_clauses 0 end-1]
+        if {$kind eq "Endif"} { return "" }
+    }
+    if {!$markable || !$vrn(on) || $vrn(lang) ne "c"} {
+        lappend vrn_clauses -1
+        return ""
+    }
+    set i [incr vrn(nclauses)]
+    set vrn_clause($i) [list $line $vrn(counters) -1]
+    lappend vrn_clauses $i
+    return "#define vrn_$vrn(key)_k$i"
+}
+
+# The clause records of the map, a counter for each clause that holds
+# counters; returns the markers and their counters for the file end.
+proc vrn_clause_records {} {
+    global vrn vrn_clause
+    set end $vrn(counters)
+    set markers {}
+    for {set i 1} {$i <= $vrn(nclauses)} {incr i} {
+        lassign $vrn_clause($i) line first last
+        if {$last < 0} { set last $end }
+        if {$first >= $last} { continue }
+        set c $vrn(counters)
+        incr vrn(counters)
+        incr vrn(clausecounters)
+        vrn_record "clause\t$c\t$line\t$first\t$last"
+        lappend markers vrn_$vrn(key)_k$i $c
+    }
+    return $markers
 }
 
 proc FunctionBeginning {name line qualifier indent} {

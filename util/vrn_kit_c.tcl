@@ -261,12 +261,14 @@ proc vrn_c_string {bytes} {
     return "$out\""
 }
 
-proc vrn_c_file_end {key identity mapPath mode counters} {
+# `markers`: the marker of each clause that holds counters, and the
+# clause's counter (see PreprocessorClause in vrn_inst.tcl).
+proc vrn_c_file_end {key identity mapPath mode counters {markers {}}} {
     set type [expr {$mode eq "flag" ? "vrn_flags_weak_1" : "__attribute__((weak)) vrn_u64_1"}]
     set flags [expr {$mode eq "flag" ? 1 : 0}]
     set map [list @K@ $key @T@ $type @N@ $counters @F@ $flags \
         @ID@ [vrn_c_string $identity] @MODE@ [vrn_c_string $mode] \
-        @MAP@ [vrn_c_string [vrn_escape $mapPath]]]
+        @MAP@ [vrn_c_string [vrn_escape $mapPath]] @CLAUSES@ [vrn_c_clauses $key $mode $markers]]
     return "[string map $map {
 #ifndef vrn_@K@_end
 #define vrn_@K@_end
@@ -279,13 +281,23 @@ __attribute__((weak)) struct vrn_file_1 vrn_@K@_file = {
   vrn_null_1, @ID@, @MODE@, @MAP@, @N@, @F@, (void *)vrn_@K@_c, 0
 };
 static void vrn_@K@_init(void) __attribute__((constructor(101)));
-static void vrn_@K@_init(void) { vrn_register_1(&vrn_@K@_file); }
+static void vrn_@K@_init(void) {@CLAUSES@ vrn_register_1(&vrn_@K@_file); }
 static void vrn_@K@_fini(void) __attribute__((destructor(101)));
 static void vrn_@K@_fini(void) { vrn_unregister_1(&vrn_@K@_file); }
 #ifdef __cplusplus
 }
 #endif
 #endif}]"
+}
+
+# What the start-up of a translation unit counts: each clause it compiled.
+proc vrn_c_clauses {key mode markers} {
+    set text ""
+    foreach {marker counter} $markers {
+        append text "\n#ifdef $marker\n  vrn_${mode}_hit_1(vrn_${key}_c, $counter);\n#endif"
+    }
+    if {$text ne ""} { append text "\n" }
+    return $text
 }
 
 # The registry and the writer, once per translation unit, weak across them

@@ -258,7 +258,7 @@ proc vrn_java_literal {text} {
 # suppressed exception to the Throwable it is given.  One monitor for the
 # whole JVM (an interned string) keeps them one after the other, and the
 # lock on <data>.lock keeps other processes out.
-proc vrn_java_file_end {key identity mapPath mode counters} {
+proc vrn_java_file_end {key identity mapPath mode counters {markers {}}} {
     if {$counters == 0} {
         # Nothing to count (package-info.java, module-info.java, a file of
         # declarations only): no class, which those files could not hold.

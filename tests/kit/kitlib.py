@@ -31,8 +31,12 @@ def read_map(path):
                                 "kind": fields[5], "text": unescape(fields[6])})
         elif fields[0] in ("parts", "line", "bind"):
             m["lines"].append(fields)
+        elif fields[0] == "clause":
+            c, ln, first, end = (int(x) for x in fields[1:5])
+            m.setdefault("clauses", []).append({"counter": c, "line": ln, "first": first, "end": end})
         elif fields[0] == "end":
-            assert (int(fields[1]), int(fields[2])) == (len(m["functions"]), len(m["probes"])), path
+            announced = tuple(int(x) for x in fields[1:]) + (0,) * (4 - len(fields))
+            assert announced == (len(m["functions"]), len(m["probes"]), len(m.get("clauses", []))), path
             m["complete"] = True
         else:
             m[fields[0]] = unescape(fields[1])
@@ -153,15 +157,18 @@ def read_lcov(path):
 
 def lcov_view(data_path):
     """What an LCOV file of the data file must hold: the entry count of every
-    function, and per line the counts of the decision outcomes there."""
+    function, and per line the counts of the decision outcomes there; what
+    stands in a clause that was not compiled (its counter is 0) is left out,
+    and so is a function whose entry has no counter."""
     result = {}
     for _, _, map_path, counts in read_data(data_path):
         m = read_map(map_path)
         name = os.path.basename(m["source"])
+        uncompiled = {c for k in m.get("clauses", []) if counts[k["counter"]] == 0 for c in range(k["first"], k["end"])}
         for p in m["probes"]:
-            if p["counter"] < 0 and p["kind"] != "entry":
+            if p["counter"] < 0 or p["counter"] in uncompiled:
                 continue
-            count = counts[p["counter"]] if p["counter"] >= 0 else 0
+            count = counts[p["counter"]]
             if p["kind"] == "entry":
                 key = (name, "FNDA", m["functions"][p["function"]][2])
                 result[key] = result.get(key, 0) + count

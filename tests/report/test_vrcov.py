@@ -1252,6 +1252,93 @@ class DiffCover(unittest.TestCase):
         self.assertNotIn("No lines with coverage information", result.stdout)
 
 
+# Code in clauses the compiler may leave out: a function, and paths in a
+# function that is always compiled.
+CLAUSES_PROGRAM = """\
+#include <stdio.h>
+
+#ifdef FEATURE
+static int feature(int n)
+{
+    if (n > 1)
+        return n;
+    return 0;
+}
+#endif
+
+int twice(int n)
+{
+#if 0
+    if (n < 0)
+        return -n;
+#endif
+    return 2 * n;
+}
+
+int main(void)
+{
+#ifdef FEATURE
+    printf("%d\\n", feature(2));
+#else
+    printf("%d\\n", twice(2));
+#endif
+    return 0;
+}
+"""
+
+
+class NotCompiled(unittest.TestCase):
+    def test_clauses_no_program_compiled_are_apart_from_the_figures(self):
+        d = tempfile.mkdtemp(prefix="vrcov-clauses-")
+        self.addCleanup(shutil.rmtree, d, True)
+        with open(os.path.join(d, "prog.c"), "w") as f:
+            f.write(CLAUSES_PROGRAM)
+        run = lambda *cmd, **kw: subprocess.run(cmd, cwd=d, capture_output=True, text=True, **kw)
+        result = run(VRINST, "prog.c", "-lang", "C", "-o", "out", "-batch")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        env = dict(os.environ, VRN_DATA=os.path.join(d, "run.data"))
+        for exe, flags in (("plain", []), ("featured", ["-DFEATURE"])):
+            result = run("gcc", "-std=c89", "-pedantic", "-Wall", "-Wextra", "-Werror", *flags, "out/prog.inst.c",
+                         "-o", exe)
+            self.assertEqual(result.returncode, 0, result.stderr)
+
+        # Without FEATURE: twice and main run whole; feature and the #if 0
+        # paths are not compiled, and not in the figures (its statement
+        # lines neither: lines 18 and 28 are the lines counted).
+        result = run("./plain", env=env)
+        self.assertEqual(result.stdout, "4\n", result.stderr)
+        result = run(VRCOV, "--root", d, "--lcov", "plain.info", "--fail-under", "100", "run.data")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual(columns(result.stdout, "prog.c"), ["2/2", "4/4", "100.0%", "2/2", "0"])
+        self.assertEqual(columns(result.stdout, "feature"), ["not", "compiled", "0/0", "-", "0/0"])
+        self.assertEqual(columns(result.stdout, "twice"), ["entered", "2/2", "100.0%", "1/1"])
+        head, items = section(result.stdout, "Not compiled")
+        self.assertEqual(head, "Not compiled (in no program that counted the file): 8")
+        self.assertEqual(items, ["prog.c:5: function feature", "prog.c:6: if true: n > 1",
+                                 "prog.c:6: if false: n > 1", "prog.c:7: return", "prog.c:8: return",
+                                 "prog.c:15: if true: n < 0", "prog.c:15: if false: n < 0", "prog.c:16: return"])
+        lcov = read_file(os.path.join(d, "plain.info"))
+        self.assertNotIn("feature", lcov)
+        self.assertEqual(brda_by_line(lcov), {})
+
+        # The program built with FEATURE adds its counts: feature is
+        # compiled there and entered once, with n = 2; what #if 0 holds is
+        # still compiled by no program.  Lines 6 and 7 ran, 8 did not.
+        result = run("./featured", env=env)
+        self.assertEqual(result.stdout, "2\n", result.stderr)
+        result = run(VRCOV, "--root", d, "--lcov", "both.info", "run.data")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(columns(result.stdout, "prog.c"), ["3/3", "7/9", "77.7%", "4/5", "0"])
+        self.assertEqual(columns(result.stdout, "feature"), ["entered", "3/5", "60.0%", "2/3"])
+        _, items = section(result.stdout, "Uncovered paths:")
+        self.assertEqual(items, ["prog.c:6: if false: n > 1", "prog.c:8: return not executed"])
+        head, _ = section(result.stdout, "Not compiled")
+        self.assertEqual(head, "Not compiled (in no program that counted the file): 3")
+        lcov = read_file(os.path.join(d, "both.info"))
+        self.assertIn("FNDA:1,feature\nFNDA:1,twice\nFNDA:2,main\n", lcov)
+        self.assertEqual(brda_by_line(lcov), {6: ["1", "0"]})
+
+
 # The tool each group needs; a group whose tool is absent is skipped.
 NEEDS = {"Genhtml": "genhtml", "Chromium": "chromium", "DiffCover": "diff-cover"}
 
