@@ -1,5 +1,6 @@
 #include "report/coverage_map.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -42,11 +43,18 @@ class MapParser {
   MapParser(const std::string& path, CoverageMap* map, std::string* error)
       : path_(path), map_(map), error_(error) {}
 
-  bool Parse(std::string_view text);
+  bool Parse(LineReader& reader);
 
  private:
   bool Fail(std::size_t lineIndex, const std::string& what) {
     *error_ = path_ + ":" + std::to_string(lineIndex + 1) + ": " + what;
+    return false;
+  }
+  // The map ended (`lastIndex` its last line) where `what` was expected, or
+  // could not be read on.
+  bool Ended(const LineReader& reader, std::size_t lastIndex, const std::string& what) {
+    if (reader.Error().empty()) return Fail(lastIndex, what);
+    *error_ = path_ + ": cannot read the map: " + reader.Error();
     return false;
   }
   bool Header(std::size_t index, std::string_view line, const char* name, std::string* value);
@@ -206,28 +214,31 @@ bool MapParser::CheckCounters(std::size_t endIndex) {
 
 // The identity the map's records give: the checksums of the source's
 // digest, the language, the mode, the source's file name and the record
-// lines, as bytes.
-std::string IdentityOf(const CoverageMap& map, std::string_view escapedSource, std::string_view records) {
+// lines, as bytes.  This is what comes before the records; they are added as
+// they are read.
+Checksums IdentityBeforeRecords(const CoverageMap& map, std::string_view escapedSource) {
   std::string_view name = escapedSource.substr(escapedSource.rfind('/') + 1);
   Checksums sums;
   sums.Add(map.digest + "\n" + map.language + "\n" + map.mode + "\n");
   sums.Add(name);
   sums.Add("\n");
-  sums.Add(records);
-  return sums.Hex();
+  return sums;
 }
 
-bool MapParser::Parse(std::string_view text) {
-  auto lines = SplitLines(text);
-  if (lines.empty()) {
+// The map is read a line at a time: what it takes is what it holds, not its
+// text as well.
+bool MapParser::Parse(LineReader& reader) {
+  std::string_view line;
+  if (!reader.Next(&line)) {
+    if (!reader.Error().empty()) return Ended(reader, 0, "");
     *error_ = path_ + ": empty file, not a vrcov map";
     return false;
   }
-  if (lines[0] != "vrcov-map\t2") {
-    if (lines[0] == "vrcov-map\t1")
+  if (line != "vrcov-map\t2") {
+    if (line == "vrcov-map\t1")
       return Fail(0, "a map of an earlier vrinst (format 1, which holds no digest of the source): instrument the "
                      "file again");
-    if (lines[0].substr(0, 10) == "vrcov-map\t") return Fail(0, "unsupported map version '" + std::string(lines[0].substr(10)) + "'");
+    if (line.substr(0, 10) == "vrcov-map\t") return Fail(0, "unsupported map version '" + std::string(line.substr(10)) + "'");
     *error_ = path_ + ": not a vrcov map (its first line is not 'vrcov-map<TAB>2')";
     return false;
   }
@@ -237,10 +248,12 @@ bool MapParser::Parse(std::string_view text) {
   std::string counters;
   std::string* values[] = {&map_->identity, &map_->key,      &map_->source, &map_->digest, &map_->copy,
                            &map_->date,     &map_->language, &map_->mode,   &counters};
+  std::string escapedSource;
   for (std::size_t h = 0; h < HEADER_COUNT; ++h) {
     std::size_t index = h + 1;
-    if (index >= lines.size()) return Fail(lines.size() - 1, "truncated: the header ends early");
-    if (!Header(index, lines[index], HEADERS[h], values[h])) return false;
+    if (!reader.Next(&line)) return Ended(reader, index - 1, "truncated: the header ends early");
+    if (!Header(index, line, HEADERS[h], values[h])) return false;
+    if (values[h] == &map_->source) escapedSource = std::string(SplitFields(line)[1]);
   }
   if (!IsIdentity(map_->identity)) return Fail(1, "the identity is not 16 lowercase hex digits");
   if (map_->digest != "-" && !IsIdentity(map_->digest))
@@ -250,20 +263,30 @@ bool MapParser::Parse(std::string_view text) {
   if (!IsMode(map_->mode)) return Fail(8, "unknown mode '" + map_->mode + "' (count, atomic or flag)");
   long long n;
   if (!ParseInt(counters, false, &n) || n > 1 << 30) return Fail(9, "bad counter count '" + counters + "'");
-  // Each counter has a probe record of its own: the count is bounded by the
-  // lines that follow, and so is all that is allocated for it.
-  if (static_cast<std::size_t>(n) > lines.size() - 10)
-    return Fail(9, "the map announces " + counters + " counters, but only " + std::to_string(lines.size() - 10) +
-                       " records follow (each counter has a probe record)");
+  // Each counter has a probe record of its own, of some bytes at least: the
+  // count is bounded by the bytes that follow, and so is all that is
+  // allocated for it.
+  constexpr std::uint64_t SHORTEST_PROBE = sizeof "probe\t0\t0\t0\t1\tentry\t\n" - 1;
+  std::uint64_t rest = reader.Size() - std::min(reader.Size(), reader.Consumed());
+  if (static_cast<std::uint64_t>(n) > rest / SHORTEST_PROBE)
+    return Fail(9, "the map announces " + counters + " counters, but the " + std::to_string(rest) +
+                       " bytes after its header hold at most " + std::to_string(rest / SHORTEST_PROBE) +
+                       " probe records (each counter has one)");
   map_->counters = static_cast<int>(n);
   // As many probes as counters, as a rule: one allocation each, not a
   // doubling that may leave half of it unused.
   map_->probes.reserve(map_->counters);
   probeLines_.reserve(map_->counters);
 
-  const std::size_t firstRecord = HEADER_COUNT + 1;
-  for (std::size_t index = firstRecord; index < lines.size(); ++index) {
-    auto fields = SplitFields(lines[index]);
+  Checksums identity = IdentityBeforeRecords(*map_, escapedSource);
+  for (std::size_t index = HEADER_COUNT + 1;; ++index) {
+    if (!reader.Next(&line)) return Ended(reader, index - 1, "truncated: no end record");
+    auto fields = SplitFields(line);
+    if (fields[0] != "end") {
+      // The records are the bytes between the header and the end record.
+      identity.Add(line);
+      identity.Add("\n");
+    }
     if (fields[0] == "function") {
       if (!FunctionRecord(index, fields)) return false;
     } else if (fields[0] == "probe") {
@@ -274,14 +297,10 @@ bool MapParser::Parse(std::string_view text) {
       if (!ClauseRecord(index, fields)) return false;
     } else if (fields[0] == "end") {
       if (!EndRecord(index, fields)) return false;
-      if (index + 1 != lines.size()) return Fail(index + 1, "text after the end record");
+      if (reader.Next(&line)) return Fail(index + 1, "text after the end record");
+      if (!reader.Error().empty()) return Ended(reader, index, "");
       if (!CheckCounters(index)) return false;
-      // Lines are views into the text: the records are the bytes between
-      // the header and the end record.
-      std::size_t from = static_cast<std::size_t>(lines[firstRecord - 1].data() - text.data()) +
-                         lines[firstRecord - 1].size() + 1;
-      std::size_t to = static_cast<std::size_t>(lines[index].data() - text.data());
-      std::string computed = IdentityOf(*map_, SplitFields(lines[3])[1], text.substr(from, to - from));
+      std::string computed = identity.Hex();
       if (computed != map_->identity) {
         *error_ = path_ + ": corrupt: the map's records give the identity " + computed + ", its header says " +
                   map_->identity + " (the map was changed after it was written)";
@@ -292,7 +311,6 @@ bool MapParser::Parse(std::string_view text) {
       return Fail(index, "unknown record '" + std::string(fields[0]) + "'");
     }
   }
-  return Fail(lines.size() - 1, "truncated: no end record");
 }
 
 }  // namespace
@@ -360,15 +378,16 @@ std::string SourceDigest(std::string_view bytes) {
 }
 
 bool ReadMap(const std::string& path, const std::string& namedBy, CoverageMap* map, std::string* error) {
-  std::string text, reason;
-  if (!ReadWholeFile(path, &text, &reason)) {
+  LineReader reader;
+  std::string reason;
+  if (!reader.Open(path, &reason)) {
     *error = namedBy.empty() ? path + ": cannot read the map: " + reason
                              : namedBy + ": cannot read the map " + path + ": " + reason;
     return false;
   }
   *map = CoverageMap();
   map->path = path;
-  if (MapParser(path, map, error).Parse(text)) return true;
+  if (MapParser(path, map, error).Parse(reader)) return true;
   if (!namedBy.empty()) *error += " (the map named by " + namedBy + ")";
   return false;
 }

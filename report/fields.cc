@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -142,8 +143,10 @@ std::string Checksums::Hex() const {
 // the run nor fill the memory.  The file is looked at before it is opened
 // (opening a device may do something) and again once it is open (it may
 // have been replaced in between); O_NONBLOCK keeps the open of a FIFO from
-// waiting for a writer.
-bool ReadWholeFile(const std::string& path, std::string* text, std::string* error) {
+// waiting for a writer.  A file larger than the machine's memory (a sparse
+// one, say) could only end the run for want of memory, after a long while of
+// reading.  Gives the open descriptor and the size, or false with the reason.
+bool OpenRegularFile(const std::string& path, int* fd, std::uint64_t* size, std::string* error) {
   struct stat before;
   if (stat(path.c_str(), &before) != 0) {
     *error = std::strerror(errno);
@@ -153,32 +156,43 @@ bool ReadWholeFile(const std::string& path, std::string* text, std::string* erro
     *error = NotRegularReason(before.st_mode);
     return false;
   }
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
+  *fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (*fd < 0) {
     *error = std::strerror(errno);
     return false;
   }
   struct stat opened;
-  bool statted = fstat(fd, &opened) == 0;
+  bool statted = fstat(*fd, &opened) == 0;
+  long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
   if (!statted || !S_ISREG(opened.st_mode)) {
     *error = statted ? NotRegularReason(opened.st_mode) : std::strerror(errno);
-    close(fd);
-    return false;
-  }
-  // A file larger than the machine's memory (a sparse one, say) could only
-  // end the run for want of memory, after a long while of reading.
-  std::size_t size = static_cast<std::size_t>(opened.st_size);
-  long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
-  if (pages > 0 && pageSize > 0 && opened.st_size / pageSize >= pages) {
+  } else if (pages > 0 && pageSize > 0 && opened.st_size / pageSize >= pages) {
     *error = "is too large to be read (" + std::to_string(opened.st_size) + " bytes, more than the memory of the machine)";
-    close(fd);
-    return false;
+  } else {
+    *size = static_cast<std::uint64_t>(opened.st_size);
+    return true;
   }
-  text->assign(size, '\0');
+  close(*fd);
+  *fd = -1;
+  return false;
+}
+
+// Reads up to `want` bytes at `to`; the count read (0 at the end), or -1.
+ssize_t ReadSome(int fd, char* to, std::size_t want) {
+  while (true) {
+    ssize_t n = read(fd, to, want);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+bool ReadWholeFile(const std::string& path, std::string* text, std::string* error) {
+  int fd;
+  std::uint64_t size;
+  if (!OpenRegularFile(path, &fd, &size, error)) return false;
+  text->assign(static_cast<std::size_t>(size), '\0');
   std::size_t got = 0;
   while (got < size) {
-    ssize_t n = read(fd, text->data() + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = ReadSome(fd, text->data() + got, static_cast<std::size_t>(size) - got);
     if (n < 0) {
       *error = std::strerror(errno);
       close(fd);
@@ -190,6 +204,49 @@ bool ReadWholeFile(const std::string& path, std::string* text, std::string* erro
   close(fd);
   text->resize(got);
   return true;
+}
+
+LineReader::~LineReader() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool LineReader::Open(const std::string& path, std::string* error) { return OpenRegularFile(path, &fd_, &size_, error); }
+
+bool LineReader::Next(std::string_view* line) {
+  while (true) {
+    std::size_t end = buffer_.find('\n', start_);
+    if (end != std::string::npos) {
+      *line = std::string_view(buffer_).substr(start_, end - start_);
+      consumed_ += end + 1 - start_;
+      start_ = end + 1;
+      return true;
+    }
+    // The rest of the buffer is the beginning of a line: more is read after it.
+    buffer_.erase(0, start_);
+    start_ = 0;
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK, size_ - read_));
+    ssize_t n = 0;
+    if (want > 0) {
+      std::size_t old = buffer_.size();
+      buffer_.resize(old + want);
+      n = ReadSome(fd_, buffer_.data() + old, want);
+      buffer_.resize(old + (n > 0 ? static_cast<std::size_t>(n) : 0));
+    }
+    if (n < 0) {
+      error_ = std::strerror(errno);
+      return false;
+    }
+    if (n > 0) {
+      read_ += static_cast<std::uint64_t>(n);
+      continue;
+    }
+    // The end (or the file shrank): a last line without its line feed.
+    if (buffer_.empty()) return false;
+    *line = buffer_;
+    consumed_ += buffer_.size();
+    start_ = buffer_.size();
+    return true;
+  }
 }
 
 }  // namespace vrcov

@@ -38,4 +38,37 @@ class Checksums {
 /// or a device.
 bool ReadWholeFile(const std::string& path, std::string* text, std::string* error);
 
+/// Reads a regular file line by line (LF ends a line; a last line without
+/// one is a line too), holding no more than the line being read; it refuses
+/// the files ReadWholeFile refuses, and reads no more than the size a file
+/// had when it was opened.
+class LineReader {
+ public:
+  LineReader() = default;
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  /// False with the reason in `error`.
+  bool Open(const std::string& path, std::string* error);
+  /// The next line, without its LF, valid until the next call; false at the
+  /// end and on a read error (then Error() is not empty).
+  bool Next(std::string_view* line);
+  const std::string& Error() const { return error_; }
+  /// The file's size when it was opened.
+  std::uint64_t Size() const { return size_; }
+  /// The bytes of the lines given so far, their LFs included.
+  std::uint64_t Consumed() const { return consumed_; }
+
+ private:
+  static constexpr std::size_t CHUNK = 1 << 16;
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+  std::uint64_t read_ = 0;
+  std::uint64_t consumed_ = 0;
+  std::string buffer_;
+  std::size_t start_ = 0;  // the first byte of buffer_ not given yet
+  std::string error_;
+};
+
 }  // namespace vrcov

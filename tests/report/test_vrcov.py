@@ -773,7 +773,8 @@ class Errors(unittest.TestCase):
         fx = Fixture(self)
         fx.write("a.c.inst.vrnmap", map_text(fx.source, functions=[], probes=[], counters=2**30))
         self.check_refused(fx, [fx.data(records=[record_text(IDENTITY, "count", fx.map, [])])],
-                           "a.c.inst.vrnmap:10: the map announces 1073741824 counters, but only 1 records follow",
+                           "a.c.inst.vrnmap:10: the map announces 1073741824 counters, but the 8 bytes after its "
+                           "header hold at most 0 probe records",
                            "(the map named by " + fx.path("run.data") + ":2)")
 
     def test_refused_maps(self):
