@@ -11,6 +11,7 @@
 #include <iomanip>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <optional>
 #include <sstream>
 
@@ -163,6 +164,8 @@ FileOutcome Run::ProcessFile(const std::string& inputPath) {
     reason = error.what();
   } catch (const std::bad_alloc&) {
     reason = "memory is exhausted";
+  } catch (const std::length_error&) {
+    reason = "a text is longer than the process can hold";
   }
   diagnostics_.ReportMessage(SEVERITY_ERROR, 1059, inputPath, NO_LINE,
                              "Could not instrument the file: " + reason +

@@ -25,9 +25,11 @@ std::string RemoveInstrumentation(std::string_view copy, bool java);
 bool Checkable(std::string_view text);
 
 /// Whether `text` reads as a program of the language (Java or C and C++):
-/// no control or non-ASCII bytes outside comments and literals, comments,
-/// literals and brackets closed, known and balanced directive lines, no
-/// trigraph that changes lines, and statements of the right form where the
+/// no control or non-ASCII bytes, and no '#', outside comments, literals and
+/// directive lines, comments, literals and brackets closed (each clause of
+/// an #if from the brackets open at the #if; an #if 0 block's lines are
+/// passed over), known and balanced directive lines, no trigraph that
+/// changes lines, and statements of the right form where the
 /// keywords stand (a condition's parentheses not empty, a case label inside
 /// a switch's body with its value and its ':', a jump followed by its
 /// operand or its ';', a statement keyword after the end of a statement).
