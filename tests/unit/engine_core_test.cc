@@ -93,6 +93,37 @@ class EngineTest : public ::testing::Test {
   std::size_t messageSize_ = 0;
 };
 
+// The statement lines of a function, as FunctionLines receives them: a
+// branch that returns leaves only the false outcome after the if, a
+// statement after a return counts nothing, lines between conditional
+// directives cannot be counted and leave an unknown count after them, which
+// the next if gives, and so does a label.
+TEST_F(EngineTest, StatementLinesFollowThePaths) {
+  struct Case {
+    const char* source;
+    const char* lines;
+  };
+  const Case cases[] = {
+      {"int f(int a) {\n  if (a)\n    return 1;\n  a = 2;\n  return a;\n  a = 3;\n}\n",
+       "line\\t2\\td2 d3\\nline\\t3\\tr1\\nline\\t4\\td3\\nline\\t5\\tr2\\nline\\t6\\t\\n"
+       "bind\\td1\\td2 d3\\nbind\\td3\\td1 -d2\\nbind\\td2\\tr1\\n"},
+      {"void g(int a) {\n  a++;\n#ifdef X\n  a--;\n#endif\n  a = 0;\n  if (a) a = 1;\n}\n",
+       "line\\t2\\td1\\nline\\t4\\tx\\nline\\t6\\tu2\\nline\\t7\\td2 d3\\n"
+       "bind\\tu2\\td2 d3\\nbind\\td3\\tu2 -d2\\n"},
+      {"void h(int n) {\nagain:\n  n--;\n  if (n > 0) goto again;\n}\n",
+       "line\\t2\\tu1\\nline\\t3\\tu1\\nline\\t4\\td2 d3\\nbind\\tu1\\td2 d3\\nbind\\td3\\tu1 -d2\\n"},
+  };
+  for (const Case& c : cases) {
+    probes_.calls.clear();
+    probes_.wantsLines = true;
+    ASSERT_EQ(Run(c.source), 0) << c.source;
+    std::vector<std::string> lines;
+    for (const std::string& call : probes_.calls)
+      if (call.starts_with("FunctionLines ")) lines.push_back(call.substr(14));
+    EXPECT_EQ(lines, std::vector<std::string>{c.lines}) << c.source;
+  }
+}
+
 TEST_F(EngineTest, OneFunctionWithAReturn) {
   ASSERT_EQ(Run("int f(int a) {\n  return a;\n}\n"), 0);
   EXPECT_EQ(out_.text(),

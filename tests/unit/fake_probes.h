@@ -62,7 +62,12 @@ class FakeProbes : public Probes {
   int AddStaPseudocode(const std::string& pseudocode) override {
     return Status(Log("AddStaPseudocode \"" + pseudocode + "\""));
   }
+  ProbeResult FunctionLines(const std::string& lines) override { return Log("FunctionLines " + lines, ""); }
+  bool FunctionLinesReceived() override { return wantsLines; }
   std::string ResultString() const override { return "bad"; }
+
+  /// Whether the engine follows the statement lines for FunctionLines.
+  bool wantsLines = false;
 
   /// "Name arguments" of every call so far, in order.
   std::vector<std::string> calls;
