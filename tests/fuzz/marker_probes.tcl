@@ -48,3 +48,9 @@ proc AddStaPseudocode {pseudocode} {}
 proc AddStaDDP {ddp label line condition} {
     if {[vrn_fails]} { error "failing AddStaDDP" }
 }
+# Takes the statement lines, so that the engine follows them (a procedure
+# that only returns a constant would not be called); they reach no copy.
+proc FunctionLines {records} {
+    if {[vrn_fails]} { error "failing FunctionLines" }
+    return [string range $records 0 -1]
+}
