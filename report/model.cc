@@ -105,7 +105,10 @@ SourceRoot MakeSourceRoot(const std::string& root) {
                                       : "--root " + root};
 }
 
+// Nothing is beneath a directory that could not be found (a current
+// directory that was removed).
 bool Beneath(const std::string& path, const std::string& directory) {
+  if (directory.empty()) return false;
   if (directory == "/") return true;
   return path.compare(0, directory.size(), directory) == 0 &&
          (path.size() == directory.size() || path[directory.size()] == '/');

@@ -1071,6 +1071,16 @@ class Html(unittest.TestCase):
                 # Every path counts: the markers of the file elsewhere exclude nothing.
                 self.assertEqual(columns(result.stdout, "TOTAL"), ["2/3", "8/14", "57.1%", "0"])
 
+    def test_no_source_is_read_from_a_removed_current_directory(self):
+        fx = Fixture(self)
+        gone = fx.path("gone")
+        os.mkdir(gone)
+        result = subprocess.run(["sh", "-c", 'cd "$1" && rmdir "$1" && exec "$2" --html "$3" "$4"', "sh", gone, VRCOV,
+                                 fx.path("h"), fx.data()], capture_output=True, text=True, timeout=300)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn(fx.source + ": the source is not read: it lies outside the current directory", result.stderr)
+        self.assertNotIn("while (i &lt; 3)", read_file(fx.path("h/f1-a.c.html")))
+
     def test_missing_source_is_said_and_counts_still_listed(self):
         fx = Fixture(self)
         os.remove(fx.source)
