@@ -48,6 +48,9 @@ void InstallCleanup() {
   }
 }
 
+// The `n`th name to try for a file of vrcov's own: "<base>", "<base>.1", ...
+std::string FreeName(const std::string& base, int n) { return n == 0 ? base : base + "." + std::to_string(n); }
+
 /// Blocks the cleanup signals for its lifetime.
 class SignalBlock {
  public:
@@ -162,19 +165,26 @@ bool PendingFiles::CheckTarget(const std::string& path, std::string* error) cons
 
 bool PendingFiles::Write(const std::string& path, const std::function<void(ReportText&)>& write, std::string* error) {
   if (!CheckTarget(path, error)) return false;
-  // A file of that name that is left over is removed first; O_EXCL and
-  // O_NOFOLLOW never write through a link someone put there.
-  std::string temporary = path + ".tmp." + std::to_string(getpid());
-  unlink(temporary.c_str());
+  // O_EXCL and O_NOFOLLOW never write through a link someone put there; a
+  // file that has the name already (left over, or someone's) is left alone
+  // and the next name taken.
   std::FILE* stream = nullptr;
   {
     SignalBlock block;
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    std::string temporary;
+    int fd = -1;
+    for (int n = 0; fd < 0 && n < 100; ++n) {
+      temporary = FreeName(path + ".tmp." + std::to_string(getpid()), n);
+      fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (fd < 0 && errno != EEXIST) break;
+    }
     stream = fd < 0 ? nullptr : fdopen(fd, "wb");
     if (stream == nullptr) {
       *error = path + ": cannot write the report: " + std::strerror(errno);
-      if (fd >= 0) close(fd);
-      unlink(temporary.c_str());
+      if (fd >= 0) {
+        close(fd);
+        unlink(temporary.c_str());
+      }
       return false;
     }
     files_.push_back({path, temporary});
@@ -208,9 +218,11 @@ bool PendingFiles::Commit(std::string* error) {
     Done entry{file.path, false, ""};
     struct stat old;
     if ((entry.existed = lstat(file.path.c_str(), &old) == 0)) {
-      std::string saved = file.path + suffix;
-      unlink(saved.c_str());
-      if (link(file.path.c_str(), saved.c_str()) == 0) entry.saved = saved;
+      for (int n = 0; n < 100; ++n) {
+        std::string saved = FreeName(file.path + suffix, n);
+        if (link(file.path.c_str(), saved.c_str()) == 0) entry.saved = saved;
+        if (errno != EEXIST || !entry.saved.empty()) break;
+      }
     }
     if (std::rename(file.temporary.c_str(), file.path.c_str()) != 0) {
       *error = file.path + ": cannot write the report: " + std::strerror(errno);

@@ -955,6 +955,27 @@ class Errors(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(disk)), ["out.info", "out.xml"])
         self.assertEqual({name: read_file(fx.path(name)) for name in old}, old)
 
+    def test_files_named_like_its_temporary_files_are_left_alone(self):
+        # Files of the names vrcov would take for its temporary files and
+        # for the old report, made by the child itself just before vrcov runs
+        # (they hold its process id).
+        fx = Fixture(self)
+        fx.write("r/out.info", "old lcov\n")
+
+        def someone_elses_files():
+            for suffix in (".tmp.", ".old."):
+                with open(fx.path("r/out.info") + suffix + str(os.getpid()), "w") as f:
+                    f.write("not vrcov's\n")
+
+        result = subprocess.run([VRCOV, "--quiet", "--lcov", fx.path("r/out.info"), fx.data()], capture_output=True,
+                                text=True, timeout=300, preexec_fn=someone_elses_files)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("SF:" + fx.source + "\n", read_file(fx.path("r/out.info")))
+        others = [name for name in os.listdir(fx.path("r")) if name != "out.info"]
+        self.assertEqual(len(others), 2)
+        for name in others:
+            self.assertEqual(read_file(fx.path("r/" + name)), "not vrcov's\n")
+
     def test_signal_leaves_the_reports_all_old_or_all_new(self):
         # A run large enough to be stopped while it writes its reports; it
         # is stopped once a temporary file shows (or not at all when it was
