@@ -15,6 +15,7 @@ compile as a copy falls back to its original with one warning.
 
 import argparse
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -344,10 +345,40 @@ def check_fallback(work):
     expect(got == want, "report: %s" % got)
 
 
+def check_ccache(work):
+    """Through vrcc and ccache, a unit whose header has a copy is served by
+    the cache when nothing changed, and compiled anew when the header did."""
+    if not shutil.which("ccache"):
+        e2e.SKIPPED.append("headers through ccache (no ccache)")
+        return
+    header = os.path.join(work, "src", "h.h")
+    write(work, {
+        "src/h.h": "inline int above(int x)\n{\n    if (x > 1)\n        return 10;\n    return 20;\n}\n",
+        "src/u.cpp": '#include "h.h"\nint main() { return above(2); }\n',
+    })
+    env = launcher_env(work, CCACHE_DIR=os.path.join(work, "ccache"), CCACHE_NOHASHDIR="1")
+    results = []
+    for name in ("first", "again", "edited"):
+        if name == "edited":
+            with open(header) as f:
+                text = f.read()
+            with open(header, "w") as f:
+                f.write(text.replace("return 10", "return 30"))
+        env["CCACHE_LOGFILE"] = os.path.join(work, name + ".log")
+        run(["vrcc", "ccache", "g++", "-Isrc", "-c", "src/u.cpp", "-o", "u.o"], work, env)
+        run(["g++", "-o", name, "u.o"], work, env)
+        results.append(run(["./" + name], work, env, check=False).returncode)
+        with open(env["CCACHE_LOGFILE"]) as f:
+            results.append(bool(re.search(r"Result: (direct|preprocessed)_cache_hit", f.read())))
+    expect(results == [10, False, 10, True, 30, False], "status and cache hit of each build: %s" % results)
+    expect(e2e.header_copies(env) == {"h.h"}, "copies: %s" % sorted(e2e.header_copies(env)))
+
+
 CHECKS = {
     "make": check_make,
     "diagnostics": check_diagnostics,
     "fallback": check_fallback,
+    "ccache": check_ccache,
 }
 
 
