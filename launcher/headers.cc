@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -324,8 +325,11 @@ struct OverlayEntry {
 // Lays out an overlay: the file system seen from `overlay`, each entry's
 // original replaced by a link to its target. Built beside its place and
 // renamed into it, so that a compile sees a whole overlay or none; one that
-// another compile finished first is taken as it is.
-bool BuildOverlay(const std::string& overlay, const std::vector<OverlayEntry>& entries, std::string& reason) {
+// another compile finished first is taken as it is. The directories on the
+// way to an entry hold links to all their entries when `Listed`; the others
+// (those above the source tree: /, /home, /tmp) only the way on.
+bool BuildOverlay(const std::string& overlay, const std::vector<OverlayEntry>& entries,
+                  const std::function<bool(const std::string&)>& Listed, std::string& reason) {
   struct stat st;
   if (::lstat(overlay.c_str(), &st) == 0) return true;
   std::string building = overlay + ".tmp." + std::to_string(::getpid());
@@ -335,14 +339,14 @@ bool BuildOverlay(const std::string& overlay, const std::vector<OverlayEntry>& e
     reason = "cannot create " + building;
     return false;
   }
-  bool good = MirrorDirectory(building, "", reason);
+  bool good = !Listed("/") || MirrorDirectory(building, "", reason);
   for (const OverlayEntry& entry : entries) {
     if (!good) break;
     for (const std::string& real : Ancestors(entry.path)) {
       std::string place = building + real;
       if (::lstat(place.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
       ::unlink(place.c_str());
-      if (::mkdir(place.c_str(), 0755) != 0 || !MirrorDirectory(place, real, reason)) {
+      if (::mkdir(place.c_str(), 0755) != 0 || (Listed(real) && !MirrorDirectory(place, real, reason))) {
         if (reason.empty()) reason = "cannot create " + place;
         good = false;
         break;
@@ -368,13 +372,13 @@ bool BuildOverlay(const std::string& overlay, const std::vector<OverlayEntry>& e
 // version that holds the current listings, built when it is missing. The
 // version it replaces is removed: only the compiles of one source use it.
 bool PlaceOverlay(const std::string& place, const std::string& version, const std::vector<OverlayEntry>& entries,
-                  std::string& reason) {
+                  const std::function<bool(const std::string&)>& Listed, std::string& reason) {
   std::string name = BaseNameOf(place) + "." + version;
   std::string current(4096, '\0');
   ssize_t length = ::readlink(place.c_str(), current.data(), current.size());
   current.resize(length > 0 ? static_cast<size_t>(length) : 0);
   if (current == name) return true;
-  if (!BuildOverlay(DirectoryOf(place) + "/" + name, entries, reason)) return false;
+  if (!BuildOverlay(DirectoryOf(place) + "/" + name, entries, Listed, reason)) return false;
   std::string link = place + ".tmp." + std::to_string(::getpid());
   ::unlink(link.c_str());
   if (::symlink(name.c_str(), link.c_str()) != 0 || ::rename(link.c_str(), place.c_str()) != 0) {
@@ -531,11 +535,14 @@ bool RouteHeaders(const HeaderUnit& unit, HeaderRoute& route, std::string& reaso
       for (const std::string& d : Ancestors(entry.path)) directories.insert(d);
     }
     // The overlay holds the listing of each directory on the way to its
-    // entries: a change of one (a new header) makes a new version of it.
+    // entries in the source tree or its own directory, which lookups reach
+    // (.. too): a change of one (a new header) makes a new version of it.
+    auto Listed = [&](const std::string& d) { return Below(d, tree) || Below(d, overlay.directory); };
     std::string listed;
-    for (const std::string& d : directories) listed += d + "\t" + ModificationTime(d) + "\n";
+    for (const std::string& d : directories)
+      if (Listed(d)) listed += d + "\t" + ModificationTime(d) + "\n";
     std::string place = base + "/" + HashName(description);
-    if (!PlaceOverlay(place, HashName(listed), entries, reason)) return false;
+    if (!PlaceOverlay(place, HashName(listed), entries, Listed, reason)) return false;
     overlay.place = place + overlay.directory;
     std::string written = overlay.spelled.empty() ? "" : overlay.spelled + (overlay.spelled.back() == '/' ? "" : "/");
     route.options.push_back("-fmacro-prefix-map=" + overlay.place + "/=" + written);
