@@ -175,7 +175,13 @@ void LineCounts::NoteToken(int code, int line, int parenDepth, int braceDepth, i
   f.tokenStartsStatement = false;
   f.statementRecord = -1;
   f.labelCandidate = false;
-  f.conditional = preprocessorDepth > f.preprocessorDepth;
+  if (f.unreliableAbove >= -1 && static_cast<long>(f.constructs.size()) <= f.unreliableAbove) {
+    // Past the constructs of the clauses: whatever path the compiled one
+    // took, a new count begins.
+    f.unreliableAbove = -2;
+    f.current = Unknown(f);
+  }
+  f.conditional = preprocessorDepth > f.preprocessorDepth || f.unreliableAbove >= -1;
 
   switch (code) {
     case '{':
@@ -257,7 +263,7 @@ void LineCounts::If(int ddp) {
   // What reached the if took one of its branches: a condition no probe
   // counts (one that declares a variable) still leaves the count after an
   // if whose branches both end normally.
-  if (Countable(f.current)) {
+  if (Countable(f.current) && !f.conditional) {
     Sum otherwise = f.current;
     Add(otherwise, Sum{Part('d', ddp)}, -1);
     Bind(f, Part('d', ddp + 1), std::move(otherwise));
@@ -618,10 +624,25 @@ void LineCounts::Finally(int braceDepth) {
   f.statementStart = true;
 }
 
-void LineCounts::ConditionalDirective() {
+void LineCounts::ConditionalDirective(bool opens, bool closes) {
   FunctionPaths* paths = Current();
   if (paths == nullptr) return;
   FunctionPaths& f = *paths;
+  // A clause that leaves a construct open (an if whose brace each clause
+  // opens, a guard whose statement follows the #endif) makes the paths in
+  // that construct the engine's guess; so does a clause that closes one
+  // when another clause follows, which then starts from other constructs
+  // than it did, for the construct around.  (The last clause may close
+  // what it continues:  } #ifdef X else if (b) { ... } #endif.)
+  if (opens) {
+    f.clauseConstructs.push_back(f.constructs.size());
+  } else if (!f.clauseConstructs.empty()) {
+    const long atIf = static_cast<long>(f.clauseConstructs.back());
+    const long now = static_cast<long>(f.constructs.size());
+    long above = now > atIf ? atIf : !closes && now < atIf ? now - 1 : -2;
+    if (above >= -1 && (f.unreliableAbove < -1 || above < f.unreliableAbove)) f.unreliableAbove = above;
+    if (closes) f.clauseConstructs.pop_back();
+  }
   f.current = Unknown(f);
 }
 

@@ -87,8 +87,9 @@ class LineCounts {
   void CloseTry();
   /// A finally block, whose '{' has been read: `braceDepth` inside it.
   void Finally(int braceDepth);
-  /// A conditional directive inside the function.
-  void ConditionalDirective();
+  /// A conditional directive inside the function: `opens` for #if, #ifdef
+  /// and #ifndef, `closes` for #endif (neither for #else and #elif).
+  void ConditionalDirective(bool opens, bool closes);
 
  private:
   struct Construct {
@@ -139,6 +140,10 @@ class LineCounts {
     bool conditional = false;           // that token stands between conditional directives
     Sum triedBefore;                    // what reached the try whose handlers just closed
     bool triedBeforeKnown = false;
+    std::vector<std::size_t> clauseConstructs;  // per open conditional block: the constructs open at its #if
+    // While a clause's construct is open (see ConditionalDirective), no line
+    // is counted: open while more constructs than this are open (-2: none).
+    long unreliableAbove = -2;
     int braceLine = 0;                  // the line of the last '}'
     bool blockExpected = false;         // a try's '(' ... ')' comes before its block
     int blockParenDepth = 0;

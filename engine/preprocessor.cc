@@ -92,7 +92,7 @@ std::string Engine::TrackDirective(int code, int line, bool markable) {
 void Engine::TrackBlock(int code, int line) {
   auto& blocks = state.preprocessorStack;
   // What the lines after it count depends on the clauses compiled.
-  if (state.inFunction) state.lines.ConditionalDirective();
+  if (state.inFunction) state.lines.ConditionalDirective(code == TOKEN_PP_IF, code == TOKEN_PP_ENDIF);
 
   switch (code) {
     case TOKEN_PP_IF: {

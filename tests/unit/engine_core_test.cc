@@ -97,7 +97,8 @@ class EngineTest : public ::testing::Test {
 // branch that returns leaves only the false outcome after the if, a
 // statement after a return counts nothing, lines between conditional
 // directives cannot be counted and leave an unknown count after them, which
-// the next if gives, and so does a label.
+// the next if gives (none is counted inside a construct that each clause
+// opens, and a new count begins after it), and so does a label.
 TEST_F(EngineTest, StatementLinesFollowThePaths) {
   struct Case {
     const char* source;
@@ -110,6 +111,8 @@ TEST_F(EngineTest, StatementLinesFollowThePaths) {
       {"void g(int a) {\n  a++;\n#ifdef X\n  a--;\n#endif\n  a = 0;\n  if (a) a = 1;\n}\n",
        "line\\t2\\td1\\nline\\t4\\tx\\nline\\t6\\tu2\\nline\\t7\\td2 d3\\n"
        "bind\\tu2\\td2 d3\\nbind\\td3\\tu2 -d2\\n"},
+      {"void k(int a) {\n#ifdef X\n  if (a) {\n#else\n  if (!a) {\n#endif\n    a = 1;\n  }\n  a = 2;\n}\n",
+       "line\\t3\\tx\\nline\\t5\\tx\\nline\\t7\\tx\\nline\\t9\\tu4\\n"},
       {"void h(int n) {\nagain:\n  n--;\n  if (n > 0) goto again;\n}\n",
        "line\\t2\\tu1\\nline\\t3\\tu1\\nline\\t4\\td2 d3\\nbind\\tu1\\td2 d3\\nbind\\td3\\tu1 -d2\\n"},
   };
