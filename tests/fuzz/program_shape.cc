@@ -74,7 +74,11 @@ std::string Tokenize(std::string_view s, bool java, std::vector<Token>& tokens) 
       std::size_t nameEnd = j;
       while (nameEnd < s.size() && IsNameChar(static_cast<unsigned char>(s[nameEnd]))) ++nameEnd;
       std::string_view name = s.substr(j, nameEnd - j);
-      bool known = name.empty() || std::isdigit(static_cast<unsigned char>(name[0]));  // # 1 "a.c"
+      // The null directive (a '#' alone), a line marker (# 1 "a.c") or a name
+      // of the list.
+      std::size_t after = s.find_first_not_of(" \t", j);
+      bool known = name.empty() && (after == std::string_view::npos || s[after] == '\n');
+      if (!name.empty() && name.find_first_not_of("0123456789") == std::string_view::npos) known = true;
       for (std::string_view directive : kDirectives) known = known || name == directive;
       if (!known) return Where(s, i, "an unknown directive");
       if ((name == "elif" || name == "else" || name == "endif") && conditionals == 0) return Where(s, i, "a directive without its #if");
@@ -219,7 +223,13 @@ bool IsKeyword(std::string_view text) {
 
 }  // namespace
 
-std::string NoProgramReason(std::string_view text, bool java) {
+std::string NoProgramReason(std::string_view original, bool java) {
+  // The scanner passes over carriage returns wherever they stand, as the
+  // round-trip check does:  *\r/  ends a comment.
+  std::string text;
+  for (char c : original) {
+    if (c != '\r') text += c;
+  }
   std::vector<Token> tokens;
   std::string wrong = Tokenize(text, java, tokens);
   if (!wrong.empty()) return wrong;

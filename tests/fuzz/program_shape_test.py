@@ -27,6 +27,9 @@ CASES = [
     ("c", "#uint x\n", "an unknown directive"),
     ("c", "void s(int x) { switch (x) { case 3:#{ #def6; } } }\n", "a byte no program holds there"),
     ("c", "/* open\n", "an unclosed comment"),
+    ("c", "#(at? x\n#1at y\n", "an unknown directive"),
+    # The scanner passes over carriage returns, so the comment ends here.
+    ("c", "/* a *\r/ \xdc */ int x;\n", "a byte no program holds there"),
     ("java", "class A { void f() { int x = 1; #x } }\n", "a byte no program holds there"),
     ("c", "void f(int *p) { if (p) /**/*p = 1; }\n", None),
     ("c", "void f(int c) {\n#ifdef A\n  if (c) {\n#else\n  if (!c) {\n#endif\n    c++;\n  }\n}\n", None),
