@@ -1,7 +1,9 @@
 // vrcov: the report tool.  Reads the data files and the maps, merges the
 // counts, prints the summary and the uncovered paths, writes the reports.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <new>
 #include <string>
@@ -114,9 +116,16 @@ int Run(int argc, char** argv) {
     return EXIT_INPUT_ERROR;
   }
   if (!options.quiet) {
+    // A summary cut short (a full disk under "> summary.txt") must not pass
+    // for a whole one with a gate that reads it.
     std::string text = TextReport(coverage);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    if (std::fflush(stdout) != 0 || !written) {
+      bool reports = !options.lcov.empty() || !options.cobertura.empty() || !options.html.empty();
+      PrintError(std::string("cannot write the summary to standard output: ") + std::strerror(errno) +
+                 (reports ? " (the reports were written)" : ""));
+      return EXIT_INPUT_ERROR;
+    }
   }
 
   if (options.failUnderSet) {

@@ -1006,6 +1006,15 @@ class Errors(unittest.TestCase):
         else:
             self.assertEqual(now, reports)
 
+    def test_summary_that_cannot_be_written(self):
+        fx = Fixture(self)
+        with open("/dev/full", "w") as full:
+            result = subprocess.run([VRCOV, "--lcov", fx.path("o.info"), fx.data()], stdout=full,
+                                    stderr=subprocess.PIPE, text=True, timeout=300)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr.splitlines()[-1], "vrcov: cannot write the summary to standard output: "
+                         "No space left on device (the reports were written)")
+
     def test_help_names_every_option(self):
         result = vrcov("--help")
         self.assertEqual(result.returncode, 0)
