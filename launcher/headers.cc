@@ -212,8 +212,14 @@ std::string HeaderSignature(const struct stat& st) {
          "\n";
 }
 
-std::string StoreDirectory(const std::string& root, const std::string& path, const std::string& language) {
-  return root + "/headers/" + BaseNameOf(path) + "-" + HashName(path + "\n" + language);
+// Headers are instrumented as C++, whatever the unit: a header that C and
+// C++ units share gets one copy and one map, which compiles as C too (the
+// kit's C++ forms stand under __cplusplus), and a C++ header its C++
+// conditions.
+constexpr const char* kHeaderLanguage = "C++";
+
+std::string StoreDirectory(const std::string& root, const std::string& path) {
+  return root + "/headers/" + BaseNameOf(path) + "-" + HashName(path + "\n" + kHeaderLanguage);
 }
 
 // One included file in the store.
@@ -229,7 +235,7 @@ struct StoredHeader {
 // nothing to count keeps its original. The copy and its map keep their
 // paths when the file changes, as a source's do: counts of the copy before
 // are then set aside as stale, not reported beside the new ones.
-StoredHeader StoreHeader(const std::string& root, const std::string& path, const std::string& language) {
+StoredHeader StoreHeader(const std::string& root, const std::string& path) {
   StoredHeader stored;
   struct stat st;
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(path.c_str(), R_OK) != 0) {
@@ -238,7 +244,7 @@ StoredHeader StoreHeader(const std::string& root, const std::string& path, const
   }
   std::string signature = HeaderSignature(st);
   std::string headers = root + "/headers";
-  stored.directory = StoreDirectory(root, path, language);
+  stored.directory = StoreDirectory(root, path);
   if (!MakeDirectories(headers)) {
     stored.failure = "cannot create " + headers;
     return stored;
@@ -257,7 +263,7 @@ StoredHeader StoreHeader(const std::string& root, const std::string& path, const
   }
   InstrumentRequest request;
   request.source = path;
-  request.language = language;
+  request.language = kHeaderLanguage;
   request.directory = stored.directory;
   request.lineDirectives = false;
   std::string copy, text;
@@ -412,10 +418,9 @@ std::vector<size_t> HeadersInErrors(const std::string& diagnostics, const Header
   return named;
 }
 
-void MarkHeaderUncompilable(const std::string& root, const std::string& path, const std::string& language,
-                            const std::string& reason) {
+void MarkHeaderUncompilable(const std::string& root, const std::string& path, const std::string& reason) {
   struct stat st;
-  std::string directory = StoreDirectory(root, path, language);
+  std::string directory = StoreDirectory(root, path);
   if (::stat(path.c_str(), &st) != 0) return;
   CLock lock(directory + ".lock");
   WriteFileAtomically(directory + "/state", HeaderSignature(st) + "failed " + reason + "\n");
@@ -479,7 +484,7 @@ bool RouteHeaders(const HeaderUnit& unit, HeaderRoute& route, std::string& reaso
     if (SystemHeader(path, systemDirectories) || Below(path, unit.root)) continue;
     if (!explicitIncludes && !Below(path, tree)) continue;
     if (unit.selection && !unit.selection->Selects(path)) continue;
-    StoredHeader stored = StoreHeader(unit.root, path, unit.language);
+    StoredHeader stored = StoreHeader(unit.root, path);
     if (!stored.failure.empty()) {
       if (stored.firstFailure) route.failures.push_back({file, stored.failure});
       continue;

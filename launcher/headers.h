@@ -35,7 +35,6 @@ struct HeaderUnit {
   std::string compiler;                ///< the compiler itself, for the plain preprocessing
   std::vector<std::string> arguments;  ///< the command's arguments, the source as the build names it
   size_t sourceIndex = 0;              ///< the source's position in `arguments`
-  std::string language;                ///< "C" or "C++"
   std::string mainCopy;                ///< the source's instrumented copy
   std::string cwd;                     ///< the compile's working directory
   std::string root;                    ///< the private directory
@@ -69,8 +68,7 @@ std::vector<size_t> HeadersInErrors(const std::string& diagnostics, const Header
 /// Records in the store that the copy of `path` does not compile: every
 /// unit compiles its original from now on, until the file or the kit
 /// changes.
-void MarkHeaderUncompilable(const std::string& root, const std::string& path, const std::string& language,
-                            const std::string& reason);
+void MarkHeaderUncompilable(const std::string& root, const std::string& path, const std::string& reason);
 
 /// True unless VRN_HEADERS is 0: the headers are measured too.
 bool HeadersMeasured();

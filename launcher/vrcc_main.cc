@@ -109,7 +109,6 @@ bool RouteSourceHeaders(const std::string& compiler, const std::vector<std::stri
   unit.compiler = compiler;
   unit.arguments = arguments;
   unit.sourceIndex = source.argumentIndex;
-  unit.language = source.language == SourceLanguage::C ? "C" : "C++";
   unit.mainCopy = copy;
   unit.cwd = cwd;
   unit.root = root;
@@ -304,12 +303,11 @@ int Main(int argc, char** argv) {
     std::string discarded;
     if (RunProcess(unchanged, &discarded, error) != 0) return status;
     const CompilerSource& source = plan.sources[0];
-    std::string language = source.language == SourceLanguage::C ? "C" : "C++";
     for (int round = 0; round < 3 && status != 0; ++round) {
       std::vector<size_t> broken = HeadersInErrors(diagnostics, route);
       if (broken.empty()) break;
       for (size_t i : broken) {
-        MarkHeaderUncompilable(root, route.headerPaths[i], language, "its instrumented copy does not compile");
+        MarkHeaderUncompilable(root, route.headerPaths[i], "its instrumented copy does not compile");
         WarnUncovered(root, route.headers[i], "its instrumented copy does not compile in " + source.path);
       }
       HeaderRoute again;

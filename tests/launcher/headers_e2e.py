@@ -374,11 +374,30 @@ def check_ccache(work):
     expect(e2e.header_copies(env) == {"h.h"}, "copies: %s" % sorted(e2e.header_copies(env)))
 
 
+def check_c_and_cxx(work):
+    """A header that a C unit and a C++ unit of one program share is one file
+    with one map: pos is entered for 1 (from C++) and -1 (from C)."""
+    write(work, {
+        "h.h": "static inline int pos(int x)\n{\n    if (x > 0)\n        return 1;\n    return 0;\n}\n",
+        "c.c": '#include "h.h"\nint c_side(int x) { return pos(x); }\n',
+        "m.cpp": '#include "h.h"\nextern "C" int c_side(int);\nint main() { return pos(1) + c_side(-1) - 1; }\n',
+    })
+    env = launcher_env(work)
+    run(["vrcc", "gcc", "-Wall", "-Wextra", "-Werror", "-c", "c.c", "-o", "c.o"], work, env)
+    run(["vrcc", "g++", "-Wall", "-Wextra", "-Werror", "-c", "m.cpp", "-o", "m.o"], work, env)
+    run(["g++", "c.o", "m.o", "-o", "m"], work, env)
+    run(["./m"], work, env)
+    got, listed = report(env, work, env["VRN_DATA"])
+    expect(got.get("h.h") == {"fn": {"pos": 2}, "br": {3: [1, 1]}} and listed.get("h.h") == 1,
+           "report: %s" % got)
+
+
 CHECKS = {
     "make": check_make,
     "diagnostics": check_diagnostics,
     "fallback": check_fallback,
     "ccache": check_ccache,
+    "c-and-c++": check_c_and_cxx,
 }
 
 

@@ -97,10 +97,9 @@ class Route:
     def instrument(self, sources):
         """The copy route: each source replaced by its copy, the maps in a
         directory of their own; then every other C or C++ file of the tree
-        (the headers and the sources they include), in the language of the
-        sources, as vrcc instruments them. A file that vrinst cannot take is
+        (the headers and the sources they include), as C++, as vrcc
+        instruments them. A file that vrinst cannot take is
         one no unit includes, or vrcc warns of it."""
-        c_only = all(rel.endswith(".c") for rel in sources)
         others = []
         for dirpath, _, names in os.walk(self.tree):
             for name in names:
@@ -108,7 +107,7 @@ class Route:
                 if rel not in sources and HEADER_OR_SOURCE.search(name) and name not in self.base.excluded:
                     others.append(rel)
         for index, rel in enumerate(sorted(sources) + sorted(others)):
-            lang = "C" if rel.endswith(".c") or (rel in others and c_only) else "C++"
+            lang = "C" if rel.endswith(".c") and rel in sources else "C++"
             target = os.path.join(self.tree, rel)
             out = os.path.join(self.base.work, "copy-maps", str(index))
             status, _ = run([self.args.vrinst, target, "-lang", lang, "-o", out, "-suffix", '""', "-batch"],
