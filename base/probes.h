@@ -46,6 +46,9 @@ class Probes {
   /// `indentation` is the white space that begins the line.
   virtual ProbeResult FunctionBeginning(const std::string& name, int line, const std::string& qualifier,
                                         const std::string& indentation) = 0;
+  /// The line of the function's head (its name's), told before its
+  /// FunctionBeginning, whose line is the body's brace.
+  virtual void NoteFunctionHead(int /*line*/) {}
   virtual ProbeResult FunctionReturn() = 0;
   virtual ProbeResult FunctionEnd() = 0;
   virtual ProbeResult ClassBeginning(const std::string& name, int line, const std::string& qualifier) = 0;

@@ -277,7 +277,8 @@ class Engine : public ScannerClient, public AliasCallClient {
   static bool IsOperatorAfterCall(int token);
   /// Enters the body of a function: the state, FunctionBeginning, and the
   /// text that follows the body's brace on lines of its own.
-  std::string BeginFunction(const std::string& name, int line, const std::string& indent);
+  /// `headLine`: the line of the head's name; `line` the body brace's.
+  std::string BeginFunction(const std::string& name, int line, const std::string& indent, int headLine);
   int InstrumentAliasFunction(const AliasCall& call, std::string& text);
   void HandleStatic(const DispatchedToken& token);
   void HandleReturn(const DispatchedToken& token);

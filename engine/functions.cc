@@ -97,7 +97,7 @@ void Engine::HandleFunctionHead(const DispatchedToken& token) {
     head.Keep();
     int bodyLine = scan.lineNumber;
     Write(token.text + head.text + stopText + "\n");
-    Write(BeginFunction(token.text, bodyLine, scan.lineIndent));
+    Write(BeginFunction(token.text, bodyLine, scan.lineIndent, token.line));
     return;
   }
   if (next != '(') {
@@ -203,7 +203,7 @@ void Engine::HandleFunctionHead(const DispatchedToken& token) {
   std::string written = token.text + nameRest;
   if (macroHead) written += "(" + parameters + ")";
   std::string name = RemoveNewlines(Trim(StripComments(Trim(written, "\n\t ")), "\n\t "));
-  Write(BeginFunction(name, bodyLine, scan.lineIndent));
+  Write(BeginFunction(name, bodyLine, scan.lineIndent, token.line));
 }
 
 // Whether `token` begins a declaration: 2 when nothing of one stands before
@@ -396,9 +396,10 @@ bool Engine::ReadLoopLabel(const DispatchedToken& token) {
   return true;
 }
 
-std::string Engine::BeginFunction(const std::string& name, int line, const std::string& indent) {
+std::string Engine::BeginFunction(const std::string& name, int line, const std::string& indent, int headLine) {
   state.inFunction = true;
   state.functionDepth = scan.braceDepth - 1;
+  probes.NoteFunctionHead(headLine);
   ProbeResult result = probes.FunctionBeginning(name, line, Qualifier(), indent);
   if (probes.FunctionLinesReceived()) state.lines.BeginFunction(static_cast<int>(state.preprocessorStack.size()));
   return indent + "/* function begin */\n" + ProbeText(result) + "\n";
@@ -419,7 +420,7 @@ int Engine::InstrumentAliasFunction(const AliasCall& call, std::string& text) {
     std::string constructorCall;
     if (reader.ReadConstructorCall(constructorCall)) callText += constructorCall;
   }
-  callText += "\n" + BeginFunction(RemoveNewlines(call.MarkedArgument()), line, call.indent);
+  callText += "\n" + BeginFunction(RemoveNewlines(call.MarkedArgument()), line, call.indent, line);
   text += callText;
   return TOKEN_VERBATIM;
 }
@@ -765,7 +766,7 @@ void Engine::HandleStatic(const DispatchedToken& token) {
 
   int bodyLine = scan.lineNumber;
   Write(token.text + head.text);
-  Write(BeginFunction(RemoveNewlines(Trim(token.text, "\n\t ")), bodyLine, scan.lineIndent));
+  Write(BeginFunction(RemoveNewlines(Trim(token.text, "\n\t ")), bodyLine, scan.lineIndent, token.line));
 }
 
 // return ... ;     becomes  {\n<indent>FunctionReturn\n<indent>return ... ;\n<indent>}

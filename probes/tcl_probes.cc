@@ -373,6 +373,10 @@ std::unique_ptr<TclProbes> TclProbes::Create(const char* programPath, const std:
               TCL_LINK_STRING | TCL_LINK_READ_ONLY);
   Tcl_LinkVar(interp, "Language", reinterpret_cast<char*>(&probes->languageCell_),
               TCL_LINK_INT | TCL_LINK_READ_ONLY);
+  // The head's line of the function whose FunctionBeginning is called (0
+  // before the first).
+  Tcl_LinkVar(interp, "FunctionHeadLine", reinterpret_cast<char*>(&probes->headLineCell_),
+              TCL_LINK_INT | TCL_LINK_READ_ONLY);
   probes->linked_ = true;
   return probes;
 }
@@ -530,6 +534,7 @@ TclProbes::~TclProbes() {
     Tcl_UnlinkVar(interp_, "InstrFile");
     Tcl_UnlinkVar(interp_, "OrigFile");
     Tcl_UnlinkVar(interp_, "Language");
+    Tcl_UnlinkVar(interp_, "FunctionHeadLine");
   }
   // Deleting the commands fires the traces, which still find this object.
   Tcl_DeleteInterp(interp_);

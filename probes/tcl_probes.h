@@ -83,6 +83,7 @@ class TclProbes : public Probes {
   void FileAfterClose() override;
   ProbeResult FunctionBeginning(const std::string& name, int line, const std::string& qualifier,
                                 const std::string& indentation) override;
+  void NoteFunctionHead(int line) override { headLineCell_ = line; }
   ProbeResult FunctionReturn() override;
   ProbeResult FunctionEnd() override;
   ProbeResult ClassBeginning(const std::string& name, int line, const std::string& qualifier) override;
@@ -246,6 +247,7 @@ class TclProbes : public Probes {
   char* instrFileCell_ = nullptr;
   char* origFileCell_ = nullptr;
   int languageCell_ = 1;
+  int headLineCell_ = 0;  // FunctionHeadLine
   bool linked_ = false;
 };
 

@@ -516,8 +516,11 @@ bool FunctionEntered(const FileCoverage& file, int function) {
   return StateOf(file, function) == FunctionState::kEntered;
 }
 
+// Its head's line or its entry's (the body's brace).
 bool FunctionExcluded(const FileCoverage& file, int function) {
-  return function >= 0 && file.Excluded(file.map.functions[function].line);
+  if (function < 0) return false;
+  const Probe* entry = EntryOf(file, function);
+  return file.Excluded(file.map.functions[function].line) || (entry != nullptr && file.Excluded(*entry));
 }
 
 Figures FunctionFigures(const FileCoverage& file, int function) {
@@ -635,8 +638,12 @@ std::string Printable(const std::string& text) {
   return out;
 }
 
+int PlaceLine(const FileCoverage& file, const Probe& probe) {
+  return probe.kind == Kind::kEntry && probe.function >= 0 ? file.map.functions[probe.function].line : probe.line;
+}
+
 std::string UncoveredLine(const FileCoverage& file, const Probe& probe) {
-  std::string line = file.displayPath + ":" + std::to_string(probe.line) + ": " +
+  std::string line = file.displayPath + ":" + std::to_string(PlaceLine(file, probe)) + ": " +
                      KindSpelling(probe.kind, ProbeText(file, probe));
   std::string text = ProbeText(file, probe);
   if (!SpellingHoldsText(probe.kind) && !text.empty()) line += ": " + text;

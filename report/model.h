@@ -51,7 +51,9 @@ struct FileCoverage {
     return false;
   }
   bool Excluded(int line) const { return excludedLines.count(line) != 0; }
+  /// An entry goes with its function, whose head may stand on another line.
   bool Excluded(const Probe& probe) const {
+    if (probe.kind == Kind::kEntry && probe.function >= 0 && Excluded(map.functions[probe.function].line)) return true;
     return Excluded(probe.line) || (probe.decision != 0 && excludedDecisionLines.count(probe.line) != 0);
   }
 };
@@ -147,6 +149,9 @@ struct Uncovered {
 std::vector<Uncovered> UncoveredPaths(const Coverage& coverage);
 /// The list line: "<file>:<line>: <kind>[: <text>]", Printable.
 std::string UncoveredLine(const FileCoverage& file, const Probe& probe);
+/// The line a path is listed at: its own, or for an entry its function's
+/// (the head's line).
+int PlaceLine(const FileCoverage& file, const Probe& probe);
 /// The probe's text for people: line breaks and tabs as single blanks; the
 /// function's name for an entry.
 std::string ProbeText(const FileCoverage& file, const Probe& probe);

@@ -31,7 +31,7 @@ Row FileRow(const std::string& name, const Figures& figures) {
 // an outcome.
 std::string PathLine(const FileCoverage& file, const Probe& probe) {
   std::string text = ProbeText(file, probe);
-  std::string line = file.displayPath + ":" + std::to_string(probe.line) + ": ";
+  std::string line = file.displayPath + ":" + std::to_string(PlaceLine(file, probe)) + ": ";
   if (probe.kind == Kind::kEntry) return line + "function " + text;
   line += KindTakenSpelling(probe.kind, text);
   if (!SpellingHoldsText(probe.kind) && !text.empty()) line += ": " + text;

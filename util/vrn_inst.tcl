@@ -32,7 +32,8 @@
 # default), atomic or flag.  VRN_MAP_DIR, when set, is where the maps go.
 #
 # The variables InstrDate, InstrFile, OrigFile and Language are linked
-# read-only; they can be read inside procedures (not at the top level).
+# read-only; they can be read inside procedures (not at the top level), and
+# so is FunctionHeadLine, the line of the head whose FunctionBeginning runs.
 
 # The generators stand beside this file; a file's own is loaded when the
 # file begins (its language is known only then).
@@ -512,7 +513,11 @@ proc FunctionBeginning {name line qualifier indent} {
     if {$qualifier ne ""} { set name "[vrn_map_qualifier [vrn_unbrace $qualifier]]::$name" }
     set vrn(fn) $vrn(nfunctions)
     incr vrn(nfunctions)
-    append vrn(fbuf) "function\t$vrn(fn)\t$line\t[vrn_escape $name]\n"
+    # The function stands on its head's line (where gcov and llvm-cov put
+    # it); its entry is counted at the brace.
+    set head $line
+    if {[info exists ::FunctionHeadLine] && $::FunctionHeadLine > 0} { set head $::FunctionHeadLine }
+    append vrn(fbuf) "function\t$vrn(fn)\t$head\t[vrn_escape $name]\n"
     if {[incr vrn(bufn)] >= 4096} { vrn_spill }
     lappend vrn(fstack) $vrn(fn)
     lappend ::vrn_lsaved [list $::vrn_parts $vrn(returns)]

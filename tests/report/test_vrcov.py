@@ -1355,7 +1355,7 @@ class NotCompiled(unittest.TestCase):
         self.assertEqual(columns(result.stdout, "twice"), ["entered", "2/2", "100.0%", "1/1"])
         head, items = section(result.stdout, "Not compiled")
         self.assertEqual(head, "Not compiled (in no program that counted the file): 8")
-        self.assertEqual(items, ["prog.c:5: function feature", "prog.c:6: if true: n > 1",
+        self.assertEqual(items, ["prog.c:4: function feature", "prog.c:6: if true: n > 1",
                                  "prog.c:6: if false: n > 1", "prog.c:7: return", "prog.c:8: return",
                                  "prog.c:15: if true: n < 0", "prog.c:15: if false: n < 0", "prog.c:16: return"])
         lcov = read_file(os.path.join(d, "plain.info"))
@@ -1376,7 +1376,8 @@ class NotCompiled(unittest.TestCase):
         head, _ = section(result.stdout, "Not compiled")
         self.assertEqual(head, "Not compiled (in no program that counted the file): 3")
         lcov = read_file(os.path.join(d, "both.info"))
-        self.assertIn("FNDA:1,feature\nFNDA:1,twice\nFNDA:2,main\n", lcov)
+        # A function stands on its head's line, as gcov and llvm-cov put it.
+        self.assertIn("FN:4,feature\nFN:12,twice\nFN:21,main\nFNDA:1,feature\nFNDA:1,twice\nFNDA:2,main\n", lcov)
         self.assertEqual(brda_by_line(lcov), {6: ["1", "0"]})
 
 
