@@ -5,8 +5,6 @@
 namespace vrinst::launcher {
 namespace {
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
 bool EndsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
@@ -23,7 +21,9 @@ bool IsBuildProbe(const std::string& absolutePath) {
   size_t slash = path.rfind('/');
   std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   std::string_view directories = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
-  if (StartsWith(name, "conftest.") || StartsWith(name, "conftstm.")) return true;
+  size_t dot = name.find('.');
+  std::string_view stem = name.substr(0, dot);
+  if (dot != std::string_view::npos && (stem == "conftest" || stem == "conftest__" || stem == "conftstm")) return true;
 
   std::string_view parent = directories.substr(directories.rfind('/') + 1);
   if ((parent == ".libs" || parent == "_libs") && EndsWith(name, "S.c")) return true;

@@ -9,8 +9,8 @@
 
 namespace vrinst::launcher {
 
-/// True when `absolutePath` is such a test program: autoconf's conftest.*
-/// and libtool's conftstm.*, libtool's symbol tables (<name>S.c in .libs or
+/// True when `absolutePath` is such a test program: autoconf's conftest.*,
+/// autosetup's conftest__.*, libtool's conftstm.*, libtool's symbol tables (<name>S.c in .libs or
 /// _libs), a source below a directory of CMake's checks (CMakeTmp,
 /// CMakeScratch, CompilerIdC, CompilerIdCXX) or of Meson's (meson-private).
 bool IsBuildProbe(const std::string& absolutePath);

@@ -13,6 +13,7 @@ TEST(BuildProbesTest, ProbesByNameAndDirectory) {
       {"/b/conftest.c", true},
       {"/b/conftest.cpp", true},
       {"/b/conftstm.c", true},
+      {"/b/conftest__.c", true},
       {"/b/.libs/progS.c", true},
       {"/b/_libs/lt-progS.c", true},
       {"/b/CMakeFiles/CMakeScratch/TryCompile-abc/src.c", true},

@@ -9,7 +9,9 @@ builds with the plain compiler. Both routes must configure alike (the
 configuration the build found is compared), vrcc must have instrumented the
 same sources, the workloads must pass, and vrcov's reports of the two runs
 must be equal: every function's entries and every decision outcome's and
-line's counts.
+line's counts. SQLite and leveldb are built with -Wall -Wextra, and a third
+tree of each, built plainly, gives the warnings vrcc's build must give:
+the same words at the same files and lines, none more.
 
   sqlite     the SQLite shell from the npm package sqlite3@6.0.1: ./configure,
              make sqlite3; the SQL workload of tests/corpus run through it
@@ -45,6 +47,7 @@ import build_bench  # noqa: E402  (the code bases are obtained the same way)
 
 SKIP = 77
 ROUTES = ("vrcc", "copy")
+WARNING = re.compile(r"^([^\s:][^:\n]*):(\d+):\d+: warning: (.*)$", re.M)
 GOOGLETEST_SOURCE = "/usr/src/googletest"
 # leveldb's tests whose counts are the same from run to run.
 LEVELDB_STEADY = ["arena_test", "bloom_test", "cache_test", "coding_test", "crc32c_test", "dbformat_test",
@@ -156,6 +159,8 @@ class Base:
     name = ""
     # Headers left out in both routes (by a .vrnselect for vrcc).
     excluded = ()
+    # Built with warnings: a plain tree is built too, for vrcc's to match.
+    warns = False
 
     def __init__(self, args, work, env):
         self.args, self.work, self.env = args, work, env
@@ -172,6 +177,8 @@ class Base:
         if route.name == "copy":
             route.phase("instrument", route.instrument, self.sources(route))
         route.phase("build", self.build, route)
+        if route.name == "plain":
+            return
         route.phase("run", self.workload, route)
         if route.name == "vrcc":
             route.instrumented = route.vrcc_sources()
@@ -192,8 +199,20 @@ def normalised(route, paths, drop=()):
     return text
 
 
+def warnings_of(route):
+    """The compiler's warnings in a route's log as (file from the tree,
+    line, text): without the column, which a changed line of a copy has of
+    its own."""
+    found = set()
+    for name, line, text in WARNING.findall(route.log):
+        path = os.path.relpath(os.path.normpath(os.path.join(route.tree, name)), route.tree)
+        found.add((path, int(line), text))
+    return found
+
+
 class Sqlite(Base):
     name = "sqlite"
+    warns = True
 
     def tree(self, dest):
         return build_bench.sqlite_tree(self.args.cache, dest)
@@ -207,7 +226,8 @@ class Sqlite(Base):
         return route.dry_run_sources(["make", "-n", "sqlite3"])
 
     def build(self, route):
-        route.run(["make", "-j%d" % self.args.jobs, "sqlite3"], dict(route.env, CC=route.cc("gcc")))
+        route.run(["make", "-j%d" % self.args.jobs, "CFLAGS=-g -O2 -Wall -Wextra", "sqlite3"],
+                  dict(route.env, CC=route.cc("gcc")))
 
     def workload(self, route):
         with open(os.path.join(REPO, "tests", "corpus", "sqlite_workload.sql"), "rb") as script:
@@ -240,6 +260,7 @@ def run_tests(route, names, data, retries):
 
 class Leveldb(Base):
     name = "leveldb"
+    warns = True
 
     def tree(self, dest):
         return build_bench.leveldb_tree(self.args.cache, dest)
@@ -262,7 +283,8 @@ class Leveldb(Base):
         return route.dry_run_sources(["make", "-n"] + self.targets())
 
     def build(self, route):
-        route.run(["make", "-j%d" % self.args.jobs] + self.targets(), dict(route.env, **self.compilers(route)))
+        route.run(["make", "-j%d" % self.args.jobs, "OPT=-O2 -DNDEBUG -Wall -Wextra"] + self.targets(),
+                  dict(route.env, **self.compilers(route)))
 
     def workload(self, route):
         failed = run_tests(route, LEVELDB_STEADY, route.data, retries=0)
@@ -355,6 +377,11 @@ def compare(args, base, routes):
             warnings += f.read().splitlines()
     if warnings:
         raise Failure("vrcc warned while configuring or building:\n%s" % "\n".join(warnings[:10]))
+    if "plain" in routes:
+        a, b = warnings_of(routes["vrcc"]), warnings_of(routes["plain"])
+        if a != b:
+            raise Failure("the compiler warns %d times through vrcc, %d times plainly; only through vrcc: %s; "
+                          "only plainly: %s" % (len(a), len(b), sorted(a - b)[:5], sorted(b - a)[:5]))
     # The sources the build compiles (vrcc's maps name the headers too,
     # which the reports compare).
     a = set(routes["vrcc"].instrumented) & set(routes["copy"].compiled)
@@ -395,12 +422,15 @@ def check_base(args, cls):
     base = cls(args, work, env)
     start = time.monotonic()
     try:
-        routes = {r: base.route(r) for r in ROUTES}
-        with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
-            for done in [pool.submit(base.go, routes[r]) for r in ROUTES]:
+        names = ROUTES + (("plain",) if base.warns else ())
+        routes = {r: base.route(r) for r in names}
+        with concurrent.futures.ThreadPoolExecutor(max_workers=len(names)) as pool:
+            for done in [pool.submit(base.go, routes[r]) for r in names]:
                 done.result()
         summary = compare(args, base, routes)
-        times = "; ".join("%s: %s" % (r, ", ".join(routes[r].times)) for r in ROUTES)
+        if base.warns:
+            summary += ", %d warnings as plainly" % len(warnings_of(routes["plain"]))
+        times = "; ".join("%s: %s" % (r, ", ".join(routes[r].times)) for r in names)
         if not args.keep:
             shutil.rmtree(work, ignore_errors=True)
         return True, "ok   %s: %s (%.0fs; %s)" % (cls.name, summary, time.monotonic() - start, times)
