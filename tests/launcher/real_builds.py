@@ -424,9 +424,13 @@ def check_base(args, cls):
     try:
         names = ROUTES + (("plain",) if base.warns else ())
         routes = {r: base.route(r) for r in names}
-        with concurrent.futures.ThreadPoolExecutor(max_workers=len(names)) as pool:
-            for done in [pool.submit(base.go, routes[r]) for r in names]:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
+            for done in [pool.submit(base.go, routes[r]) for r in ROUTES]:
                 done.result()
+        # The plain build comes after the workloads, whose counts in a few
+        # places follow the timing of background threads.
+        if base.warns:
+            base.go(routes["plain"])
         summary = compare(args, base, routes)
         if base.warns:
             summary += ", %d warnings as plainly" % len(warnings_of(routes["plain"]))
