@@ -28,15 +28,16 @@ bool IsNameChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$
 /// Splits `text` into tokens, past comments and literals; what is wrong when the
 /// text holds what no program of the language holds: control or non-ASCII
 /// bytes outside comments and literals, an unclosed comment or literal, a
-/// stray backslash, trigraphs that change lines (??/ ??=), a directive
+/// stray backslash, a trigraph other than a bracket's, a directive
 /// line in Java or an unknown or unbalanced one in C and C++.
 std::string Tokenize(std::string_view s, bool java, std::vector<Token>& tokens) {
   static constexpr std::string_view kDirectives[] = {"include", "define", "undef",  "if",      "ifdef",
                                                      "ifndef",  "elif",   "else",   "endif",   "line",
                                                      "error",   "pragma", "warning", "include_next"};
-  for (std::string_view trigraph : {"?\?/", "?\?="}) {
+  // (The scanner reads ??' as '^', not as a quote.)
+  for (std::string_view trigraph : {"?\?/", "?\?=", "?\?'", "?\?!", "?\?-"}) {
     std::size_t at = s.find(trigraph);
-    if (at != std::string_view::npos) return Where(s, at, "a trigraph that changes lines");
+    if (at != std::string_view::npos) return Where(s, at, "a trigraph other than a bracket's");
   }
   bool lineStart = true;
   int conditionals = 0;
@@ -133,7 +134,9 @@ std::string Tokenize(std::string_view s, bool java, std::vector<Token>& tokens) 
       continue;
     }
     if (java && s.substr(i, 3) == "\"\"\"") {
-      // A text block.
+      // A text block, whose opening quotes end their line.
+      std::size_t lineEnd = s.find_first_not_of(" \t\f", i + 3);
+      if (lineEnd == std::string_view::npos || s[lineEnd] != '\n') return Where(s, i, "a text block on its opening line");
       std::size_t end = s.find("\"\"\"", i + 3);
       if (end == std::string_view::npos) return Where(s, i, "an unclosed text block");
       tokens.push_back(Token{"\"\"", lineStart, i});
@@ -161,6 +164,7 @@ std::string Tokenize(std::string_view s, bool java, std::vector<Token>& tokens) 
         if (s[j] == '\\' && j + 1 < s.size()) ++j;
       }
       if (j >= s.size()) return Where(s, i, "an unclosed literal");
+      if (c == '\'' && j == i + 1) return Where(s, i, "an empty character literal");
       tokens.push_back(Token{c == '"' ? "\"\"" : "''", lineStart, i});
       lineStart = false;
       i = j + 1;

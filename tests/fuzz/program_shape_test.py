@@ -17,7 +17,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CASES = [
     ("c", "void f(void) { switch(){case}:{} }\n", "a condition without its parentheses"),
     ("c", "int f(void) { return class; }\n", "a jump without its operand or ';'"),
-    ("c", "int f(int a) { if (a) ??/\n return 1; }\n", "a trigraph that changes lines"),
+    ("c", "int f(int a) { if (a) ??/\n return 1; }\n", "a trigraph other than a bracket's"),
+    ("c", "int f(int a) { return a ??' '; }\n", "a trigraph other than a bracket's"),
+    ("c", "char c = '';\n", "an empty character literal"),
     ("c", "void f(int x) { case 1: x++; }\n", "a case label out of place or without its value"),
     ("c", "void f(int x) { switch (x) { case 1 x++; } }\n", "a case label without its ':'"),
     ("c", "void f(int x) { x = 1 if (x) x++; }\n", "a statement keyword inside another statement"),
@@ -31,6 +33,7 @@ CASES = [
     # The scanner passes over carriage returns, so the comment ends here.
     ("c", "/* a *\r/ \xdc */ int x;\n", "a byte no program holds there"),
     ("java", "class A { void f() { int x = 1; #x } }\n", "a byte no program holds there"),
+    ("java", "class A { String s = \"\"\"\"\"\"x\"; }\n", "a text block on its opening line"),
     ("c", "void f(int *p) { if (p) /**/*p = 1; }\n", None),
     ("c", "void f(int c) {\n#ifdef A\n  if (c) {\n#else\n  if (!c) {\n#endif\n    c++;\n  }\n}\n", None),
     ("c", "#if 0\nfor {set r 0} {$r<9} {incr r} {\n#endif\nint x;\n", None),

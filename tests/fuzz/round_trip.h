@@ -28,9 +28,9 @@ bool Checkable(std::string_view text);
 /// no control or non-ASCII bytes, and no '#', outside comments, literals and
 /// directive lines, comments, literals and brackets closed (each clause of
 /// an #if from the brackets open at the #if; an #if 0 block's lines are
-/// passed over), known and balanced directive lines, no trigraph that
-/// changes lines, and statements of the right form where the
-/// keywords stand (a condition's parentheses not empty, a case label inside
+/// passed over), known and balanced directive lines, no trigraph that is
+/// not a bracket's, no empty character literal, and statements of the
+/// right form where the keywords stand (a condition's parentheses not empty, a case label inside
 /// a switch's body with its value and its ':', a jump followed by its
 /// operand or its ';', a statement keyword after the end of a statement).
 /// A copy of any other text proves nothing when it does not give the text
