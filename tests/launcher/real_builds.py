@@ -52,10 +52,12 @@ GOOGLETEST_SOURCE = "/usr/src/googletest"
 # leveldb's tests whose counts are the same from run to run.
 LEVELDB_STEADY = ["arena_test", "bloom_test", "cache_test", "coding_test", "crc32c_test", "dbformat_test",
                   "filename_test", "filter_block_test", "hash_test", "log_test", "memenv_test",
-                  "recovery_test", "version_edit_test", "version_set_test", "write_batch_test", "issue200_test"]
-# Those whose counts follow the timing of background compactions or threads.
+                  "version_edit_test", "version_set_test", "write_batch_test", "issue200_test"]
+# Those whose counts follow the timing of background compactions or threads
+# (recovery_test waits for a compaction: how often its loop turns depends on
+# when the background thread ends it).
 LEVELDB_TIMED = ["c_test", "corruption_test", "db_test", "env_test", "skiplist_test", "table_test", "autocompact_test",
-                 "fault_injection_test", "issue178_test"]
+                 "fault_injection_test", "issue178_test", "recovery_test"]
 HEADER_OR_SOURCE = re.compile(r"\.(?:h|hh|hpp|hxx|inc|c|cc|cpp|cxx)$")
 SOURCE_WORD = re.compile(r"[^\s'\"=]+\.(?:c|cc|cpp|cxx)(?=[\s'\"]|$)")
 
