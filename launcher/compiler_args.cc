@@ -200,8 +200,7 @@ std::string QuoteForResponseFile(const std::string& argument) {
   return quoted + "\"";
 }
 
-std::string ReplaceDependencyPath(const std::string& text, const std::string& copy, const std::string& original) {
-  std::string from = MakeEscaped(copy), to = MakeEscaped(original);
+std::string ReplaceText(const std::string& text, const std::string& from, const std::string& to) {
   std::string result;
   size_t start = 0;
   for (size_t hit = text.find(from); hit != std::string::npos; hit = text.find(from, start)) {
@@ -211,6 +210,10 @@ std::string ReplaceDependencyPath(const std::string& text, const std::string& co
   }
   result.append(text, start, std::string::npos);
   return result;
+}
+
+std::string ReplaceDependencyPath(const std::string& text, const std::string& copy, const std::string& original) {
+  return ReplaceText(text, MakeEscaped(copy), MakeEscaped(original));
 }
 
 }  // namespace vrinst::launcher

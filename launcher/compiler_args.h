@@ -64,6 +64,9 @@ std::vector<std::string> SplitResponseFile(const std::string& text);
 /// One argument for a response file, so that SplitResponseFile gives it back.
 std::string QuoteForResponseFile(const std::string& argument);
 
+/// `text` with every occurrence of `from` replaced by `to`.
+std::string ReplaceText(const std::string& text, const std::string& from, const std::string& to);
+
 /// The text of a make dependency file with every mention of `copy` (spelled
 /// as the compiler escapes it: `\ ` for a blank, `\#`, `$$`) replaced by
 /// `original`, escaped the same way.

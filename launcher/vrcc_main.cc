@@ -77,18 +77,6 @@ void WarnUncovered(const std::string& root, const std::string& source, const std
   AppendWarning(root, "vrcc: warning: " + AbsolutePath(source) + " is compiled without coverage: " + why + "\n");
 }
 
-std::string ReplaceText(const std::string& text, const std::string& from, const std::string& to) {
-  std::string result;
-  size_t start = 0;
-  for (size_t hit = text.find(from); hit != std::string::npos; hit = text.find(from, start)) {
-    result.append(text, start, hit - start);
-    result += to;
-    start = hit + from.size();
-  }
-  result.append(text, start, std::string::npos);
-  return result;
-}
-
 // Tells that the headers of `source` were compiled from their originals, as
 // WarnUncovered does.
 void WarnHeadersUncovered(const std::string& root, const std::string& source, const std::vector<std::string>& headers) {
