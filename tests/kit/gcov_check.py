@@ -114,15 +114,7 @@ def kit_lines(vrinst, vrcov, work, sources, language, compiler, runs):
                        env=dict(os.environ, VRN_DATA=data))
     info = os.path.join(work, "cov.info")
     subprocess.run([vrcov, "--quiet", "--root", os.path.dirname(sources[0]), "--lcov", info, data], check=True)
-    counts, name = {}, None
-    with open(info) as f:
-        for text in f:
-            if text.startswith("SF:"):
-                name = os.path.basename(text[3:].strip())
-            elif text.startswith("DA:"):
-                line, count = text[3:].split(",")
-                counts[(name, int(line))] = int(count)
-    return counts
+    return kitlib.lcov_counts(info)
 
 
 def compare_lines(vrinst, vrcov):

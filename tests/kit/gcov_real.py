@@ -24,6 +24,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(REPO, "bench"))
 import build_bench  # noqa: E402  (the code bases are obtained the same way)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import kitlib  # noqa: E402
 
 SOURCES = ["sqlite3.c", "shell.c"]
 FLAGS = ["-O0", "-DSQLITE_THREADSAFE=0", "-DSQLITE_OMIT_LOAD_EXTENSION"]
@@ -51,18 +53,6 @@ def gcov_counts(directory):
                 m = re.match(r"\s*([0-9]+|#####|=====)\*?:\s*(\d+):", text)
                 if m:
                     counts[(name, int(m.group(2)))] = 0 if m.group(1) in ("#####", "=====") else int(m.group(1))
-    return counts
-
-
-def lcov_counts(path):
-    counts, name = {}, None
-    with open(path) as f:
-        for text in f:
-            if text.startswith("SF:"):
-                name = os.path.basename(text[3:].strip())
-            elif text.startswith("DA:"):
-                line, count = text[3:].split(",")
-                counts[(name, int(line))] = int(count)
     return counts
 
 
@@ -99,7 +89,7 @@ def main():
             return 1
         info = os.path.join(work, "kit.info")
         subprocess.run([os.path.abspath(args.vrcov), "--quiet", "--root", tree, "--lcov", info, data], check=True)
-        theirs, ours = gcov_counts(plain), lcov_counts(info)
+        theirs, ours = gcov_counts(plain), kitlib.lcov_counts(info)
     finally:
         if args.keep:
             print("kept: " + work)

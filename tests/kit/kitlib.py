@@ -44,6 +44,19 @@ def read_map(path):
     return m
 
 
+def lcov_counts(path):
+    """{(base name, line): count} of the DA records of an LCOV file."""
+    counts, name = {}, None
+    with open(path) as f:
+        for text in f:
+            if text.startswith("SF:"):
+                name = os.path.basename(text[3:].strip())
+            elif text.startswith("DA:"):
+                line, count = text[3:].split(",")
+                counts[(name, int(line))] = int(count)
+    return counts
+
+
 def read_data(path):
     """The records of a data file: a list of (identity, mode, map path, counts);
     raises ValueError when the file is not a valid data file."""
