@@ -666,6 +666,10 @@ int Engine::ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer, boo
   // The first token was a '-' or began a run of ')' (see below).
   bool arrow = false;
   bool closeRun = false;
+  // The first token was a '[': only a second one (an attribute) goes on to a
+  // body; anything else is a declarator's bound, and the braces after it an
+  // initializer:  static const char* const NS(names)[] = { "a" };
+  bool bracket = false;
   // A directive line was read: an indented line after it may continue a
   // parameter list of another branch (#else  int b) {).
   bool afterDirective = false;
@@ -718,6 +722,7 @@ int Engine::ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer, boo
       first = false;
       closeRun = token == ')';
       arrow = token == '-';
+      bracket = token == '[' && language != LANGUAGE_JAVA;
       // Old-style parameter declarations begin with a type name; a tail that
       // begins otherwise ends at its ';':  void (*f(int))(void);
       declarationsPossible = oldStyleList && !tokenBuffer.empty() && IsNameStart(tokenBuffer[0]);
@@ -729,6 +734,8 @@ int Engine::ReadFunctionHeadTail(std::string& out, std::string& tokenBuffer, boo
       // Anything else continues an expression:  a[N(x) - 1] = {   sizeof(g(x))] = {
       if (arrow && token != '>') break;
       arrow = false;
+      if (bracket && token != '[') break;
+      bracket = false;
       if (closeRun && token != ')') {
         if (token != '(' && token != '[') break;
         closeRun = false;

@@ -11,7 +11,10 @@ and functions that both vrcov's LCOV file and gcov's JSON output report:
     compared as their sum);
   - every line whose counts differ is of a kind docs/coverage.md explains
     (an endless loop's head, a return or break, the first line of a
-    statement or a loop head over several lines), told by its text.
+    statement or a loop head over several lines, told by its text; a line
+    of a function that calls a macro holding case labels or jumps, told by
+    the macros' definitions);
+  - vrcc warns of nothing: every source and header has its copy.
 
 libtool builds the library twice (the shared library's objects are the
 ones the tests run); gcov's counts of a file are added up over every object
@@ -64,8 +67,55 @@ JUMP = re.compile(r"^\s*(?:return\b|break\s*;)")
 LOOP_HEAD = re.compile(r"^\s*(?:for|while)\s*\(")
 
 
+JUMP_WORD = re.compile(r"\b(?:case|return|break|continue|goto)\b|\bdefault\s*:")
+LITERAL = re.compile(r'"(?:\\.|[^"\\])*"|\'(?:\\.|[^\'\\])*\'')
+DEFINE = re.compile(r"^\s*#\s*define\s+([A-Za-z_]\w*)(.*)$")
+
+
+def control_macros(texts):
+    """The names of the macros whose bodies hold a jump or a case label,
+    themselves or through another such macro."""
+    bodies = {}
+    for lines in texts.values():
+        index = 0
+        while index < len(lines):
+            m = DEFINE.match(lines[index])
+            if m:
+                body = m.group(2)
+                while body.endswith("\\") and index + 1 < len(lines):
+                    index += 1
+                    body = body[:-1] + " " + lines[index]
+                bodies.setdefault(m.group(1), []).append(LITERAL.sub('""', body))
+            index += 1
+    found = {name for name, texts in bodies.items() if any(JUMP_WORD.search(t) for t in texts)}
+    while found:
+        more = {name for name, texts in bodies.items() if name not in found and
+                any(re.search(r"\b(?:%s)\b" % "|".join(found), t) for t in texts)}
+        if not more:
+            break
+        found |= more
+    return found
+
+
+def macro_flow_lines(texts, starts, macros):
+    """{(base name, line)} of the functions (from a start line to the next)
+    that call a macro of control_macros."""
+    lines = set()
+    if not macros:
+        return lines
+    call = re.compile(r"\b(?:%s)\b" % "|".join(sorted(macros)))
+    for name in texts:
+        heads = sorted(line for file, line in starts if file == name) + [len(texts[name]) + 1]
+        for begin, end in zip(heads, heads[1:]):
+            body = texts[name][begin - 1:end - 1]
+            if any(call.search(text) and not DEFINE.match(text) for text in body):
+                lines.update((name, line) for line in range(begin, end))
+    return lines
+
+
 def kind(text, ours, theirs):
-    """The explained kind of a line whose counts differ, or None."""
+    """The explained kind of a line whose counts differ, or None (but for
+    the functions whose control flow macros hide, which the caller tells)."""
     open_parens = text.count("(") > text.count(")")
     goes_on = open_parens or not text.rstrip().endswith((";", "{", "}"))
     if ENDLESS_HEAD.match(text):
@@ -103,12 +153,14 @@ def fixed_salt(work):
 
 def build_and_check(tree, env, cc, cxx, flags, jobs, preload):
     """configure, make and make check; the summaries of the test programs
-    (the commands make check prints name the compiler)."""
-    run(["./configure", "CC=" + cc, "CXX=" + cxx, "CFLAGS=" + flags, "CXXFLAGS=" + flags,
-         "LDFLAGS=" + ("--coverage" if "--coverage" in flags else "")], tree, env)
-    run(["make", "-j%d" % jobs], tree, env)
+    (the commands make check prints name the compiler) and what vrcc said."""
+    log = run(["./configure", "CC=" + cc, "CXX=" + cxx, "CFLAGS=" + flags, "CXXFLAGS=" + flags,
+               "LDFLAGS=" + ("--coverage" if "--coverage" in flags else "")], tree, env)
+    log += run(["make", "-j%d" % jobs], tree, env)
     out = run(["make", "check"], tree, dict(env, LD_PRELOAD=preload))
-    return [text for text in out.splitlines() if "Checks:" in text or text.startswith("Expat version")]
+    said = [text for text in (log + out).splitlines() if text.startswith("vrcc") and ": " in text and
+            not text.startswith(("vrcc gcc ", "vrcc g++ "))]
+    return [text for text in out.splitlines() if "Checks:" in text or text.startswith("Expat version")], said
 
 
 def gcov_report(tree):
@@ -181,9 +233,13 @@ def main():
             ours_run = pool.submit(build_and_check, trees["vrcc"], vrcc_env, "vrcc gcc", "vrcc g++", FLAGS, args.jobs, preload)
             theirs_run = pool.submit(build_and_check, trees["gcov"], env, "gcc", "g++", FLAGS + " --coverage",
                                      args.jobs, preload)
-            summaries = ours_run.result()
-            if summaries != theirs_run.result() or len(summaries) != 4:
+            summaries, said = ours_run.result()
+            if summaries != theirs_run.result()[0] or len(summaries) != 4:
                 print("FAIL the two builds' make check print different results")
+                return 1
+            if said:
+                # Every source and header compiled with its copy.
+                print("FAIL vrcc warned:\n" + "\n".join(said))
                 return 1
         info = os.path.join(work, "vrcc.info")
         report = subprocess.run([os.path.join(bin_dir, "vrcov"), "--quiet", "--root", trees["vrcc"], "--lcov", info,
@@ -206,13 +262,19 @@ def main():
     lines, lines_differ = compare(their_lines, our_lines)
     functions, entries_differ = compare(their_functions, our_functions)
     kinds, unexplained = {}, []
+    macros = control_macros(texts)
+    hidden = macro_flow_lines(texts, our_functions, macros)
+    print("macros of jumps or case labels: %s; %d of the lines both report lie in functions that call them" %
+          (" ".join(sorted(macros)), len(hidden & set(lines))))
     for name, line in lines_differ:
         ours, theirs = our_lines[(name, line)], their_lines[(name, line)]
         found = kind(texts[name][line - 1], ours, theirs)
+        if found is None and (name, line) in hidden:
+            found = "in a function whose jumps or case labels a macro holds"
         kinds[found] = kinds.get(found, 0) + 1
         if found is None:
             unexplained.append((name, line))
-    for name, line in unexplained[:20]:
+    for name, line in unexplained[:int(os.environ.get("SHOW", "20"))]:
         print("differ %s:%d: vrcov %d, gcov %d: %s" % (name, line, our_lines[(name, line)], their_lines[(name, line)],
                                                      texts[name][line - 1].strip()))
     for name, line in entries_differ[:20]:
