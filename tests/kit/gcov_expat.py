@@ -14,6 +14,8 @@ and functions that both vrcov's LCOV file and gcov's JSON output report:
     statement or a loop head over several lines, told by its text; a line
     of a function that calls a macro holding case labels or jumps, told by
     the macros' definitions);
+  - the true and false counts of every decision of one condition written
+    whole on its line equal gcov's two branch counts there;
   - vrcc warns of nothing: every source and header has its copy.
 
 libtool builds the library twice (the shared library's objects are the
@@ -164,14 +166,16 @@ def build_and_check(tree, env, cc, cxx, flags, jobs, preload):
 
 
 def gcov_report(tree):
-    """({(base name, line): count}, {(base name, start line): entries})
-    over every .gcda of the tree (expat's base names are all different)."""
+    """({(base name, line): count}, {(base name, start line): entries},
+    {(base name, line): the two branch counts of a line that has two in
+    every object and every function it is compiled into, added up}) over
+    every .gcda of the tree (expat's base names are all different)."""
     gcdas = []
     for dirpath, _, names in os.walk(tree):
         gcdas += [os.path.relpath(os.path.join(dirpath, n), tree) for n in names if n.endswith(".gcda")]
-    lines, functions = {}, {}
+    lines, functions, branches = {}, {}, {}
     for gcda in sorted(gcdas):
-        out = subprocess.run(["gcov", "--json-format", "--stdout", gcda], cwd=tree, check=True,
+        out = subprocess.run(["gcov", "-b", "--json-format", "--stdout", gcda], cwd=tree, check=True,
                              capture_output=True, text=True, errors="replace").stdout
         for text in out.splitlines():
             for f in json.loads(text)["files"]:
@@ -179,10 +183,25 @@ def gcov_report(tree):
                 for entry in f["lines"]:
                     key = (name, entry["line_number"])
                     lines[key] = lines.get(key, 0) + entry["count"]
+                    taken = [b["count"] for b in entry["branches"] if not b["throw"]]
+                    if taken:
+                        before = branches.get(key, [0, 0])
+                        branches[key] = [a + b for a, b in zip(before, taken)] if before and len(taken) == 2 else None
                 for fn in f["functions"]:
                     key = (name, fn["start_line"])
                     functions[key] = functions.get(key, 0) + fn["execution_count"]
-    return lines, functions
+    return lines, functions, {k: sorted(v) for k, v in branches.items() if v}
+
+
+def single_conditions(texts, ours, theirs):
+    """The lines on which both vrcov and gcov report two outcomes of one
+    decision whose single condition stands whole on the line (gcov does not
+    say which branch is which: compared as sorted pairs)."""
+    def single(name, line):
+        text = texts[name][line - 1]
+        return (text.count("(") == text.count(")") and not re.search(r"&&|\|\||\?", text) and
+                re.match(r"^\s*(?:\}\s*)?(?:else\s+)?(?:if|while)\s*\(", text))
+    return sorted(k for k in set(ours) & set(theirs) if k[0] not in TWICE and len(ours[k]) == 2 and single(*k))
 
 
 def compare(theirs, ours):
@@ -249,7 +268,8 @@ def main():
             print("FAIL vrcov exits with status %d" % report.returncode)
             return 1
         our_lines, our_functions = kitlib.lcov_counts(info), gcov_functions_real.lcov_functions(info)
-        their_lines, their_functions = gcov_report(trees["gcov"])
+        our_branches = {(k[0], k[2]): v for k, v in kitlib.read_lcov(info).items() if k[1] == "BRDA"}
+        their_lines, their_functions, their_branches = gcov_report(trees["gcov"])
         texts = source_lines(trees["vrcc"])
     except Failure as failure:
         print("FAIL %s" % failure)
@@ -280,6 +300,12 @@ def main():
     for name, line in entries_differ[:20]:
         print("entries differ %s:%d: vrcov %d, gcov %d" % (name, line, our_functions[(name, line)],
                                                           their_functions[(name, line)]))
+    decisions = single_conditions(texts, our_branches, their_branches)
+    outcomes_differ = [k for k in decisions if our_branches[k] != their_branches[k]]
+    for name, line in outcomes_differ[:20]:
+        print("outcomes differ %s:%d: vrcov %s, gcov %s: %s" % (name, line, our_branches[(name, line)],
+                                                               their_branches[(name, line)],
+                                                               texts[name][line - 1].strip()))
     ran = [k for k in our_functions if our_functions[k] == 0 and their_functions.get(k, 0) != 0]
     for name, line in ran[:20]:
         print("not entered %s:%d: gcov %d" % (name, line, their_functions[(name, line)]))
@@ -288,8 +314,9 @@ def main():
           "vrcov %d and %d" % (len(lines), len(lines_differ), 100.0 * (len(lines) - len(lines_differ)) /
                                max(len(lines), 1), len(functions), len(entries_differ), len(ran), len(their_lines),
                                len(their_functions), len(our_lines), len(our_functions)))
+    print("%d single-condition decisions both report, %d of them differ" % (len(decisions), len(outcomes_differ)))
     print("lines that differ by kind: " + ", ".join("%s %d" % (k, n) for k, n in sorted(kinds.items(), key=str)))
-    if entries_differ or ran or unexplained or len(lines) < 4000 or len(functions) < 250:
+    if entries_differ or ran or unexplained or outcomes_differ or len(decisions) < 500 or len(lines) < 4000 or len(functions) < 250:
         print("FAIL")
         return 1
     return 0
