@@ -44,13 +44,14 @@ def gcov_functions(directory):
     return counts
 
 
-def lcov_functions(path):
-    """{(source name, FN line): summed FNDA count}."""
+def lcov_functions(path, name_of=os.path.basename):
+    """{(source name, FN line): summed FNDA count} (name_of makes the name
+    of an SF path)."""
     lines, counts, name = {}, {}, None
     with open(path) as f:
         for text in f:
             if text.startswith("SF:"):
-                name = os.path.basename(text[3:].strip())
+                name = name_of(text[3:].strip())
             elif text.startswith("FN:"):
                 line, function = text[3:].rstrip("\n").split(",", 1)
                 lines[(name, function)] = int(line)

@@ -44,13 +44,14 @@ def read_map(path):
     return m
 
 
-def lcov_counts(path):
-    """{(base name, line): count} of the DA records of an LCOV file."""
+def lcov_counts(path, name_of=os.path.basename):
+    """{(base name, line): count} of the DA records of an LCOV file (name_of
+    makes the name of an SF path)."""
     counts, name = {}, None
     with open(path) as f:
         for text in f:
             if text.startswith("SF:"):
-                name = os.path.basename(text[3:].strip())
+                name = name_of(text[3:].strip())
             elif text.startswith("DA:"):
                 line, count = text[3:].split(",")
                 counts[(name, int(line))] = int(count)
@@ -150,15 +151,16 @@ def compare(got, expected):
     return problems
 
 
-def read_lcov(path):
+def read_lcov(path, name_of=os.path.basename):
     """{(source base name, 'FNDA', function): count} and
-    {(source base name, 'BRDA', line): sorted counts} of an LCOV tracefile."""
+    {(source base name, 'BRDA', line): sorted counts} of an LCOV tracefile
+    (name_of makes the name of an SF path)."""
     result, source = {}, None
     with open(path) as f:
         for line in f:
             line = line.rstrip("\n")
             if line.startswith("SF:"):
-                source = os.path.basename(line[3:])
+                source = name_of(line[3:])
             elif line.startswith("FNDA:"):
                 count, name = line[5:].split(",", 1)
                 result[(source, "FNDA", name)] = int(count)
