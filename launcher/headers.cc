@@ -215,11 +215,16 @@ std::string HeaderSignature(const struct stat& st) {
 // Headers are instrumented as C++, whatever the unit: a header that C and
 // C++ units share gets one copy and one map, which compiles as C too (the
 // kit's C++ forms stand under __cplusplus), and a C++ header its C++
-// conditions.
-constexpr const char* kHeaderLanguage = "C++";
+// conditions.  An included C source (`#include "impl.c"`) is instrumented
+// as C, as the same file compiled as a unit of its own is: both are then
+// one instrumentation, whose counts add up, and a C copy compiles as C++
+// too.
+std::string HeaderLanguage(const std::string& path) {
+  return path.size() > 2 && path.compare(path.size() - 2, 2, ".c") == 0 ? "C" : "C++";
+}
 
 std::string StoreDirectory(const std::string& root, const std::string& path) {
-  return root + "/headers/" + BaseNameOf(path) + "-" + HashName(path + "\n" + kHeaderLanguage);
+  return root + "/headers/" + BaseNameOf(path) + "-" + HashName(path + "\n" + HeaderLanguage(path));
 }
 
 // One included file in the store.
@@ -263,7 +268,7 @@ StoredHeader StoreHeader(const std::string& root, const std::string& path) {
   }
   InstrumentRequest request;
   request.source = path;
-  request.language = kHeaderLanguage;
+  request.language = HeaderLanguage(path);
   request.directory = stored.directory;
   request.lineDirectives = false;
   std::string copy, text;

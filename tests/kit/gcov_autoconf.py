@@ -27,9 +27,8 @@ JSON output report:
 libtool builds a library twice (the shared library's objects are the ones
 the tests run); gcov's counts of a file are added up over every object that
 holds it.  expat's tests/runtests.c is compiled as a unit of runtests and
-included by runtestspp.cpp: two instrumentations of one file, of which
-vrcov keeps the later's counts and sets the other's aside (it says so), so
-that file is not compared.
+included by runtestspp.cpp: vrcc instruments both as C, one instrumentation
+whose counts add up, as gcov's do.
 
     gcov_autoconf.py --bin build/bin [--cache DIR] [--jobs N] [--keep] [--when-asked] BASE
 
@@ -88,7 +87,7 @@ class Base:
 
 
 BASES = {
-    "expat": Base(expat_tree, True, re.compile(r"Checks:|^Expat version"), 4, {"tests/runtests.c"},
+    "expat": Base(expat_tree, True, re.compile(r"Checks:|^Expat version"), 4, set(),
                   {"lines": 4000, "functions": 250, "decisions": 500}),
     "xz": Base(xz_tree, False, re.compile(r"^(?:PASS|FAIL|XFAIL|XPASS|SKIP|ERROR):"), 9, set(),
                {"lines": 6000, "functions": 500, "decisions": 1000}),
