@@ -159,7 +159,13 @@ int AliasExpander::Expand(Read& read, std::string& text) {
 int AliasExpander::ReadArguments(Read& read) {
   AliasCall& call = read.call;
   std::string whiteSpace;
-  if (!reader_.ReadParenGroup(whiteSpace, read.tokens)) {
+  // A directive line among the arguments is one of their tokens, written
+  // with the call (or given back with it): it is not echoed at once too.
+  const bool directivesInText = scan_.directivesInText;
+  scan_.directivesInText = true;
+  const bool grouped = reader_.ReadParenGroup(whiteSpace, read.tokens);
+  scan_.directivesInText = directivesInText;
+  if (!grouped) {
     // Either the token after the blanks was no "(" (it is the only entry of
     // `tokens`), or the input ended inside the group: then the "(" has been
     // counted and not yet matched.

@@ -621,7 +621,7 @@ int Scanner::FinishDirectiveLine(std::size_t length, int code, bool echo, bool t
     } else {
       client_->TrackPreprocessorDirective(code);
     }
-  } else if (client_ != nullptr && !state.captureMode) {
+  } else if (client_ != nullptr && !state.captureMode && !state.directivesInText) {
     client_->EchoDirective(text_, textFirst);
   }
   return code;

@@ -58,6 +58,9 @@ struct ScannerState {
   std::string lineIndent;       // first run of blanks on the current line
   bool classLiteralPending = false;
   bool captureMode = false;     // owned by the engine: set while it reads ahead
+  // Set while a reader keeps whole directive lines in the text it reads (an
+  // alias call's arguments): those lines are not echoed as well.
+  bool directivesInText = false;
   bool directiveState = false;  // start condition: after a directive lead
 };
 

@@ -1,0 +1,2 @@
+HEAD(c) NOTHING(
+# HEAD(c)

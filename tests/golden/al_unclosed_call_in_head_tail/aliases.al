@@ -1,0 +1,2 @@
+HEAD($$) | function
+NOTHING() | ;

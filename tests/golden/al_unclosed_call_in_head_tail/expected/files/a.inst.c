@@ -1,0 +1,4 @@
+
+[FB]
+**** Intrumentation error ****
+[FiE]
