@@ -987,7 +987,10 @@ CHECKS = {
 }
 
 
-def main():
+def run_checks(checks, prefix):
+    """Runs the named checks of a launcher test script, each in a working
+    directory of its own (kept when it fails, or with --keep); the exit
+    status."""
     global BIN, KEEP
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", required=True)
@@ -996,10 +999,10 @@ def main():
     args = parser.parse_args()
     BIN = os.path.abspath(args.bin)
     KEEP = args.keep
-    for name, check in CHECKS.items():
+    for name, check in checks.items():
         if args.only and name not in args.only:
             continue
-        work = tempfile.mkdtemp(prefix="vrcc-e2e-%s-" % name)
+        work = tempfile.mkdtemp(prefix=prefix + name + "-")
         try:
             check(work)
             print("ok   %s" % name)
@@ -1012,6 +1015,10 @@ def main():
     for name in SKIPPED:
         print("skipped %s" % name)
     return 1 if FAILURES else 0
+
+
+def main():
+    return run_checks(CHECKS, "vrcc-e2e-")
 
 
 if __name__ == "__main__":

@@ -13,17 +13,14 @@ compile as a copy falls back to its original with one warning.
     headers_e2e.py --bin build/bin [--only NAME] [--keep]
 """
 
-import argparse
 import os
 import re
 import shutil
 import sys
-import tempfile
 
 import e2e
 from e2e import expect, launcher_env, run, write
 
-FAILURES = []
 
 # a.cpp reaches where.h first through inc/over/cfg.h, which finds it by the
 # quote chain (-iquote ./src or -I./src: "./src/where.h"); b.cpp includes it
@@ -402,28 +399,7 @@ CHECKS = {
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--bin", required=True)
-    parser.add_argument("--only", action="append")
-    parser.add_argument("--keep", action="store_true")
-    args = parser.parse_args()
-    e2e.BIN = os.path.abspath(args.bin)
-    for name, check in CHECKS.items():
-        if args.only and name not in args.only:
-            continue
-        work = tempfile.mkdtemp(prefix="vrcc-headers-%s-" % name)
-        try:
-            check(work)
-            print("ok   %s" % name)
-        except AssertionError as e:
-            FAILURES.append(name)
-            print("FAIL %s (%s)\n%s" % (name, work, e))
-        finally:
-            if not args.keep and name not in FAILURES:
-                shutil.rmtree(work, ignore_errors=True)
-    for name in e2e.SKIPPED:
-        print("skipped %s" % name)
-    return 1 if FAILURES else 0
+    return e2e.run_checks(CHECKS, "vrcc-headers-")
 
 
 if __name__ == "__main__":
