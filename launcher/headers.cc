@@ -36,25 +36,6 @@ bool Below(const std::string& path, const std::string& directory) {
   return StartsWith(path, directory) && (path.size() == directory.size() || path[directory.size()] == '/');
 }
 
-// Holds an exclusive lock on a file for its lifetime.
-class CLock {
- public:
-  explicit CLock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
-    if (fd_ >= 0)
-      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-      }
-  }
-  ~CLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  CLock(const CLock&) = delete;
-  CLock& operator=(const CLock&) = delete;
-  bool Held() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
-
 // The command's arguments for a plain preprocessing that reports the files
 // it opens: what the compile writes (object, dependency files) is left out.
 std::vector<std::string> PreprocessArguments(const std::vector<std::string>& arguments) {
@@ -254,7 +235,7 @@ StoredHeader StoreHeader(const std::string& root, const std::string& path) {
     stored.failure = "cannot create " + headers;
     return stored;
   }
-  CLock lock(stored.directory + ".lock");
+  CFileLock lock(stored.directory + ".lock");
   if (!lock.Held()) {
     stored.failure = "cannot lock " + stored.directory + ".lock";
     return stored;
@@ -427,7 +408,7 @@ void MarkHeaderUncompilable(const std::string& root, const std::string& path, co
   struct stat st;
   std::string directory = StoreDirectory(root, path);
   if (::stat(path.c_str(), &st) != 0) return;
-  CLock lock(directory + ".lock");
+  CFileLock lock(directory + ".lock");
   WriteFileAtomically(directory + "/state", HeaderSignature(st) + "failed " + reason + "\n");
 }
 

@@ -32,25 +32,6 @@ std::string VrinstProgram() {
   return "vrinst";
 }
 
-// Holds an exclusive lock on a file for its lifetime.
-class CFileLock {
- public:
-  explicit CFileLock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
-    if (fd_ >= 0)
-      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-      }
-  }
-  ~CFileLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  CFileLock(const CFileLock&) = delete;
-  CFileLock& operator=(const CFileLock&) = delete;
-  bool Held() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
-
 // The first line of vrinst's report that tells why the file was not
 // instrumented, or empty when nothing went wrong.  A failure of the kit
 // is told by the kit's own message, on the line after vrinst's heading,
@@ -113,6 +94,16 @@ std::string HashName(const std::string& text) {
   std::string name(16, '0');
   for (int i = 15; i >= 0; --i, hash >>= 4) name[static_cast<size_t>(i)] = digits[hash & 15];
   return name;
+}
+
+CFileLock::CFileLock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+  if (fd_ >= 0)
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+CFileLock::~CFileLock() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 bool MakeDirectories(const std::string& path) {

@@ -27,6 +27,20 @@ bool ReadFile(const std::string& path, std::string& text);
 /// sees half a file.
 bool WriteFileAtomically(const std::string& path, const std::string& text);
 
+/// Holds an exclusive lock (flock) on a file, created when absent, for its
+/// lifetime.
+class CFileLock {
+ public:
+  explicit CFileLock(const std::string& path);
+  ~CFileLock();
+  CFileLock(const CFileLock&) = delete;
+  CFileLock& operator=(const CFileLock&) = delete;
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
 struct InstrumentRequest {
   std::string source;          ///< the source as the build names it
   std::string language;        ///< "C", "C++" or "Java"
