@@ -12,38 +12,44 @@ namespace vrcov {
 namespace {
 
 constexpr const char* STYLE = R"(<style>
-body { font-family: system-ui, -apple-system, "Segoe UI", Roboto, sans-serif; margin: 1.5em 2em; color: #1f2328; background: #fff; }
+body { font-family: system-ui, -apple-system, "Segoe UI", Roboto, sans-serif; margin: 1.5em 1.5em; color: #1f2328; background: #fff; }
 h1 { font-size: 1.4em; margin: 0 0 .3em 0; }
 h2 { font-size: 1.1em; margin: 1.4em 0 .5em 0; }
 a { color: #0550ae; text-decoration: none; }
 a:hover { text-decoration: underline; }
 .meta { color: #57606a; font-size: .9em; margin: 0 0 1em 0; }
 table { border-collapse: collapse; }
-table.list th, table.list td { padding: .3em .7em; border-bottom: 1px solid #d0d7de; text-align: right; white-space: nowrap; }
-table.list th { background: #f6f8fa; font-weight: 600; user-select: none; }
-table.list th.sort { cursor: pointer; }
-table.list th.sort::after { content: " \2195"; color: #8c959f; }
-table.list th.asc::after { content: " \25B2"; color: #1f2328; }
-table.list th.desc::after { content: " \25BC"; color: #1f2328; }
+table.list th, table.list td { padding: .3em .45em; border-bottom: 1px solid #d0d7de; text-align: right; white-space: nowrap; }
+table.list th { background: #f6f8fa; font-weight: 600; }
+table.list th button { font: inherit; color: inherit; background: none; border: 0; padding: 0; cursor: pointer; text-align: inherit; }
+table.list th button:focus-visible { outline: 2px solid #0969da; outline-offset: 2px; }
+table.list th button::after { content: " \2195"; color: #8c959f; }
+table.list th[aria-sort="ascending"] button::after { content: " \25B2"; color: #1f2328; }
+table.list th[aria-sort="descending"] button::after { content: " \25BC"; color: #1f2328; }
 table.list td.name, table.list th.name { text-align: left; }
+table.list td.name { white-space: normal; overflow-wrap: anywhere; min-width: 10em; max-width: 30em; }
 table.list tr.total td { font-weight: 600; background: #f6f8fa; }
-.bar { display: inline-block; width: 8em; height: .8em; background: #f4b4b4; border-radius: 2px; overflow: hidden; vertical-align: middle; }
+nav.pages { margin: .8em 0; }
+nav.pages a { margin-right: 1em; }
+.bar { display: inline-block; width: 4.5em; height: .8em; background: #f4b4b4; border-radius: 2px; overflow: hidden; vertical-align: middle; }
 .bar span { display: block; height: 100%; background: #4ac26b; }
 .bar.none { background: #d0d7de; }
 .high { color: #1a7f37; } .medium { color: #9a6700; } .low { color: #cf222e; }
 .warning { background: #fff8c5; border: 1px solid #d4a72c; padding: .5em .8em; }
-table.source { font-family: ui-monospace, "SFMono-Regular", Menlo, Consolas, monospace; font-size: 13px; width: 100%; }
+table.source { font-family: ui-monospace, "SFMono-Regular", Menlo, Consolas, monospace; font-size: 13px; width: 100%; table-layout: fixed; }
+table.source col.num { width: 4.5em; } table.source col.count { width: 6em; } table.source col.marks { width: 34%; }
+table.source th { text-align: left; font-family: system-ui, sans-serif; font-size: 12px; color: #57606a; }
 table.source td { padding: 0 .6em; vertical-align: top; }
 table.source td.num { text-align: right; color: #8c959f; border-right: 1px solid #d0d7de; }
 table.source td.num a { color: inherit; }
 table.source td.count { text-align: right; border-right: 1px solid #d0d7de; min-width: 3em; }
-table.source td.code { white-space: pre; width: 60%; }
-table.source td.marks { font-family: system-ui, sans-serif; font-size: 12px; }
+table.source td.code { white-space: pre-wrap; overflow-wrap: anywhere; }
+table.source td.marks { font-family: system-ui, sans-serif; font-size: 12px; overflow-wrap: anywhere; }
 tr.covered td.count, tr.covered td.code { background: #dafbe1; }
 tr.partial td.count, tr.partial td.code { background: #fff8c5; }
 tr.missed td.count, tr.missed td.code { background: #ffebe9; }
 tr.excluded td.count, tr.excluded td.code { background: #eaeef2; color: #57606a; }
-.mark { display: inline-block; border-radius: 3px; padding: 0 .4em; margin: 0 .3em 1px 0; }
+.mark { display: inline-block; max-width: 100%; border-radius: 3px; padding: 0 .4em; margin: 0 .3em 1px 0; }
 .mark.taken { background: #dafbe1; color: #116329; }
 .mark.missed { background: #cf222e; color: #fff; font-weight: 600; }
 .mark.excl { background: #eaeef2; color: #57606a; }
@@ -52,15 +58,18 @@ tr.excluded td.count, tr.excluded td.code { background: #eaeef2; color: #57606a;
 </style>
 )";
 
-// Clicking a header sorts the rows; the page reads the same without it.
+// A column's header is a button that sorts the rows (by keyboard too; the
+// header's aria-sort tells a screen reader the order); the page reads the
+// same without the script.
 constexpr const char* SORT_SCRIPT = R"(<script>
 document.querySelectorAll("table.list").forEach(function (table) {
-  table.querySelectorAll("th.sort").forEach(function (th, column) {
-    th.addEventListener("click", function () {
+  var heads = table.querySelectorAll("th.sort");
+  heads.forEach(function (th) {
+    th.querySelector("button").addEventListener("click", function () {
       var body = table.tBodies[0], rows = Array.prototype.slice.call(body.rows);
-      var descending = !th.classList.contains("desc");
-      table.querySelectorAll("th.sort").forEach(function (h) { h.classList.remove("asc", "desc"); });
-      th.classList.add(descending ? "desc" : "asc");
+      var descending = th.getAttribute("aria-sort") !== "descending";
+      heads.forEach(function (h) { h.removeAttribute("aria-sort"); });
+      th.setAttribute("aria-sort", descending ? "descending" : "ascending");
       var index = th.cellIndex;
       rows.sort(function (a, b) {
         var x = a.cells[index].getAttribute("data-sort"), y = b.cells[index].getAttribute("data-sort");
@@ -97,12 +106,11 @@ std::string Bar(long long covered, long long total) {
          "%\"></span></span>";
 }
 
-// Three cells: the bar, the percentage, the figures.
+// Two cells: the bar with the percentage, and the figures.
 std::string CoverageCells(long long covered, long long total) {
-  std::string key = SortKey(covered, total);
-  return "<td data-sort=\"" + key + "\">" + Bar(covered, total) + "</td><td class=\"" + Level(covered, total) +
-         "\" data-sort=\"" + key + "\">" + FormatPercent(covered, total) + "</td><td data-sort=\"" +
-         std::to_string(total) + "\">" + std::to_string(covered) + "/" + std::to_string(total) + "</td>";
+  return "<td class=\"" + Level(covered, total) + "\" data-sort=\"" + SortKey(covered, total) + "\">" +
+         Bar(covered, total) + " " + FormatPercent(covered, total) + "</td><td data-sort=\"" + std::to_string(total) +
+         "\">" + std::to_string(covered) + "/" + std::to_string(total) + "</td>";
 }
 
 std::string Head(const std::string& title) {
@@ -128,35 +136,100 @@ std::string PageName(std::size_t index, const std::string& displayPath) {
   return name + ".html";
 }
 
-// The statement lines' columns, for a run whose maps have them.
-const char* const LINES_HEADS = "<th class=\"sort\">Statement lines</th><th class=\"sort\">%</th><th class=\"sort\">run</th>";
+// A header that sorts its table's rows; `first` marks the column the rows
+// come sorted by.
+std::string SortHead(const std::string& label, bool name = false, bool first = false) {
+  return std::string("<th class=\"") + (name ? "name sort" : "sort") + "\"" +
+         (first ? " aria-sort=\"ascending\"" : "") + "><button type=\"button\">" + label + "</button></th>";
+}
+
+// The heads of a table of files or directories, after the name's.
+std::string FigureHeads(bool withLines) {
+  std::string heads = SortHead("Functions") + SortHead("entered") + SortHead("Decision paths") + SortHead("covered");
+  if (withLines) heads += SortHead("Statement lines") + SortHead("run");
+  return heads + SortHead("Excluded");
+}
+
+// The cells of a row's figures, after the name's.
+std::string FigureCells(const Figures& figures, bool withLines) {
+  return CoverageCells(figures.functionsEntered, figures.functions) +
+         CoverageCells(figures.pathsCovered, figures.paths) +
+         (withLines ? CoverageCells(figures.linesCovered, figures.lines) : std::string()) + "<td data-sort=\"" +
+         std::to_string(figures.excluded) + "\">" + std::to_string(figures.excluded) + "</td>";
+}
+
+std::string FilesCount(std::size_t n) { return std::to_string(n) + (n == 1 ? " file" : " files"); }
+
+// The directory a file's page is listed under: its display path's, "." for
+// none.
+std::string DirectoryOf(const std::string& displayPath) {
+  std::string directory = std::filesystem::path(displayPath).parent_path().string();
+  return directory.empty() ? "." : directory;
+}
+
+// Above this many files the index lists directories first, then the files
+// of each directory.
+constexpr std::size_t kFlatIndexFiles = 10;
+
+struct IndexRow {
+  std::size_t index;  // of the file in the coverage
+  Figures figures;
+};
+
+// A table of files: their names (`shown` of each) linked to their pages,
+// their figures, and a total row.
+std::string FileTable(const Coverage& coverage, const std::vector<IndexRow>& rows, bool withLines, bool baseNames,
+                      const std::string& totalLabel) {
+  std::string table = "<table class=\"list\">\n<thead><tr>" + SortHead("File", true, true) + FigureHeads(withLines) +
+                      "</tr></thead>\n<tbody>\n";
+  Figures total;
+  for (const IndexRow& row : rows) {
+    const std::string& path = coverage.files[row.index].displayPath;
+    std::string shown = baseNames ? std::filesystem::path(path).filename().string() : path;
+    total.Add(row.figures);
+    table += "<tr><td class=\"name\" data-sort=\"" + Html(shown) + "\"><a href=\"" + PageName(row.index, path) +
+             "\">" + Html(shown) + "</a></td>" + FigureCells(row.figures, withLines) + "</tr>\n";
+  }
+  return table + "</tbody>\n<tfoot><tr class=\"total\"><td class=\"name\">" + Html(totalLabel) + " (" +
+         FilesCount(rows.size()) + ")</td>" + FigureCells(total, withLines) + "</tr></tfoot>\n</table>\n";
+}
 
 std::string IndexPage(const Coverage& coverage, std::int64_t timestamp, const std::string& version) {
   const bool withLines = HasStatementLines(coverage);
-  std::string rows;
-  Figures total;
-  for (std::size_t i = 0; i < coverage.files.size(); ++i) {
-    const FileCoverage& file = coverage.files[i];
-    Figures figures = FileFigures(file);
-    total.Add(figures);
-    rows += "<tr><td class=\"name\" data-sort=\"" + Html(file.displayPath) + "\"><a href=\"" +
-            PageName(i, file.displayPath) + "\">" + Html(file.displayPath) + "</a></td>" +
-            CoverageCells(figures.functionsEntered, figures.functions) +
-            CoverageCells(figures.pathsCovered, figures.paths) +
-            (withLines ? CoverageCells(figures.linesCovered, figures.lines) : std::string()) + "<td data-sort=\"" +
-            std::to_string(figures.excluded) + "\">" + std::to_string(figures.excluded) + "</td></tr>\n";
+  std::string page = Head("Coverage report") + "<h1 id=\"top\">Decision path coverage</h1>\n" +
+                     Meta(coverage, timestamp, version);
+  std::vector<IndexRow> rows;
+  for (std::size_t i = 0; i < coverage.files.size(); ++i) rows.push_back({i, FileFigures(coverage.files[i])});
+  if (rows.size() <= kFlatIndexFiles) {
+    page += FileTable(coverage, rows, withLines, false, "Total");
+    return page + SORT_SCRIPT + "</body>\n</html>\n";
   }
-  std::string page = Head("Coverage report") + "<h1>Decision path coverage</h1>\n" + Meta(coverage, timestamp, version);
-  page += "<table class=\"list\">\n<thead><tr><th class=\"name sort asc\">File</th>"
-          "<th class=\"sort\" colspan=\"1\">Functions</th><th class=\"sort\">%</th><th class=\"sort\">entered</th>"
-          "<th class=\"sort\">Decision paths</th><th class=\"sort\">%</th><th class=\"sort\">covered</th>" +
-          std::string(withLines ? LINES_HEADS : "") + "<th class=\"sort\">Excluded</th></tr></thead>\n<tbody>\n" +
-          rows + "</tbody>\n<tfoot><tr class=\"total\"><td class=\"name\">Total (" +
-          std::to_string(coverage.files.size()) + (coverage.files.size() == 1 ? " file" : " files") + ")</td>" +
-          CoverageCells(total.functionsEntered, total.functions) + CoverageCells(total.pathsCovered, total.paths) +
-          (withLines ? CoverageCells(total.linesCovered, total.lines) : std::string()) + "<td>" +
-          std::to_string(total.excluded) + "</td></tr></tfoot>\n</table>\n";
-  return page + SORT_SCRIPT + "</body>\n</html>\n";
+  // Many files: a table of the directories (each a link to its files), then
+  // the files of each directory.
+  std::map<std::string, std::vector<IndexRow>> directories;
+  for (const IndexRow& row : rows) directories[DirectoryOf(coverage.files[row.index].displayPath)].push_back(row);
+  std::string table = "<h2>Directories</h2>\n<table class=\"list\">\n<thead><tr>" +
+                      SortHead("Directory", true, true) + SortHead("Files") + FigureHeads(withLines) +
+                      "</tr></thead>\n<tbody>\n";
+  std::string sections;
+  Figures total;
+  std::size_t number = 0;
+  for (const auto& [directory, files] : directories) {
+    std::string id = "d" + std::to_string(++number);
+    Figures figures;
+    for (const IndexRow& row : files) figures.Add(row.figures);
+    total.Add(figures);
+    table += "<tr><td class=\"name\" data-sort=\"" + Html(directory) + "\"><a href=\"#" + id + "\">" +
+             Html(directory) + "/</a></td><td data-sort=\"" + std::to_string(files.size()) + "\">" +
+             std::to_string(files.size()) + "</td>" + FigureCells(figures, withLines) + "</tr>\n";
+    sections += "<h2 id=\"" + id + "\">" + Html(directory) + "/</h2>\n" +
+                FileTable(coverage, files, withLines, true, directory + "/") +
+                "<nav class=\"pages\"><a href=\"#top\">&uarr; directories</a></nav>\n";
+  }
+  table += "</tbody>\n<tfoot><tr class=\"total\"><td class=\"name\">Total (" + FilesCount(rows.size()) +
+           ")</td><td>" + std::to_string(rows.size()) + "</td>" + FigureCells(total, withLines) +
+           "</tr></tfoot>\n</table>\n";
+  return page + table + sections + SORT_SCRIPT + "</body>\n</html>\n";
 }
 
 std::string Mark(const FileCoverage& file, const Probe& probe) {
@@ -208,20 +281,22 @@ std::string SourceRow(const FileCoverage& file, int line, const std::string* tex
 void FilePage(const Coverage& coverage, const FileCoverage& file, std::int64_t timestamp, const std::string& version,
               ReportText& out) {
   Figures figures = FileFigures(file);
-  out += Head(file.displayPath + " - coverage") + "<p><a href=\"index.html\">&larr; all files</a></p>\n<h1>" +
-                     Html(file.displayPath) + "</h1>\n" + Meta(coverage, timestamp, version);
-  out += "<table class=\"list\">\n<thead><tr><th class=\"name\"></th><th>Functions</th><th>%</th><th>entered</th>"
-          "<th>Decision paths</th><th>%</th><th>covered</th>" +
-          std::string(file.map.lines.empty() ? "" : "<th>Statement lines</th><th>%</th><th>run</th>") +
+  const std::string nav = "<nav class=\"pages\"><a href=\"index.html\">&larr; all files</a><a href=\"#functions\">"
+                          "Functions</a><a href=\"#source\">Source</a><a href=\"#top\">&uarr; top</a></nav>\n";
+  out += Head(file.displayPath + " - coverage") + nav + "<h1 id=\"top\">" + Html(file.displayPath) + "</h1>\n" +
+         Meta(coverage, timestamp, version);
+  out += "<table class=\"list\">\n<thead><tr><th class=\"name\"></th><th>Functions</th><th>entered</th>"
+          "<th>Decision paths</th><th>covered</th>" +
+          std::string(file.map.lines.empty() ? "" : "<th>Statement lines</th><th>run</th>") +
           "<th>Excluded</th></tr></thead>\n<tbody><tr class=\"total\"><td class=\"name\">This file</td>" +
           CoverageCells(figures.functionsEntered, figures.functions) +
           CoverageCells(figures.pathsCovered, figures.paths) +
           (file.map.lines.empty() ? std::string() : CoverageCells(figures.linesCovered, figures.lines)) + "<td>" +
           std::to_string(figures.excluded) + "</td></tr></tbody>\n</table>\n";
 
-  out += "<h2>Functions</h2>\n<table class=\"list\">\n<thead><tr><th class=\"name sort asc\">Function</th>"
-          "<th class=\"sort\">Line</th><th class=\"sort\">Entered</th><th class=\"sort\">Decision paths</th>"
-          "<th class=\"sort\">%</th><th class=\"sort\">covered</th></tr></thead>\n<tbody>\n";
+  out += "<h2 id=\"functions\">Functions</h2>\n<table class=\"list\">\n<thead><tr>" + SortHead("Function", true, true) +
+         SortHead("Line") + SortHead("Entered") + SortHead("Decision paths") + SortHead("covered") +
+         "</tr></thead>\n<tbody>\n";
   for (const Function& function : file.map.functions) {
     Figures of = FunctionFigures(file, function.index);
     const Probe* entry = EntryOf(file, function.index);
@@ -229,14 +304,14 @@ void FilePage(const Coverage& coverage, const FileCoverage& file, std::int64_t t
     FunctionState state = StateOf(file, function.index);
     bool excluded = !FunctionInFigures(file, function.index);
     std::string entered = state == FunctionState::kEntered ? std::to_string(entries) : StateSpelling(state);
-    out += "<tr><td class=\"name\" data-sort=\"" + Html(function.name) + "\"><a href=\"#L" +
+    out += "<tr id=\"F" + std::to_string(function.index) + "\"><td class=\"name\" data-sort=\"" + Html(function.name) + "\"><a href=\"#L" +
             std::to_string(function.line) + "\">" + Html(function.name) + "</a></td><td data-sort=\"" +
             std::to_string(function.line) + "\">" + std::to_string(function.line) + "</td><td class=\"" +
             (excluded ? "" : of.functionsEntered != 0 ? "high" : "low") + "\" data-sort=\"" +
             std::to_string(of.functionsEntered != 0 ? entries : 0) + "\">" + entered + "</td>" +
             CoverageCells(of.pathsCovered, of.paths) + "</tr>\n";
   }
-  out += "</tbody>\n</table>\n<h2>Source</h2>\n";
+  out += "</tbody>\n</table>\n<h2 id=\"source\">Source</h2>\n";
   out += "<p class=\"legend\"><span class=\"mark taken\">taken &times;count</span><span class=\"mark missed\">never "
           "taken</span><span class=\"mark excl\">excluded</span><span class=\"mark uncounted\">not counted or not "
           "compiled</span></p>\n";
@@ -255,7 +330,9 @@ void FilePage(const Coverage& coverage, const FileCoverage& file, std::int64_t t
     return SourceRow(file, line, text, info == lines.end() ? nullptr : &info->second,
                      extra == uncounted.end() ? NONE : extra->second);
   };
-  out += "<table class=\"source\">\n<thead><tr><th>Line</th><th>Count</th><th>Source</th><th>Outcomes</th></tr></thead>\n<tbody>\n";
+  out += "<table class=\"source\">\n<colgroup><col class=\"num\"><col class=\"count\"><col class=\"code\"><col "
+         "class=\"marks\"></colgroup>\n<thead><tr><th>Line</th><th>Count</th><th>Source</th><th>Outcomes</th></tr>"
+         "</thead>\n<tbody>\n";
   int last = static_cast<int>(file.sourceLines.size());
   for (int line = 1; line <= last; ++line) out += rowOf(line, &file.sourceLines[line - 1]);
   // Counted lines past the end of the text (or all of them, without it).
@@ -265,7 +342,7 @@ void FilePage(const Coverage& coverage, const FileCoverage& file, std::int64_t t
   for (const auto& [line, probes] : uncounted)
     if (line > last) rest[line] = true;
   for (const auto& [line, unused] : rest) out += rowOf(line, nullptr);
-  out += "</tbody>\n</table>\n";
+  out += "</tbody>\n</table>\n" + nav;
   out += SORT_SCRIPT;
   out += "</body>\n</html>\n";
 }

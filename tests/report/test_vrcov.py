@@ -1146,6 +1146,96 @@ class Chromium(unittest.TestCase):
         self.assertIn("helper 1 1 60.0% 3/5", page)
         self.assertIn("unused 17 not entered 0.0% 0/1", page)
 
+    def test_a_large_project_fits_1280_pixels_with_a_directory_level(self):
+        """52 files in six directories: the index lists the directories with
+        their totals, then each one's files; every page fits a window 1,280
+        pixels wide, a long line and a long condition included; the sort
+        headers are buttons that sort; both ends of a page lead back."""
+        chromium = shutil.which("chromium")
+        d = tempfile.mkdtemp(prefix="vrcov-large-")
+        self.addCleanup(shutil.rmtree, d, True)
+        run = lambda *cmd, **kw: subprocess.run(cmd, cwd=d, capture_output=True, text=True, timeout=300, **kw)
+        calls, copies = [], []
+        for k in range(1, 51):
+            directory = os.path.join("src", "abcde"[(k - 1) // 10])
+            os.makedirs(os.path.join(d, directory), exist_ok=True)
+            # f<k>(k) is never above k: entry, false outcome and the last
+            # return run; the true outcome and its return do not.
+            body = "int f%d(int x) {\n  if (x > %d)\n    return 1;\n  return 0;\n}\n" % (k, k)
+            with open(os.path.join(d, directory, "f%d.c" % k), "w") as f:
+                f.write(body)
+            calls.append("f%d(%d)" % (k, k))
+            copies.append(os.path.join(directory, "f%d.inst.c" % k))
+        long_condition = " && ".join("x != %d" % i for i in range(40))
+        with open(os.path.join(d, "src", "wide.c"), "w") as f:
+            f.write("int wide(int x) {\n  if (%s)\n    return 1;\n  return 0; /* %s */\n}\n" %
+                    (long_condition, "a long comment " * 20))
+        with open(os.path.join(d, "main.c"), "w") as f:
+            f.write("".join("int f%d(int);\n" % k for k in range(1, 51)) + "int wide(int);\n"
+                    "int main(void) {\n  int sum = wide(3);\n" + "".join("  sum += %s;\n" % c for c in calls) +
+                    "  return sum;\n}\n")
+        sources = [c.replace(".inst.c", ".c") for c in copies] + ["src/wide.c", "main.c"]
+        for source in sources:
+            result = run(VRINST, source, "-lang", "C", "-batch")
+            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        result = run("gcc", "-std=c99", "-Wall", "-Wextra", "-Werror", "-o", "prog",
+                     *[s.replace(".c", ".inst.c") for s in sources])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        result = run("./prog", env=dict(os.environ, VRN_DATA=os.path.join(d, "run.data")))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        result = run(VRCOV, "--root", d, "--html", "h", "run.data")
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+        def load(page, script):
+            """The page as chromium lays it out 1,280 pixels wide, after
+            `script` ran on it (it writes what it finds into the body)."""
+            with open(os.path.join(d, "h", page), encoding="utf-8") as f:
+                text = f.read()
+            probe = os.path.join(d, "h", "probe-" + page)
+            with open(probe, "w", encoding="utf-8") as f:
+                f.write(text.replace("</body>", "<script>" + script + "</script></body>"))
+            result = subprocess.run([chromium, "--headless", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                                     "--user-data-dir=" + os.path.join(d, "profile"), "--window-size=1280,900",
+                                     "--dump-dom", "file://" + probe], capture_output=True, text=True, timeout=120)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            return result.stdout
+
+        width = 'document.body.setAttribute("data-width", document.documentElement.scrollWidth);'
+        index = load("index.html", width +
+                     # Sort the directories by their paths' percentage: a first click, highest first.
+                     'var b = document.querySelectorAll("table.list")[0].tHead.rows[0].cells[4].querySelector("button");'
+                     'b.click();'
+                     'document.body.setAttribute("data-order", Array.prototype.map.call('
+                     'document.querySelectorAll("table.list")[0].tBodies[0].rows, function (r) {'
+                     ' return r.cells[0].textContent; }).join(" "));')
+        self.assertLessEqual(int(re.search(r'data-width="(\d+)"', index).group(1)), 1280)
+        text = visible_text(index)
+        # Per directory of ten: functions 10/10, paths 30 of 50 (entry, false
+        # outcome, last return), statement lines 20 of 30 (the condition and
+        # the last return); src/ holds wide (3 of 5 paths: its condition is
+        # true, so its last return never runs; 2 of 3 lines); main: 2/2
+        # paths, its 52 statement lines all run.
+        self.assertIn("src/a/ 10 100.0% 10/10 60.0% 30/50 66.6% 20/30 0", text)
+        self.assertIn("src/e/ 10 100.0% 10/10 60.0% 30/50 66.6% 20/30 0", text)
+        self.assertIn("src/ 1 100.0% 1/1 60.0% 3/5 66.6% 2/3 0", text)
+        self.assertIn("./ 1 100.0% 1/1 100.0% 2/2 100.0% 52/52 0", text)
+        self.assertIn("Total (52 files) 52 100.0% 52/52 60.3% 155/257 75.1% 154/205 0", text)
+        self.assertIn("f7.c 100.0% 1/1 60.0% 3/5", text)
+        self.assertIn("src/a/ (10 files) 100.0% 10/10 60.0% 30/50", text)
+        # Sorted by paths covered, highest first: main.c's directory leads.
+        order = re.search(r'data-order="([^"]*)"', index).group(1).split(" ")
+        self.assertEqual(order[0], "./", order)
+        self.assertEqual(len(re.findall(r'<th class="(?:name )?sort"[^>]*><button type="button">', index)),
+                         len(re.findall(r'<th class="(?:name )?sort"', index)))
+        wide = None
+        for name in os.listdir(os.path.join(d, "h")):
+            if name.endswith("-wide.c.html"):
+                wide = name
+        page = load(wide, width)
+        self.assertLessEqual(int(re.search(r'data-width="(\d+)"', page).group(1)), 1280)
+        self.assertEqual(page.count('href="index.html"'), 2)
+        self.assertIn('<tr id="F0">', page)
+
 
 # A small C program for the whole chain: instrumented with the default kit,
 # built with the original flags, run, reported.
