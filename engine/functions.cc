@@ -44,6 +44,12 @@ constexpr std::string_view kEndsLabel = "()[]{};,=+-*&|^!<>.\"'";
 // Those of them that end the name of a head too ('(', '<' and '{' go on).
 constexpr std::string_view kEndsHeadName = ")[]};,=+-*&|^!>.\"'";
 
+// An operator function's name (operator, A::operator) ends a head's name
+// with the symbol that follows; Java has no such names.
+bool NamesOperator(int language, const std::string& text) {
+  return language != LANGUAGE_JAVA && text.ends_with("operator");
+}
+
 bool IsOneOf(int c, std::string_view set) { return c > 0 && set.find(static_cast<char>(c)) != std::string_view::npos; }
 
 }  // namespace
@@ -78,7 +84,7 @@ void Engine::HandleFunctionHead(const DispatchedToken& token) {
   // enum's body; a head at the start of a declaration may be a macro call.
   const bool afterEnum = state.lastWasEnum;
   const int declarationStart = DeclarationStart(token);
-  bool isOperator = EndsWith(token.text, "operator");
+  bool isOperator = NamesOperator(language, token.text);
   if (!isOperator && IsOneOf(scanner.PeekPastBlanks(), kEndsHeadName)) {
     // What follows ends the name and is not a parameter list: the look-ahead
     // below would give it back at once.
@@ -464,7 +470,7 @@ int Engine::ReadQualifiedName(std::string& out, std::string& tokenBuffer, bool i
     ++parity;
     if (parity % 2 == 1) {
       out += tokenBuffer;
-      if (token == TOKEN_IDENTIFIER && !EndsWith(tokenBuffer, "operator")) continue;
+      if (token == TOKEN_IDENTIFIER && !NamesOperator(language, tokenBuffer)) continue;
       std::string symbol;
       int result = ReadOperatorSymbol(symbol, tokenBuffer);
       out += symbol;
@@ -478,7 +484,7 @@ int Engine::ReadQualifiedName(std::string& out, std::string& tokenBuffer, bool i
     if (token != ':' && StartsWith(tokenBuffer, "::")) {
       out += tokenBuffer;
       if (!EndsWith(tokenBuffer, "::")) ++parity;
-      if (EndsWith(tokenBuffer, "operator")) {
+      if (NamesOperator(language, tokenBuffer)) {
         std::string symbol;
         int result = ReadOperatorSymbol(symbol, tokenBuffer);
         out += symbol;

@@ -28,6 +28,9 @@ struct Keyword {
 constexpr int ID = TOKEN_IDENTIFIER;
 constexpr int TW = TOKEN_TYPE_WORD;
 
+// Java has none of the words of C and C++ that it does not reserve itself
+// (namespace, struct, extern, operator, ...): there they are names, such as
+// a field's:  return namespace;
 constexpr Keyword kKeywords[] = {
     {"void", {TW, TW, TW}},
     {"int", {TW, TW, TW}},
@@ -65,17 +68,17 @@ constexpr Keyword kKeywords[] = {
     {"return", {TOKEN_RETURN, TOKEN_RETURN, TOKEN_RETURN}},
     {"for", {TOKEN_FOR, TOKEN_FOR, TOKEN_FOR}},
     {"default", {TOKEN_DEFAULT, TOKEN_DEFAULT, TOKEN_DEFAULT}},
-    {"extern", {TOKEN_EXTERN, TOKEN_EXTERN, TOKEN_EXTERN}},
+    {"extern", {TOKEN_EXTERN, TOKEN_EXTERN, ID}},
     {"static", {TOKEN_STATIC, TOKEN_STATIC, TOKEN_STATIC}},
-    {"namespace", {ID, TOKEN_NAMESPACE, TOKEN_NAMESPACE}},
-    {"struct", {TOKEN_STRUCT, TOKEN_STRUCT, TOKEN_STRUCT}},
+    {"namespace", {ID, TOKEN_NAMESPACE, ID}},
+    {"struct", {TOKEN_STRUCT, TOKEN_STRUCT, ID}},
     {"class", {ID, TOKEN_CLASS, TOKEN_CLASS}},
     {"catch", {ID, TOKEN_CATCH, TOKEN_CATCH}},
     {"finally", {ID, ID, TOKEN_FINALLY}},
     {"synchronized", {ID, ID, TOKEN_SYNCHRONIZED}},
     {"package", {ID, ID, TOKEN_PACKAGE}},
     {"union", {ID, TOKEN_UNION, ID}},
-    {"operator", {ID, TOKEN_OPERATOR, TOKEN_OPERATOR}},
+    {"operator", {ID, TOKEN_OPERATOR, ID}},
 };
 
 // Keywords grouped by first letter: a lookup compares a handful of words.
