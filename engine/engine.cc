@@ -93,7 +93,11 @@ void Engine::Dispatch(const DispatchedToken& token) {
     case ';':
       return SemicolonAction(token);
     case '?':
-      ++state.openQuestionMarks;
+      // A Java wildcard (List<?>, Map<K, ? extends V>) opens no conditional
+      // expression: left open, it would take a later label's ':' for its own.
+      if (!(language == LANGUAGE_JAVA && (state.lastCode == '<' || state.lastCode == ','))) {
+        ++state.openQuestionMarks;
+      }
       Write(token.text);
       return;
     case '}':
