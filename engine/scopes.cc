@@ -189,6 +189,7 @@ void Engine::EndScope(const DispatchedToken& token) {
 }
 
 // new Type ( arguments ) {      (Java: an anonymous class body follows)
+// new Type<Arguments> ( arguments ) {
 void Engine::HandleJavaNew(const DispatchedToken& token) {
   std::string typeName;
   std::string allocation;
@@ -283,7 +284,7 @@ void Engine::HandleJavaAnnotation(const DispatchedToken& token) {
   Write(token.text + annotation.text);
 }
 
-// (after new)  Type.Name ( arguments )  then a peek for '{'
+// (after new)  Type.Name<Arguments> ( arguments )  then a peek for '{'
 int Engine::ReadJavaAllocation(const DispatchedToken& token, std::string& typeName, std::string& text) {
   Lookahead allocation(*this, token);
   allocation.Keep();
@@ -302,6 +303,31 @@ int Engine::ReadJavaAllocation(const DispatchedToken& token, std::string& typeNa
     next.Keep();
     text += next.text;
     if (code != TOKEN_BLANK) typeName += next.text;
+  }
+
+  // Type arguments, which belong to the type but not to its name:
+  // new Supplier<String>() {   new Supplier<>() {   new Map.Entry<K, List<V>>()
+  // A '<' that no '>' closes before a ';', a brace or a parenthesis is left
+  // to the arguments' read.
+  {
+    Lookahead typeArguments(*this, token);
+    code = reader.SkipWhiteSpace(typeArguments.text, tokenText);
+    typeArguments.text += tokenText;
+    for (int nesting = code == '<' ? 1 : 0; nesting > 0;) {
+      code = reader.NextToken(tokenText);
+      typeArguments.text += tokenText;
+      if (code == '<') {
+        ++nesting;
+      } else if (code == '>') {
+        --nesting;
+      } else if (code == TOKEN_END || code == ';' || code == '{' || code == '}' || code == '(' || code == ')') {
+        break;
+      }
+      if (nesting == 0) {
+        typeArguments.Keep();
+        text += typeArguments.text;
+      }
+    }
   }
 
   // Arguments: a parenthesized list is read whole; any other first token

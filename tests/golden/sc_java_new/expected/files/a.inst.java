@@ -21,10 +21,15 @@ if ([C4/5]) c = 2;
 int[] v = new int[10];
 java.util.List<String> l = new java.util.ArrayList<String>();
 Comparator<T> k = new Comparator<T>() {
-int n() { if ([C6/7]) c = 3; {
+int n() {
+ /* function begin */
+[FnB]
+ if ([C2/3]) c = 3; {
  [FR]
  return 0;
- } }
+ } }/* function end */
+ [FE]
+ 
 };
 }/* function end */
 [FE]
