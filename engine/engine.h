@@ -32,6 +32,7 @@
 
 #include <climits>
 #include <exception>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -144,6 +145,8 @@ struct EngineState {
   std::vector<CatchRecord> catchStack;
   std::vector<PreprocessorRecord> preprocessorStack;
   std::vector<std::string> scopeNames;    // outermost first
+  /// The anonymous classes met so far, by their qualified name.
+  std::map<std::string, int> anonymousClasses;
 
   // What the main loop and the handlers keep about the tokens being read.
   std::string lastIdentifier;
@@ -403,7 +406,9 @@ class Engine : public ScannerClient, public AliasCallClient {
   void HandleJavaAnnotation(const DispatchedToken& token);
   bool HandleJavaEnumHead(const DispatchedToken& token);
   bool InJavaEnumConstants(int braceDepth) const;
-  bool IsJavaRecordHead(const DispatchedToken& token);
+  bool IsJavaTypeHead(const DispatchedToken& token, bool record = false);
+  void OpenJavaTypeScope(const std::string& name, int braceDepth);
+  std::string AnonymousClassName(const std::string& typeName);
   bool IsCompactConstructor(const DispatchedToken& token) const;
   int DeclarationStart(const DispatchedToken& token) const;
   bool InClassBody(int braceDepth) const;

@@ -58,7 +58,11 @@ bool IsOneOf(int c, std::string_view set) { return c > 0 && set.find(static_cast
 void Engine::HandleIdentifierGroup(const DispatchedToken& token) {
   if (language == LANGUAGE_JAVA && token.text == "new") return HandleJavaNew(token);
   if (language == LANGUAGE_JAVA && token.text == "enum" && HandleJavaEnumHead(token)) return;
-  if (language == LANGUAGE_JAVA && token.text == "record" && IsJavaRecordHead(token)) {
+  if (language == LANGUAGE_JAVA && token.text == "interface" && IsJavaTypeHead(token)) {
+    // interface Shape extends A {   a scope without ClassBeginning
+    return HandleScopeHead(token);
+  }
+  if (language == LANGUAGE_JAVA && token.text == "record" && IsJavaTypeHead(token, true)) {
     // record P(int x) {   a class head
     DispatchedToken head = token;
     head.code = TOKEN_CLASS;
@@ -104,6 +108,14 @@ void Engine::HandleFunctionHead(const DispatchedToken& token) {
     int bodyLine = scan.lineNumber;
     Write(token.text + head.text + stopText + "\n");
     Write(BeginFunction(token.text, bodyLine, scan.lineIndent, token.line));
+    return;
+  }
+  if (next == '{' && InJavaEnumConstants(token.braceDepth) && Trim(StripComments(head.text), " \t\n").empty()) {
+    // RED { ... }   an enum constant with a class body and no arguments
+    head.Keep();
+    head.TrackDirectives();
+    Write(token.text + head.text + stopText);
+    OpenJavaTypeScope(token.text, scan.braceDepth - 1);
     return;
   }
   if (next != '(') {
@@ -159,13 +171,10 @@ void Engine::HandleFunctionHead(const DispatchedToken& token) {
   if (InJavaEnumConstants(token.braceDepth)) {
     if (next == ';') state.javaEnumStack.back().constants = false;
     if (next == '{') {
-      // HIGH(5) { ... }   an enum constant with a class body, which is
-      // instrumented as an anonymous class's.
+      // HIGH(5) { ... }   an enum constant with a class body, an anonymous
+      // class of the enum, whose methods the constant names (Level::HIGH::f).
       Write(text);
-      state.scopeNames.push_back("anonymous_" + state.javaEnumStack.back().name);
-      state.scopeStack.push_back(ScopeRecord{scan.braceDepth - 1, TOKEN_IDENTIFIER, state.functionDepth, state.ddpCounter});
-      state.inFunction = false;
-      state.functionDepth = -1;
+      OpenJavaTypeScope(token.text, scan.braceDepth - 1);
       return;
     }
   }

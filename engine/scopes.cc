@@ -35,12 +35,14 @@ void Engine::HandleScopeHead(const DispatchedToken& token) {
     }
 
     if (code == '<') {
-      // A specialization head: the arguments belong to the name.
+      // A specialization head: the arguments belong to the name.  Java's
+      // are the type's parameters, which its methods are not named by
+      // (Box::f for class Box<T>).
       head.text += whiteSpace + tokenText;
       std::string args;
       whiteSpace.clear();
       if (ReadTemplateList(token, args, tokenText) == '>') {
-        name += "<" + args + ">";
+        if (language != LANGUAGE_JAVA) name += "<" + args + ">";
         head.text += args + ">";
         code = SkipHeadWhiteSpace(whiteSpace, tokenText);
       } else {
@@ -196,14 +198,8 @@ void Engine::HandleJavaNew(const DispatchedToken& token) {
   int code = ReadJavaAllocation(token, typeName, allocation);
   CheckLookahead(code, token.line, token.text);
 
-  if (code == '{') {
-    state.scopeNames.push_back("anonymous_" + typeName);
-    // The '{' has not been read yet: the current depth is the one outside it.
-    state.scopeStack.push_back(ScopeRecord{scan.braceDepth, TOKEN_IDENTIFIER, state.functionDepth, state.ddpCounter});
-    if (state.functionDepth != -1) state.ddpCounter = 1;
-    state.inFunction = false;
-    state.functionDepth = -1;
-  }
+  // The '{' has not been read yet: the current depth is the one outside it.
+  if (code == '{') OpenJavaTypeScope(AnonymousClassName(typeName), scan.braceDepth);
 
   // Only the type name and the arguments are consumed; what the peek saw is
   // read again by the main loop.
@@ -232,7 +228,31 @@ bool Engine::HandleJavaEnumHead(const DispatchedToken& token) {
   head.TrackDirectives();
   Write(token.text + head.text);
   state.javaEnumStack.push_back(JavaEnumRecord{scan.braceDepth - 1, name, true});
+  OpenJavaTypeScope(name, scan.braceDepth - 1);
   return true;
+}
+
+// The body of an enum, an interface, an anonymous class or an enum
+// constant, whose '{' stands at `braceDepth`: a scope that names the
+// methods inside but calls no ClassBeginning, since nothing may stand
+// before an enum's constants or among an interface's members but them.
+// A scope opened in a function suspends it.
+void Engine::OpenJavaTypeScope(const std::string& name, int braceDepth) {
+  state.scopeNames.push_back(name);
+  state.scopeStack.push_back(ScopeRecord{braceDepth, TOKEN_IDENTIFIER, state.functionDepth, state.ddpCounter});
+  if (state.functionDepth != -1) state.ddpCounter = 1;
+  state.inFunction = false;
+  state.functionDepth = -1;
+}
+
+// "anonymous_" and the type's name; a later anonymous class of the same
+// type in the same scope (in another method, say) gets its number after a
+// '#', so that no two of them name their methods alike.
+std::string Engine::AnonymousClassName(const std::string& typeName) {
+  std::string name = "anonymous_" + typeName;
+  int count = ++state.anonymousClasses[Qualifier() + "::" + name];
+  if (count > 1) name += "#" + std::to_string(count);
+  return name;
 }
 
 // Whether a head at `braceDepth` stands among the constants of an enum body.
@@ -241,15 +261,17 @@ bool Engine::InJavaEnumConstants(int braceDepth) const {
          state.javaEnumStack.back().braceDepth == braceDepth - 1;
 }
 
-// record Name (   record Name <      (Java) a record's head, not a function's;
-// everything read is given back.
-bool Engine::IsJavaRecordHead(const DispatchedToken& token) {
+// record Name (   record Name <   interface Name      (Java) the head of a
+// record (`record` true) or an interface, not a function's; everything
+// read is given back.
+bool Engine::IsJavaTypeHead(const DispatchedToken& token, bool record) {
   Lookahead peek(*this, token);
   std::string blanks;
   std::string tokenText;
   int code = reader.SkipWhiteSpace(blanks, tokenText);
   peek.text += blanks + tokenText;
   if (code != TOKEN_IDENTIFIER) return false;
+  if (!record) return true;
   blanks.clear();
   code = reader.SkipWhiteSpace(blanks, tokenText);
   peek.text += blanks + tokenText;
@@ -259,6 +281,19 @@ bool Engine::IsJavaRecordHead(const DispatchedToken& token) {
 // @Name   @a.b.Name ( arguments )      (Java) an annotation is never a head:
 // it is written whole, and what follows is read as if it were not there.
 void Engine::HandleJavaAnnotation(const DispatchedToken& token) {
+  {
+    // @interface Name {   an annotation type's head, an interface's
+    Lookahead peek(*this, token);
+    std::string tokenText;
+    if (peek.ReadToken(tokenText) == TOKEN_IDENTIFIER && tokenText == "interface" && IsJavaTypeHead(token)) {
+      peek.Keep();
+      DispatchedToken head = token;
+      head.code = TOKEN_IDENTIFIER;
+      head.text += peek.text;
+      peek.TrackDirectives();
+      return HandleScopeHead(head);
+    }
+  }
   Lookahead annotation(*this, token);
   annotation.Keep();
   // A name, then '.' and a name again, or the arguments.  Whatever else

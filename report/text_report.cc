@@ -1,6 +1,7 @@
 #include "report/text_report.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace vrcov {
@@ -54,10 +55,15 @@ std::string TextReport(const Coverage& coverage) {
     Figures figures = FileFigures(file);
     total.Add(figures);
     rows.push_back(FileRow(Printable(file.displayPath), figures));
+    // Overloads share their name: each is told by its line.
+    std::map<std::string, int> named;
+    for (const Function& function : file.map.functions) ++named[function.name];
     for (const Function& function : file.map.functions) {
       Figures of = FunctionFigures(file, function.index);
       std::string state = StateSpelling(StateOf(file, function.index));
-      rows.push_back({"  " + Printable(function.name), state, Ratio(of.pathsCovered, of.paths),
+      std::string name = Printable(function.name);
+      if (named[function.name] > 1) name += " (line " + std::to_string(function.line) + ")";
+      rows.push_back({"  " + name, state, Ratio(of.pathsCovered, of.paths),
                       FormatPercent(of.pathsCovered, of.paths), Ratio(of.linesCovered, of.lines), ""});
     }
     Figures outside = FunctionFigures(file, -1);

@@ -216,6 +216,17 @@ class Text(unittest.TestCase):
         head, items = section(out, "Not counted:")
         self.assertEqual(items, ["a.c:8: if true: not counted: a declaration"])
 
+    def test_overloads_are_told_apart_by_their_line(self):
+        fx = Fixture(self)
+        content = "\n".join(SOURCE) + "\n"
+        fx.identity = identity_of(fx.write_map(map_text(
+            fx.source, content=content, functions=[(1, "f"), (7, "f"), (17, "unused")])))
+        result = vrcov("--root", fx.dir, fx.data())
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(columns(result.stdout, "f (line 1)"), ["entered", "3/5", "60.0%"])
+        self.assertEqual(columns(result.stdout, "f (line 7)"), ["entered", "5/8", "62.5%"])
+        self.assertEqual(columns(result.stdout, "unused"), ["not", "entered", "0/1", "0.0%"])
+
     def test_absolute_paths_without_root_and_relative_with_it(self):
         fx = Fixture(self)
         data = fx.data()
