@@ -5,6 +5,8 @@
 #include <map>
 #include <vector>
 
+#include "report/text_forms.h"
+
 namespace vrcov {
 
 namespace {
@@ -85,73 +87,13 @@ std::string PackageName(const std::string& displayPath) {
 
 }  // namespace
 
-// The length of the valid UTF-8 sequence at `i`, 0 when it is not one.
-std::size_t Utf8Length(const std::string& text, std::size_t i) {
-  unsigned char c = static_cast<unsigned char>(text[i]);
-  std::size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-  if (length == 0 || i + length > text.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k)
-    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
-  unsigned char next = length > 1 ? static_cast<unsigned char>(text[i + 1]) : 0;
-  // Overlong forms, surrogates and code points past U+10FFFF.
-  if ((length == 2 && c < 0xC2) || (length == 3 && c == 0xE0 && next < 0xA0) ||
-      (length == 3 && c == 0xED && next >= 0xA0) || (length == 4 && c == 0xF0 && next < 0x90) ||
-      (length == 4 && (c > 0xF4 || (c == 0xF4 && next >= 0x90))))
-    return 0;
-  return length;
-}
-
 bool CoberturaCarries(const Coverage& coverage, std::string* error) {
-  for (const FileCoverage& file : coverage.files) {
-    const std::string& name = file.displayPath;
-    for (std::size_t i = 0; i < name.size();) {
-      std::size_t length = Utf8Length(name, i);
-      unsigned char c = static_cast<unsigned char>(name[i]);
-      if (length == 0 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r')) {
-        *error = file.map.path + ": the Cobertura report cannot name the source " + name + ": XML cannot carry its " +
-                 (length == 0 ? "bytes that are not UTF-8" : "control characters");
-        return false;
-      }
-      i += length;
+  for (const FileCoverage& file : coverage.files)
+    if (!XmlCarries(file.displayPath, "Cobertura", error)) {
+      *error = file.map.path + ": " + *error;
+      return false;
     }
-  }
   return true;
-}
-
-std::string XmlEscape(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    char c = text[i];
-    std::size_t length = Utf8Length(text, i);
-    if (length == 0) {
-      out += "\xEF\xBF\xBD";  // a byte of another encoding: U+FFFD
-      ++i;
-      continue;
-    }
-    if (length > 1) {
-      out.append(text, i, length);
-      i += length;
-      continue;
-    }
-    ++i;
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      // As references, since a value of an attribute would read them as blanks.
-      case '\t': out += "&#9;"; break;
-      case '\n': out += "&#10;"; break;
-      case '\r': out += "&#13;"; break;
-      default:
-        // Other control characters are not allowed in XML 1.0.
-        if (static_cast<unsigned char>(c) < 0x20) out += ' ';
-        else out.push_back(c);
-    }
-  }
-  return out;
 }
 
 // The rates of a package and of the whole run come before the elements they
@@ -186,7 +128,15 @@ void CoberturaReport(const Coverage& coverage, std::int64_t timestamp, const std
              Rates(ofFile[file]) + " complexity=\"0\">\n          <methods>\n";
       for (const Function& function : file->map.functions) {
         if (!FunctionInFigures(*file, function.index)) continue;
-        const std::vector<LineRef>& own = byFunction[function.index];
+        std::vector<LineRef> own = byFunction[function.index];
+        // Readers expect a line in every method: one whose lines are all
+        // excluded (or that has none of its own) gets its head's, with its
+        // entry count.
+        LineInfo head;
+        if (own.empty()) {
+          head.count = file->Count(*EntryOf(*file, function.index));
+          own.push_back({function.line, head});
+        }
         out += "            <method name=\"" + XmlEscape(function.name) + "\" signature=\"\" " +
                Rates(CountLines(own)) + " complexity=\"0\">\n              <lines>\n";
         for (const auto& [line, info] : own) out += LineElement(line, info, "                ");

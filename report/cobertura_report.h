@@ -16,9 +16,5 @@ void CoberturaReport(const Coverage& coverage, std::int64_t timestamp, const std
 /// Names the first file whose name Cobertura's XML cannot carry: one that
 /// is not UTF-8 or holds a control character other than TAB, LF and CR.
 bool CoberturaCarries(const Coverage& coverage, std::string* error);
-/// Escapes &, <, >, " and ' for XML and HTML text and attribute values, and
-/// TAB, LF and CR as character references; other control characters become
-/// blanks and bytes that are not UTF-8 U+FFFD.
-std::string XmlEscape(const std::string& text);
 
 }  // namespace vrcov

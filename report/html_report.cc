@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <map>
 
-#include "report/cobertura_report.h"
+#include "report/text_forms.h"
 
 namespace vrcov {
 

@@ -3,21 +3,9 @@
 #include <map>
 #include <set>
 
+#include "report/text_forms.h"
+
 namespace vrcov {
-
-namespace {
-
-// LCOV reads a function name up to the line end and wants it unique per file.
-std::string LcovName(const std::string& name, std::set<std::string>* used) {
-  std::string flat;
-  for (char c : name) flat.push_back(c == '\n' || c == '\r' ? ' ' : c);
-  if (flat.empty()) flat = "(anonymous)";
-  std::string unique = flat;
-  for (int n = 2; !used->insert(unique).second; ++n) unique = flat + " #" + std::to_string(n);
-  return unique;
-}
-
-}  // namespace
 
 bool LcovCarries(const Coverage& coverage, std::string* error) {
   for (const FileCoverage& file : coverage.files)
@@ -39,7 +27,7 @@ void LcovReport(const Coverage& coverage, ReportText& out) {
       // A function whose entry has no counter has no count to give, and one
       // no program compiled is not there: neither is listed.
       if (!FunctionInFigures(file, function.index)) continue;
-      std::string name = LcovName(function.name, &used);
+      std::string name = UniqueFunctionName(function.name, &used);
       std::uint64_t count = file.Count(*EntryOf(file, function.index));
       out += "FN:" + std::to_string(function.line) + "," + name + "\n";
       fnda += "FNDA:" + std::to_string(count) + "," + name + "\n";

@@ -5,17 +5,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <new>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "report/cobertura_report.h"
+#include "report/gcovr_json_report.h"
 #include "report/html_report.h"
 #include "report/lcov_report.h"
 #include "report/model.h"
 #include "report/options.h"
+#include "report/path_filter.h"
 #include "report/report_files.h"
+#include "report/sonarqube_report.h"
 #include "report/text_report.h"
+#include "report/thresholds.h"
 
 #ifndef VRCOV_VERSION
 #define VRCOV_VERSION "0"
@@ -57,15 +63,19 @@ bool WriteReports(const vrcov::Options& options, const vrcov::Coverage& coverage
   using namespace vrcov;
   PendingFiles files;
   files.Protect(Inputs(options, coverage));
+  // A name one format cannot carry refuses the run before any report is begun.
   if ((!options.lcov.empty() && !LcovCarries(coverage, error)) ||
-      (!options.cobertura.empty() && !CoberturaCarries(coverage, error)))
+      (!options.cobertura.empty() && !CoberturaCarries(coverage, error)) ||
+      (!options.gcovrJson.empty() && !JsonCarries(coverage, "gcovr JSON", error)) ||
+      (!options.sonarqube.empty() && !SonarQubeCarries(coverage, error)))
     return false;
-  if (!options.lcov.empty() &&
-      !files.Write(options.lcov, [&](ReportText& out) { LcovReport(coverage, out); }, error))
-    return false;
-  if (!options.cobertura.empty() &&
-      !files.Write(options.cobertura, [&](ReportText& out) { CoberturaReport(coverage, now, VRCOV_VERSION, out); },
-                   error))
+  auto write = [&](const std::string& path, const std::function<void(ReportText&)>& report) {
+    return path.empty() || files.Write(path, report, error);
+  };
+  if (!write(options.lcov, [&](ReportText& out) { LcovReport(coverage, out); }) ||
+      !write(options.cobertura, [&](ReportText& out) { CoberturaReport(coverage, now, VRCOV_VERSION, out); }) ||
+      !write(options.gcovrJson, [&](ReportText& out) { GcovrJsonReport(coverage, out); }) ||
+      !write(options.sonarqube, [&](ReportText& out) { SonarQubeReport(coverage, out); }))
     return false;
   if (!options.html.empty()) {
     if (!files.MakeDirectory(options.html, error)) return false;
@@ -96,11 +106,25 @@ int Run(int argc, char** argv) {
     return EXIT_OK;
   }
 
+  PathFilter filter;
+  if (!filter.Make(options.include, options.exclude, options.root, &error)) {
+    PrintError(error);
+    return EXIT_USAGE;
+  }
+
   Coverage coverage;
   std::vector<std::string> notes;
-  LoadRequest request{options.dataFiles, options.mapDirs, options.root, {}, options.strict};
+  LoadRequest request{options.dataFiles, options.mapDirs, options.root, {}, options.strict, {}};
   for (const auto& [from, to] : options.pathMaps) request.pathMaps.push_back({from, to});
-  bool loaded = LoadCoverage(request, &coverage, &notes, &error);
+  if (!filter.Empty()) request.shows = [&filter](const std::string& source) { return filter.Shows(source); };
+  bool loaded = false;
+  try {
+    loaded = LoadCoverage(request, &coverage, &notes, &error);
+  } catch (const std::regex_error& e) {
+    PrintError(std::string("--include or --exclude: the regular expression matcher gave up: ") + e.what() +
+               " (write a simpler expression)");
+    return EXIT_INPUT_ERROR;
+  }
   for (const std::string& note : notes) PrintError(note);
   if (!loaded) {
     PrintError(error);
@@ -121,22 +145,15 @@ int Run(int argc, char** argv) {
     std::string text = TextReport(coverage);
     bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
     if (std::fflush(stdout) != 0 || !written) {
-      bool reports = !options.lcov.empty() || !options.cobertura.empty() || !options.html.empty();
       PrintError(std::string("cannot write the summary to standard output: ") + std::strerror(errno) +
-                 (reports ? " (the reports were written)" : ""));
+                 (WritesReports(options) ? " (the reports were written)" : ""));
       return EXIT_INPUT_ERROR;
     }
   }
 
-  if (options.failUnderSet) {
-    Figures total;
-    for (const FileCoverage& file : coverage.files) total.Add(FileFigures(file));
-    if (total.paths > 0 && static_cast<double>(total.pathsCovered) * 100.0 < options.failUnder * total.paths) {
-      PrintError("decision path coverage " + FormatPercent(total.pathsCovered, total.paths) + " is below --fail-under " +
-                 options.failUnderText + "%");
-      return EXIT_FAIL_UNDER;
-    }
-  }
+  std::vector<std::string> failed = GatesFailed(coverage, options.gates);
+  for (const std::string& message : failed) PrintError(message);
+  if (!failed.empty()) return EXIT_FAIL_UNDER;
   return EXIT_OK;
 }
 

@@ -431,9 +431,15 @@ bool LoadCoverage(const LoadRequest& given, Coverage* coverage, std::vector<std:
   FilesByIdentity files;
   for (const auto& [key, entry] : merged)
     if (!AttachMap(entry, &loading, &files, error)) return false;
-  // Maps of files that never ran, with zero counts.
-  for (CoverageMap& map : loading.dirMaps.maps) AddWithoutCounts(std::move(map), &files);
+  // Maps of files that never ran, with zero counts: those of the sources
+  // beneath --root, so that a directory of maps of many projects (vrcc's
+  // private one) gives the files of this one.
   coverage->root = AbsoluteRoot(request.root);
+  for (CoverageMap& map : loading.dirMaps.maps)
+    if (coverage->root.empty() || Beneath(fs::path(map.source).lexically_normal().string(), coverage->root))
+      AddWithoutCounts(std::move(map), &files);
+  if (request.shows)
+    for (auto it = files.begin(); it != files.end();) it = request.shows(it->second.map.source) ? std::next(it) : files.erase(it);
   if (!KeepOnePerSource(&files, MakeSourceRoot(request.root), &loading, coverage, notes, error)) return false;
   if (!loading.setAside.empty()) notes->insert(notes->begin(), SetAsideNote(loading.setAside));
   return true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -75,6 +76,10 @@ struct LoadRequest {
   std::string root;
   std::vector<PathMap> pathMaps;  // the first that holds a path moves it
   bool strict = false;            // counts of superseded instrumentations refuse the run
+  /// Which sources (by the path their map names, moved) the reports show;
+  /// empty: every one.  Maps found under the map directories whose
+  /// sources lie outside `root` (when given) are not shown either.
+  std::function<bool(const std::string& source)> shows;
 };
 
 /// Reads every data file and the maps they name (and every map under the map

@@ -1,6 +1,8 @@
 #include "report/options.h"
 
 #include <cstdlib>
+#include <functional>
+#include <map>
 
 namespace vrcov {
 
@@ -11,6 +13,71 @@ bool ParsePercent(const std::string& text, double* value) {
   char* end = nullptr;
   *value = std::strtod(text.c_str(), &end);
   return end == text.c_str() + text.size() && *value >= 0 && *value <= 100;
+}
+
+// What an option that takes a value does with it; false with the reason.
+using TakeValue = std::function<bool(Options*, const std::string& name, const std::string& value, std::string*)>;
+
+TakeValue Text(std::string Options::*member) {
+  return [member](Options* options, const std::string&, const std::string& value, std::string*) {
+    options->*member = value;
+    return true;
+  };
+}
+
+TakeValue Texts(std::vector<std::string> Options::*member) {
+  return [member](Options* options, const std::string&, const std::string& value, std::string*) {
+    (options->*member).push_back(value);
+    return true;
+  };
+}
+
+TakeValue Percent(Threshold Gates::*member) {
+  return [member](Options* options, const std::string& name, const std::string& value, std::string* error) {
+    Threshold& threshold = options->gates.*member;
+    if (!ParsePercent(value, &threshold.percent)) {
+      *error = name + " needs a percentage from 0 to 100, not '" + value + "'";
+      return false;
+    }
+    threshold.set = true;
+    threshold.text = value;
+    return true;
+  };
+}
+
+bool TakePathMap(Options* options, const std::string&, const std::string& value, std::string* error) {
+  std::size_t eq = value.find('=');
+  if (eq == 0 || eq == std::string::npos || eq + 1 == value.size()) {
+    *error = "--path-map needs OLD=NEW, two directories, not '" + value + "'";
+    return false;
+  }
+  options->pathMaps.emplace_back(value.substr(0, eq), value.substr(eq + 1));
+  return true;
+}
+
+// Every option that takes a value, by its name.
+const std::map<std::string, TakeValue>& ValueOptions() {
+  static const std::map<std::string, TakeValue> table = {
+      // The reports.
+      {"--lcov", Text(&Options::lcov)},
+      {"--cobertura", Text(&Options::cobertura)},
+      {"--html", Text(&Options::html)},
+      {"--gcovr-json", Text(&Options::gcovrJson)},
+      {"--sonarqube", Text(&Options::sonarqube)},
+      // The inputs and what of them is shown.
+      {"--root", Text(&Options::root)},
+      {"--maps", Texts(&Options::mapDirs)},
+      {"--path-map", TakePathMap},
+      {"--include", Texts(&Options::include)},
+      {"--exclude", Texts(&Options::exclude)},
+      // The gates.
+      {"--fail-under", Percent(&Gates::paths)},
+      {"--fail-under-line", Percent(&Gates::lines)},
+      {"--fail-under-branch", Percent(&Gates::branches)},
+      {"--fail-under-function", Percent(&Gates::functions)},
+      {"--fail-under-file", Percent(&Gates::filePaths)},
+  };
+  return table;
 }
 
 }  // namespace
@@ -50,12 +117,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
       (name == "--strict" ? options->strict : options->quiet) = true;
       continue;
     }
-    std::string* target = nullptr;
-    if (name == "--lcov") target = &options->lcov;
-    else if (name == "--cobertura") target = &options->cobertura;
-    else if (name == "--html") target = &options->html;
-    else if (name == "--root") target = &options->root;
-    else if (name != "--maps" && name != "--fail-under" && name != "--path-map") {
+    auto option = ValueOptions().find(name);
+    if (option == ValueOptions().end()) {
       *error = "unknown option '" + arg + "'";
       return false;
     }
@@ -70,31 +133,18 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
       *error = name + " needs a non-empty value";
       return false;
     }
-    if (name == "--maps") {
-      options->mapDirs.push_back(value);
-    } else if (name == "--path-map") {
-      std::size_t eq = value.find('=');
-      if (eq == 0 || eq == std::string::npos || eq + 1 == value.size()) {
-        *error = "--path-map needs OLD=NEW, two directories, not '" + value + "'";
-        return false;
-      }
-      options->pathMaps.emplace_back(value.substr(0, eq), value.substr(eq + 1));
-    } else if (name == "--fail-under") {
-      if (!ParsePercent(value, &options->failUnder)) {
-        *error = "--fail-under needs a percentage from 0 to 100, not '" + value + "'";
-        return false;
-      }
-      options->failUnderSet = true;
-      options->failUnderText = value;
-    } else {
-      *target = value;
-    }
+    if (!option->second(options, name, value, error)) return false;
   }
   if (!options->help && !options->version && options->dataFiles.empty()) {
     *error = "no data file given";
     return false;
   }
   return true;
+}
+
+bool WritesReports(const Options& options) {
+  return !options.lcov.empty() || !options.cobertura.empty() || !options.html.empty() || !options.gcovrJson.empty() ||
+         !options.sonarqube.empty();
 }
 
 std::string UsageText() { return "usage: vrcov [options] DATAFILE...   (vrcov --help explains the options)\n"; }
@@ -112,14 +162,25 @@ Options:
   --cobertura FILE     also write a Cobertura XML report
   --html DIR           also write an HTML report: DIR/index.html and one page
                        per source file (DIR is created when absent)
+  --gcovr-json FILE    also write the JSON tracefile gcovr reads with
+                       --add-tracefile (gcovr then makes its HTML, SonarQube,
+                       coveralls, CSV and text reports of the counts)
+  --sonarqube FILE     also write SonarQube's generic coverage XML
   --root DIR           show source paths relative to DIR in every report, and
                        read only the sources beneath DIR (without --root:
                        only those beneath the current directory)
   --maps DIR           also read every *.vrnmap under DIR, so that files that
-                       never ran show with zero counts; a map a record names
+                       never ran show with zero counts (with --root, only
+                       maps of sources beneath DIR); a map a record names
                        that does not exist is looked for under DIR by its
                        identity, else by its name
                        (may be given several times)
+  --include REGEX      show only the sources whose path matches REGEX (one
+                       of them, when given several times); --exclude REGEX
+                       leaves out those whose path matches it.  ECMAScript
+                       expressions, matched from the start of the path
+                       relative to --root (to the current directory without
+                       it), or of the absolute path when REGEX begins with /
   --path-map OLD=NEW   read the paths beneath the directory OLD (of the maps
                        the records name, of the sources the maps name)
                        beneath NEW: a checkout or a build that moved, data
@@ -128,7 +189,13 @@ Options:
   --strict             refuse counts of an earlier instrumentation of a file
                        (by default they are set aside, with a note)
   --fail-under PERCENT exit with status 2 when the total decision path
-                       coverage is below PERCENT (0 to 100)
+                       coverage is below PERCENT (0 to 100); so do
+  --fail-under-line PERCENT      for the statement lines run,
+  --fail-under-branch PERCENT    for the decision outcomes taken,
+  --fail-under-function PERCENT  for the functions entered, and
+  --fail-under-file PERCENT      for the decision paths of each file
+                       (each figure that falls short is named, with how
+                       many more it needed)
   --quiet, -q          print neither the summary nor the uncovered list
   --help, -h           print this text
   --version            print the version
@@ -146,8 +213,8 @@ exclusion markers are not applied.
 
 Exit status: 0 done; 1 an input could not be read (missing, unreadable,
 truncated, corrupt, or stale with --strict) or a report could not be
-written, and no report file was written; 2 the coverage is below --fail-under; 3 the
-command line was refused.
+written, and no report file was written; 2 a figure is below its
+--fail-under* floor; 3 the command line was refused.
 )";
 }
 

@@ -1,0 +1,247 @@
+#!/usr/bin/env python3
+"""vrcov's reports for CI tools and its gates, end to end on the hand-made
+fixture of test_vrcov.py, each report read by the tool that consumes it.
+
+Run one group:  ci_reports.py --vrcov build/bin/vrcov --vrinst build/bin/vrinst GcovrJson
+Exit status 77 (CTest's skip) when a group needs a tool the machine lacks."""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ET
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import test_vrcov  # noqa: E402
+from test_vrcov import (SOURCE, STATEMENT_LINES, Fixture, identity_of, map_text,  # noqa: E402
+                        read_file, record_text, RUN)
+
+
+def vrcov(*args, cwd=None):
+    return test_vrcov.vrcov(*args, cwd=cwd)
+
+
+def fixture_with_lines(test, functions=test_vrcov.FUNCTIONS):
+    """The fixture with its statement lines.  Over RUN, by hand: the lines
+    of the line reports are 1-4 and 7-17 (line 12's statement has no count,
+    its probes do), 11 of them ran (4, 12, 14 and 17 did not); 7 decision
+    outcomes, 4 taken; 3 functions, 2 entered; statement lines 7 of 9;
+    decision paths 8 of 14."""
+    fx = Fixture(test)
+    fx.identity = identity_of(fx.write_map(map_text(fx.source, content="\n".join(SOURCE) + "\n",
+                                                    functions=functions, extra=STATEMENT_LINES)))
+    return fx
+
+
+def add_b(fx, counts=None):
+    """src/b.c: one function of one path; a record with `counts`, else only
+    its map under maps/."""
+    text = "int b(void) {\n  return 0;\n}\n"
+    fx.write("src/b.c", text)
+    b_map = fx.write("maps/b.c.inst.vrnmap", map_text(fx.path("src/b.c"), content=text, functions=[(1, "b")],
+                                                      probes=[(0, 0, 0, 1, "entry", "")], counters=1))
+    if counts is None:
+        return []
+    return [record_text(identity_of(read_file(b_map)), "count", b_map, counts)]
+
+
+class GcovrJson(unittest.TestCase):
+    """Needs Debian's gcovr (5.2)."""
+
+    def gcovr_summary(self, fx, tracefile, *args):
+        summary = fx.path("summary.json")
+        result = subprocess.run(["gcovr", "--add-tracefile", tracefile, "--root", fx.dir,
+                                 "--json-summary", summary] + list(args),
+                                cwd=fx.dir, capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        return json.loads(read_file(summary))
+
+    def test_gcovr_gives_vrcov_totals_and_makes_its_reports(self):
+        fx = fixture_with_lines(self)
+        out = fx.path("cov.json")
+        os.makedirs(fx.path("html"))
+        result = vrcov("--root", fx.dir, "--gcovr-json", out, "--lcov", fx.path("o.info"), fx.data())
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(json.loads(read_file(out))["gcovr/format_version"], "0.3")
+        summary = self.gcovr_summary(fx, out, "--html-details", fx.path("html/index.html"),
+                                     "--sonarqube", fx.path("sonar.xml"))
+        totals = {k: summary[k] for k in ("line_total", "line_covered", "branch_total", "branch_covered",
+                                          "function_total", "function_covered")}
+        self.assertEqual(totals, {"line_total": 15, "line_covered": 11, "branch_total": 7, "branch_covered": 4,
+                                  "function_total": 3, "function_covered": 2})
+        self.assertEqual([f["filename"] for f in summary["files"]], ["a.c"])
+        # The same figures as the LCOV tracefile's.
+        lcov = read_file(fx.path("o.info"))
+        for key, value in [("LF", 15), ("LH", 11), ("BRF", 7), ("BRH", 4), ("FNF", 3), ("FNH", 2)]:
+            self.assertIn("\n%s:%d\n" % (key, value), lcov)
+        # gcovr read the source beneath the root for its pages.
+        page = [name for name in os.listdir(fx.path("html")) if name.startswith("index.a.c.")]
+        self.assertEqual(len(page), 1, os.listdir(fx.path("html")))
+        html = read_file(fx.path("html/" + page[0]))
+        self.assertIn('<a href="#l17"> not called</a>', html)
+        self.assertIn("Branch 1 not taken.", html)
+
+    def test_functions_of_one_name_stay_apart(self):
+        # Two functions named helper (a static of each unit, an overload):
+        # gcovr keys functions by name and would add them up.
+        fx = fixture_with_lines(self, functions=[(1, "helper"), (7, "main"), (17, "helper")])
+        out = fx.path("cov.json")
+        self.assertEqual(vrcov("--root", fx.dir, "--gcovr-json", out, fx.data()).returncode, 0)
+        functions = json.loads(read_file(out))["files"][0]["functions"]
+        self.assertEqual([(f["name"], f["lineno"], f["execution_count"]) for f in functions],
+                         [("helper", 1, 1), ("main", 7, 1), ("helper #2", 17, 0)])
+        summary = self.gcovr_summary(fx, out)
+        self.assertEqual((summary["function_total"], summary["function_covered"]), (3, 2))
+
+
+class Gates(unittest.TestCase):
+    def test_each_floor_names_its_figure_and_the_shortfall(self):
+        fx = fixture_with_lines(self)
+        data = fx.data(records=[record_text(fx.identity, "count", fx.map, RUN)] + add_b(fx))
+        base = ["--root", fx.dir, "--maps", fx.path("maps"), "--quiet"]
+        # With src/b.c (never entered, 1 path): paths 8 of 15, statement
+        # lines 7 of 9, outcomes 4 of 7, functions 2 of 4; a.c's paths 8 of
+        # 14 (57.1%), b.c's 0 of 1.
+        cases = [
+            (["--fail-under", "53.3"], []),
+            (["--fail-under", "54"], ["decision path coverage 53.3% (8 of 15 paths) is below --fail-under 54%: "
+                                      "1 more path needed"]),
+            (["--fail-under-line", "77.7"], []),
+            (["--fail-under-line", "78"], ["line coverage 77.7% (7 of 9 statement lines) is below "
+                                           "--fail-under-line 78%: 1 more statement line needed"]),
+            (["--fail-under-branch", "57.14"], []),
+            (["--fail-under-branch", "100"], ["branch coverage 57.1% (4 of 7 decision outcomes) is below "
+                                              "--fail-under-branch 100%: 3 more decision outcomes needed"]),
+            (["--fail-under-function", "50"], []),
+            (["--fail-under-function", "50.1"], ["function coverage 50.0% (2 of 4 functions) is below "
+                                                 "--fail-under-function 50.1%: 1 more function needed"]),
+            (["--fail-under-file", "0"], []),
+            (["--fail-under-file", "50"], ["src/b.c: decision path coverage 0.0% (0 of 1 path) is below "
+                                           "--fail-under-file 50%: 1 more path needed"]),
+            (["--fail-under-file=60"], ["a.c: decision path coverage 57.1% (8 of 14 paths) is below "
+                                        "--fail-under-file 60%: 1 more path needed",
+                                        "src/b.c: decision path coverage 0.0% (0 of 1 path) is below "
+                                        "--fail-under-file 60%: 1 more path needed"]),
+            # Every figure that falls short is named.
+            (["--fail-under-line", "100", "--fail-under-function", "75"],
+             ["line coverage 77.7% (7 of 9 statement lines) is below --fail-under-line 100%: "
+              "2 more statement lines needed",
+              "function coverage 50.0% (2 of 4 functions) is below --fail-under-function 75%: "
+              "1 more function needed"]),
+        ]
+        for args, messages in cases:
+            with self.subTest(args=args):
+                result = vrcov(*(base + args + [data]))
+                self.assertEqual(result.returncode, 2 if messages else 0, result.stderr)
+                self.assertEqual(result.stderr.splitlines(), ["vrcov: " + m for m in messages])
+
+    def test_bad_floors_are_refused(self):
+        for args in (["--fail-under-branch", "101"], ["--fail-under-file", "-1"], ["--fail-under-line=ten"]):
+            with self.subTest(args=args):
+                result = vrcov(*(args + ["x.data"]))
+                self.assertEqual(result.returncode, 3)
+                self.assertIn(args[0].split("=")[0] + " needs a percentage from 0 to 100", result.stderr)
+
+
+def sources_of(lcov):
+    return [line[3:] for line in lcov.splitlines() if line.startswith("SF:")]
+
+
+class Filters(unittest.TestCase):
+    def test_include_and_exclude_decide_the_files_of_every_report(self):
+        fx = Fixture(self)
+        data = fx.data(records=[record_text(fx.identity, "count", fx.map, RUN)] + add_b(fx, [1]))
+        # A map of another project, outside the root, under the same map
+        # directory.
+        elsewhere = tempfile.mkdtemp(prefix="vrcov-other-")
+        self.addCleanup(shutil.rmtree, elsewhere, True)
+        other = os.path.join(elsewhere, "o.c")
+        fx.write("maps/o.c.inst.vrnmap", map_text(other, content=None, functions=[(1, "o")],
+                                                  probes=[(0, 0, 0, 1, "entry", "")], counters=1))
+        root = fx.path("src/..")  # not normal: the root is made so
+        cases = [
+            ([], ["a.c", "src/b.c"]),
+            (["--include", "src/"], ["src/b.c"]),
+            (["--exclude", "src/"], ["a.c"]),
+            (["--include", "b"], []),                # from the start of the path
+            (["--include", r".*b\.c$"], ["src/b.c"]),
+            (["--include", "a", "--include", "src"], ["a.c", "src/b.c"]),
+            (["--include", "src", "--exclude", ".*b"], []),
+            (["--include", fx.dir + "/src/"], ["src/b.c"]),  # absolute
+            (["--exclude", fx.dir + "/a"], ["src/b.c"]),
+        ]
+        for args, shown in cases:
+            with self.subTest(args=args):
+                result = vrcov("--root", root, "--maps", fx.path("maps"), "--lcov", fx.path("o.info"),
+                               "--cobertura", fx.path("o.xml"), *args, data)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(sources_of(read_file(fx.path("o.info"))), shown)
+                classes = ET.parse(fx.path("o.xml")).getroot().findall("packages/package/classes/class")
+                self.assertEqual(sorted(c.get("filename") for c in classes), shown)
+                rows = [line.split()[0] for line in result.stdout.splitlines()
+                        if line.split() and line.split()[0] in ("a.c", "src/b.c")]
+                self.assertEqual(rows, shown)
+                self.assertNotIn("o.c", result.stdout + result.stderr)
+        # Without --root the map of the other project is read as before.
+        result = vrcov("--maps", fx.path("maps"), data, cwd=fx.dir)
+        self.assertIn(other + " ", result.stdout)
+
+    def test_bad_expression_is_refused(self):
+        fx = Fixture(self)
+        for option in ("--include", "--exclude"):
+            with self.subTest(option=option):
+                result = vrcov(option, "src/(", fx.data())
+                self.assertEqual(result.returncode, 3)
+                self.assertIn("vrcov: %s 'src/(' is not a regular expression (ECMAScript): " % option,
+                              result.stderr)
+
+
+class SonarQube(unittest.TestCase):
+    def test_generic_coverage(self):
+        fx = Fixture(self)
+        data = fx.data(records=[record_text(fx.identity, "count", fx.map, RUN)] + add_b(fx, [0]))
+        out = fx.path("sonar.xml")
+        result = vrcov("--root", fx.dir, "--maps", fx.path("maps"), "--sonarqube", out, data)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        root = ET.parse(out).getroot()
+        self.assertEqual((root.tag, root.attrib), ("coverage", {"version": "1"}))
+        files = {f.get("path"): f for f in root}
+        self.assertEqual(sorted(files), ["a.c", "src/b.c"])
+        lines = {int(l.get("lineNumber")): (l.get("covered"), l.get("branchesToCover"), l.get("coveredBranches"))
+                 for l in files["a.c"]}
+        # if: 1 of 2 outcomes; while: 2 of 2; the switch's three case
+        # groups on 12, 13 and 14; line 4's return never ran.
+        self.assertEqual(lines, {1: ("true", None, None), 2: ("true", "2", "1"), 3: ("true", None, None),
+                                 4: ("false", None, None), 7: ("true", None, None), 9: ("true", "2", "2"),
+                                 12: ("false", "1", "0"), 13: ("true", "1", "1"), 14: ("false", "1", "0"),
+                                 15: ("true", None, None), 17: ("false", None, None)})
+        self.assertEqual([(l.tag, l.attrib) for l in files["src/b.c"]],
+                         [("lineToCover", {"lineNumber": "1", "covered": "false"})])
+
+
+# The tool each group needs; a group whose tool is absent is skipped.
+NEEDS = {"GcovrJson": "gcovr"}
+
+
+def main():
+    args = sys.argv[1:]
+    for option in ("--vrcov", "--vrinst"):
+        if option in args:
+            i = args.index(option)
+            setattr(test_vrcov, option[2:].upper(), os.path.abspath(args[i + 1]))
+            del args[i:i + 2]
+    if test_vrcov.VRCOV is None:
+        sys.exit("usage: ci_reports.py --vrcov PATH --vrinst PATH [TestGroup...]")
+    for group in args:
+        tool = NEEDS.get(group.split(".")[0])
+        if tool and shutil.which(tool) is None:
+            print("skipped: %s is not installed" % tool)
+            sys.exit(77)
+    unittest.main(argv=[sys.argv[0]] + args, verbosity=1)
+
+
+if __name__ == "__main__":
+    main()
