@@ -70,6 +70,11 @@ class Probes {
     return std::string();
   }
 
+  /// A switch whose decision is not counted: its body is copied as read, and
+  /// `reason` says why.  What it returns is not written.  Not required of a
+  /// probe file.
+  virtual ProbeResult SwitchNotCounted(int /*line*/, const std::string& /*reason*/) { return std::string(); }
+
   /// The static description: these return the Tcl status (0 = success) and
   /// report nothing themselves.
   virtual int AddStaDDP(int ddp, const std::string& label, int line, const std::string& condition) = 0;

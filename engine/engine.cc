@@ -218,6 +218,7 @@ void Engine::SemicolonAction(const DispatchedToken& token) {
   // wrapper written by the closing below must come after its '}'.
   if (closesReturn) CloseReturnBlock();
   if (state.inFunction) CloseFinishedStatements(token.line, scan.braceDepth, noElseFollows, false, false);
+  if (language == LANGUAGE_JAVA) EndArrowRule(token);
 }
 
 // }   (the scanner has already decremented braceDepth)
@@ -233,6 +234,7 @@ void Engine::ClosingBraceAction(const DispatchedToken& token) {
   EndScope(token);
   WriteImplicitDefault(token);
   Write(token.text);
+  if (language == LANGUAGE_JAVA) EndArrowRule(token);
   CloseSwitch(token);
   if (state.inFunction && state.functionDepth == scan.braceDepth) EndFunction(token);
   NoteDoBodyEnd();
@@ -396,6 +398,11 @@ bool Engine::WantsOperand(int token, const std::string& text, bool conditionalCo
       return conditionalColon;
     case TOKEN_IDENTIFIER:
       return language == LANGUAGE_JAVA && text == "yield";
+    case TOKEN_CASE:
+    case TOKEN_DEFAULT:
+      // The label of a switch expression's rule, whose body is a value.
+      return language == LANGUAGE_JAVA && !state.switchStack.empty() && state.switchStack.back().expression &&
+             state.switchStack.back().ruleEnd == ';';
     default:
       return false;
   }

@@ -370,16 +370,28 @@ class Engine : public ScannerClient, public AliasCallClient {
   ProbeResult DefaultLabel(SwitchRecord& top, int line, const std::string& indent);
   int InstrumentAliasSwitch(const AliasCall& call, std::string& text);
   int InstrumentAliasLabel(const AliasCall& call, std::string& text);
-  /// A Java switch copied as read with warning 1015 (`what` says why).
+  /// A Java switch copied as read with warning 1015 (`what` says what it
+  /// is, `reason` tells the probe file why it is not counted).
   void CopyUninstrumentedSwitch(const DispatchedToken& token, Lookahead& head, const std::string& header,
-                                const std::string& selector, const std::string& what);
+                                const std::string& selector, const std::string& what, const std::string& reason);
+  /// Java: an arrow rule of `top` whose labels (the text after case, or
+  /// nothing after default) have been written up to the arrow.
+  void StartArrowRule(const DispatchedToken& token, SwitchRecord& top, const std::string& labels);
+  /// Java: after a ';' or '}' has been written, the end of the top switch's
+  /// open rule, if it is one.
+  void EndArrowRule(const DispatchedToken& token);
+  void EndArrowRule(SwitchRecord& top, int line);
+  static std::vector<std::string> SplitCaseLabels(const std::string& labels);
+  /// Java: whether case labels hold a pattern or null.
+  static bool IsPatternLabel(const std::string& labels);
   /// Warning 1024 for a case or default label with no open switch.
   void ReportCaseWithoutSwitch(int line);
   /// Java: reads a case label up to its ':' or its "->"; returns ':', or
   /// '>' for an arrow label (`stopText` then holds "->"), or 0 at the end.
   int ReadCaseLabel(std::string& out, std::string& stopText);
-  /// Java: true when the switch body ahead starts with an arrow label.
-  bool PeekArrowLabels(const DispatchedToken& token);
+  /// Java: the first label of the switch body ahead, into `label`; true when
+  /// it ends in an arrow.
+  bool PeekFirstLabel(const DispatchedToken& token, std::string& label);
 
   // ---- Jumps and exceptions (jumps.cc)
   void HandleGoto(const DispatchedToken& token);

@@ -441,6 +441,19 @@ void LineCounts::Switch(bool instrumented) {
   f.statementStart = true;
 }
 
+void LineCounts::SwitchExpression() {
+  FunctionPaths* paths = Current();
+  if (paths == nullptr) return;
+  FunctionPaths& f = *paths;
+  Construct record;
+  record.kind = Construct::kSwitch;
+  record.expression = true;
+  record.before = f.current;
+  f.current.clear();  // nothing before the first label is reached
+  f.constructs.push_back(std::move(record));
+  f.statementStart = true;  // its '{' opens no lambda's braces
+}
+
 void LineCounts::CaseGroup(int ddp) {
   FunctionPaths* paths = Current();
   if (paths == nullptr) return;
@@ -486,7 +499,9 @@ void LineCounts::CloseSwitch() {
   Construct* record = Innermost(f, Construct::kSwitch);
   if (record == nullptr) return;
   Sum after;
-  if (record->instrumented) {
+  if (record->expression) {
+    after = record->before;
+  } else if (record->instrumented) {
     Bind(f, Part('u', record->unknown), record->value);
     after = f.current;
     Add(after, record->breaks);

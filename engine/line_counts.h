@@ -68,6 +68,9 @@ class LineCounts {
   /// A condition of an alias call: its branches are not known.
   void AliasCondition();
   void Switch(bool instrumented);
+  /// A switch expression (Java): its groups count the lines inside it, and
+  /// the path it stands on goes on after it.
+  void SwitchExpression();
   void CaseGroup(int ddp);
   void DefaultGroup(int ddp);
   /// The default the copy adds at the end of a switch; `breakBefore`: the
@@ -100,7 +103,8 @@ class LineCounts {
     bool inCatch = false;
     int unknown = 0;    // kDo: its true count; kSwitch: its count
     int depth = -1;     // kBraces: the brace depth inside
-    Sum before;         // kForeach, kDo, kBraces
+    Sum before;         // kForeach, kDo, kBraces, a switch expression's path
+    bool expression = false;  // kSwitch: a switch expression
     Sum thenEnd;        // kIf
     Sum breaks;         // loops and switches
     Sum escapes;        // kForeach: what leaves it other than by its end or a break

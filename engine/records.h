@@ -74,9 +74,22 @@ struct SwitchRecord {
   // preprocessorStack's size at the switch keyword: the conditional blocks
   // the switch stands in, which no group of its labels may leave.
   int conditionalDepth = 0;
-  // A Java switch with arrow labels (case X -> ...) is kept on the stack, so
+  // A Java switch copied as read (warning 1015) is kept on the stack, so
   // that its labels and its '}' are known, but it gets no probe text.
   bool instrumented = true;
+  // Java: a switch with arrow labels (case X -> ...), whose rules never fall
+  // through; and a switch expression, which has no block in front of it and
+  // no implicit default (javac demands that it cover every value).
+  bool arrows = false;
+  bool expression = false;
+  // A label that is a pattern or null makes the switch one that javac
+  // demands to be exhaustive: no default may be added.
+  bool exhaustive = false;
+  // The rule whose body is being read: ';' for an expression or a throw
+  // statement, ending at a ';' of the body's own braces and parentheses; '}'
+  // for a block, ending at its '}'; 0 between rules.  The copy wraps the
+  // body in a block that begins with the rule's decision.
+  int ruleEnd = 0;
   // Java: what the body's statements since the last label show about the
   // way its end is reached (see NoteJavaGroupToken).  A statement of the
   // body ends at a ';' of the body's own braces and parentheses; a piece is

@@ -3,6 +3,17 @@
 // labels gets a "Case" decision before its first statement (written by
 // EmitPendingCaseDecision), and the default label, written or added, an
 // "Else-Case" decision.
+//
+// Java's arrow rules (case A, B -> body) never fall through: each is a group
+// whose body the copy wraps in a block that begins with its decision,
+//   case 1 -> f();          gives   case 1 -> { <decision> f(); }
+//   case 2 -> { ... }       gives   case 2 -> { <decision> { ... } }
+// and, in a switch expression, where the body is a value,
+//   case 3 -> x + 1;        gives   case 3 -> { <decision> yield  x + 1; }
+// which keeps its value and its type (a throw stays a throw).  A switch
+// expression gets no block in front (no statement may stand in front of an
+// expression) and no added default: javac demands that it cover every value
+// already.
 #include <algorithm>
 #include <string>
 
@@ -26,17 +37,17 @@ void Engine::HandleSwitch(const DispatchedToken& token) {
   }
 
   std::string header = token.text + head.text + selector + ")";
-  bool arrows = bodyStart == '{' && language == LANGUAGE_JAVA && PeekArrowLabels(token);
-  if (arrows) {
-    // switch (x) { case A -> ...; default -> ...; }   also as an expression,
-    // where no block may stand in front of it, and where the arms are
-    // expressions that no decision text may precede.
-    return CopyUninstrumentedSwitch(token, head, header, selector, "with '->' labels");
-  }
-  if (bodyStart == '{' && language == LANGUAGE_JAVA && state.operandExpected) {
-    // int x = switch (v) { case 1: yield 5; default: yield 0; };   no block
-    // may stand in front of an expression, and its default is written.
-    return CopyUninstrumentedSwitch(token, head, header, selector, "in an expression");
+  const bool java = bodyStart == '{' && language == LANGUAGE_JAVA;
+  bool arrows = false;
+  if (java) {
+    std::string firstLabel;
+    arrows = PeekFirstLabel(token, firstLabel);
+    if (IsPatternLabel(firstLabel)) {
+      // case String s ->   case null ->   javac's rules of dominance and
+      // exhaustiveness for patterns leave no sure place for an added default.
+      return CopyUninstrumentedSwitch(token, head, header, selector, "with pattern labels",
+                                      "its labels are patterns or null");
+    }
   }
   if (bodyStart != '{') {
     head.TrackDirectives();
@@ -51,14 +62,28 @@ void Engine::HandleSwitch(const DispatchedToken& token) {
 
   int depth = token.braceDepth;
   OpenSwitch(depth, selector, true);
-  state.lines.Switch(true);
+  SwitchRecord& record = state.switchStack.back();
+  record.arrows = arrows;
+  // int x = switch (v) { ... };   return switch ...   f(switch ...)
+  record.expression = java && state.operandExpected;
+  if (record.expression) {
+    state.lines.SwitchExpression();
+  } else {
+    state.lines.Switch(true);
+  }
   // Conditional lines inside the selector follow the keyword: the switch is
   // open before them.
   head.TrackDirectives();
-  SeparateFromGuardedStatement();
-  Write("{\n" + token.indent);
-  WriteProbeResult(probes.SwitchBeginning(depth));
-  Write("\n" + token.indent + header);
+  if (record.expression) {
+    // The decision is the switch's all the same; its text has no place.
+    probes.SwitchBeginning(depth);
+    Write(header);
+  } else {
+    SeparateFromGuardedStatement();
+    Write("{\n" + token.indent);
+    WriteProbeResult(probes.SwitchBeginning(depth));
+    Write("\n" + token.indent + header);
+  }
   EmitPseudocodeLine(":SWCH", token.line);
 }
 
@@ -173,6 +198,11 @@ void Engine::HandleCaseDefault(const DispatchedToken& token) {
     std::string next;
     int code = reader.SkipWhiteSpace(peek.text, next);
     peek.text += next;
+    if (code == '-' && language == LANGUAGE_JAVA) {
+      code = reader.NextToken(next);  // default ->
+      peek.text += next;
+      if (code == '>') code = ':';
+    }
     if (code != ':') {
       Write(token.text);
       return;
@@ -193,8 +223,9 @@ void Engine::HandleCaseDefault(const DispatchedToken& token) {
     return;
   }
   SwitchRecord& top = state.switchStack.back();
-  // An arrow label, or a label of a switch with arrow labels: copied.
-  if (stop != ':' || !top.instrumented) return;
+  // A label of a switch copied as read, or one of the other form: copied.
+  if (!top.instrumented || (stop == '>') != top.arrows) return;
+  if (top.arrows) return StartArrowRule(token, top, label.text);
   StartCaseGroup(top);
   if (token.code == TOKEN_CASE) {
     AddCaseLabel(top, " ==" + label.text);
@@ -278,14 +309,160 @@ int Engine::ReadCaseLabel(std::string& out, std::string& stopText) {
   }
 }
 
-// switch ( selector ) {  case A ->     peeks past the brace at the first label
-bool Engine::PeekArrowLabels(const DispatchedToken& token) {
+// case A, B -> body      default -> body      (Java)
+// The rule is one group: its decision is written at once, in the block that
+// wraps the body, and its end (EndArrowRule) leaves the switch.
+void Engine::StartArrowRule(const DispatchedToken& token, SwitchRecord& top, const std::string& labels) {
+  if (top.ruleEnd != 0) EndArrowRule(top, token.line);  // a rule whose end was not seen
+  StartCaseGroup(top);
+  if (IsPatternLabel(labels)) top.exhaustive = true;  // case null, default ->
+  ProbeResult decision;
+  if (token.code == TOKEN_CASE) {
+    // case 1, 2 ->   reads as the group  case 1: case 2:
+    for (std::string label : SplitCaseLabels(labels)) {
+      while (!label.empty() && (label.back() == ' ' || label.back() == '\t' || label.back() == '\n' ||
+                                label.back() == '\r')) {
+        label.pop_back();  // the blank before the arrow
+      }
+      AddCaseLabel(top, " ==" + label);
+    }
+    top.casePending = false;
+    ++state.ddpCounter;
+    decision = probes.DecisionPath(top.caseLine, "Case", state.ddpCounter, top.caseCondition,
+                                   CaseGroupIndentation(scan.lineIndent), top.braceDepth);
+    state.lines.CaseGroup(state.ddpCounter);
+    top.caseCondition.clear();
+  } else {
+    if (top.caseCondition.empty()) top.caseLine = scan.lineNumber;
+    decision = DefaultLabel(top, scan.lineNumber, scan.lineIndent);
+    state.lines.DefaultGroup(state.ddpCounter);
+  }
+
+  // The body: a block, a throw statement or an expression.
+  std::string blanks;
+  int code;
+  {
+    Lookahead peek(*this, token);
+    std::string next;
+    code = reader.SkipWhiteSpace(blanks, next);
+    peek.text += blanks + next;
+  }
+  top.ruleEnd = code == '{' ? '}' : ';';
+  Write(" { ");
+  WriteProbeResult(decision);
+  if (top.expression && code != '{' && code != TOKEN_THROW) Write(" yield ");
+  EmitPseudocodeRaw("!*SD*");
+  state.lines.StatementFollows();
+}
+
+// ;   }      the end of the top switch's rule closes the block around its body
+void Engine::EndArrowRule(const DispatchedToken& token) {
+  if (state.switchStack.empty()) return;
+  SwitchRecord& top = state.switchStack.back();
+  if (top.ruleEnd != token.code || scan.braceDepth != top.braceDepth + 1 || scan.parenDepth != top.parenDepth) {
+    return;
+  }
+  EndArrowRule(top, token.line);
+}
+
+void Engine::EndArrowRule(SwitchRecord& top, int line) {
+  top.ruleEnd = 0;
+  Write(" }");
+  // A rule of a statement ends as a group that breaks.
+  if (!top.expression) EmitPseudocodeLine(":SORT", line);
+  if (state.inFunction) state.lines.Break();
+}
+
+// " 1, F(2, 3), \",\""      the labels of an arrow rule, split at the commas
+// outside parentheses, brackets, braces and literals.
+std::vector<std::string> Engine::SplitCaseLabels(const std::string& labels) {
+  std::vector<std::string> parts(1);
+  int depth = 0;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    char c = labels[i];
+    if (c == '"' || c == '\'') {
+      std::size_t end = i + 1;
+      while (end < labels.size() && labels[end] != c) end += labels[end] == '\\' ? 2 : 1;
+      end = std::min(end, labels.size() - 1);
+      parts.back().append(labels, i, end - i + 1);
+      i = end;
+      continue;
+    }
+    if (c == '(' || c == '[' || c == '{') ++depth;
+    if (c == ')' || c == ']' || c == '}') --depth;
+    if (c == ',' && depth == 0) {
+      parts.emplace_back();
+      continue;
+    }
+    parts.back() += c;
+  }
+  return parts;
+}
+
+// case String s     case Point(int x, int y)     case null     (Java 21)
+// A pattern declares a name after its type, or takes a record's components
+// in parentheses after it; a constant label has two names in a row nowhere,
+// and no call.
+bool Engine::IsPatternLabel(const std::string& labels) {
+  auto isName = [](char c) {
+    return c == '_' || c == '$' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           static_cast<unsigned char>(c) >= 0x80;
+  };
+  std::string code;  // the labels without their literals
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    char c = labels[i];
+    if (c == '"' || c == '\'') {
+      for (++i; i < labels.size() && labels[i] != c; ++i) {
+        if (labels[i] == '\\') ++i;
+      }
+      code += " 0 ";
+      continue;
+    }
+    code += c;
+  }
+  std::string last;  // the last word, and what followed it
+  bool blankAfter = false;
+  for (std::size_t i = 0; i < code.size();) {
+    char c = code[i];
+    if (isName(c)) {
+      std::size_t end = i;
+      while (end < code.size() && isName(code[end])) ++end;
+      std::string word = code.substr(i, end - i);
+      if (word == "null") return true;
+      bool number = c >= '0' && c <= '9';
+      if (!number && !last.empty() && blankAfter) return true;  // Type name
+      last = number ? std::string() : word;
+      blankAfter = false;
+      i = end;
+      continue;
+    }
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      blankAfter = true;
+    } else if (c == '(' && !last.empty()) {
+      return true;  // Record(...)
+    } else if (c == '>' || c == ']') {
+      // List<String> l   int[] a: the type goes on.
+      if (last.empty()) last = "?";
+      blankAfter = false;
+    } else if (c != '<' && c != '.' && c != '[') {
+      last.clear();
+      blankAfter = false;
+    } else {
+      blankAfter = false;
+    }
+    ++i;
+  }
+  return false;
+}
+
+// switch ( selector ) {  case A ->     peeks past the brace at the first
+// label: its text goes to `label`; true when it ends in an arrow.
+bool Engine::PeekFirstLabel(const DispatchedToken& token, std::string& label) {
   Lookahead peek(*this, token);
   int code = SkipToStatement(peek.text);  // the '{'
   if (code == '{') code = SkipToStatement(peek.text);
   bool arrows = false;
   if (code == TOKEN_CASE || code == TOKEN_DEFAULT) {
-    std::string label;
     std::string stopText;
     code = ReadCaseLabel(label, stopText);
     peek.text += label + stopText;
@@ -296,9 +473,11 @@ bool Engine::PeekArrowLabels(const DispatchedToken& token) {
 }
 
 // A Java switch that no text may be put into: copied as read, its labels
-// tracked, and reported (warning 1015) with what it is.
+// tracked, and reported (warning 1015) with what it is; the probe file is
+// told why (`reason`).
 void Engine::CopyUninstrumentedSwitch(const DispatchedToken& token, Lookahead& head, const std::string& header,
-                                      const std::string& selector, const std::string& what) {
+                                      const std::string& selector, const std::string& what,
+                                      const std::string& reason) {
   OpenSwitch(token.braceDepth, selector, false);
   state.lines.Switch(false);
   head.TrackDirectives();
@@ -307,6 +486,7 @@ void Engine::CopyUninstrumentedSwitch(const DispatchedToken& token, Lookahead& h
                             "'" + token.text + "' statement " + what +
                                 "\n"
                                 "\t\t\t    ---->It and it's cases will not be instrumented!");
+  probes.SwitchNotCounted(token.line, reason);
 }
 
 void Engine::ReportCaseWithoutSwitch(int line) {
@@ -510,6 +690,17 @@ void Engine::WriteImplicitDefault(const DispatchedToken& token) {
   if (state.switchStack.empty()) return;
   SwitchRecord& top = state.switchStack.back();
   if (top.braceDepth != scan.braceDepth || top.defaultSeen || !top.instrumented) return;
+  if (top.expression || top.exhaustive) return;
+  if (top.arrows) {
+    //   case 1 -> f(); }   gives   case 1 -> { <decision> f(); } default -> { <decision> }
+    if (top.ruleEnd != 0) EndArrowRule(top, token.line);
+    Write("default -> { ");
+    WriteProbeResult(DefaultDecision(scan.lineNumber, scan.lineIndent, top.braceDepth));
+    if (state.inFunction) state.lines.ImplicitDefault(state.ddpCounter, true);
+    Write(" }\n" + token.indent);
+    EmitPseudocodeRaw("!*SD*");
+    return;
+  }
   bool breakBefore = true;
   if (language != LANGUAGE_JAVA) {
     Write("break;\n" + token.indent);
@@ -603,13 +794,16 @@ bool Engine::IsInitializedDeclaration(const DispatchedToken& token) {
 void Engine::CloseSwitch(const DispatchedToken& token) {
   if (state.switchStack.empty() || state.switchStack.back().braceDepth != scan.braceDepth) return;
   const bool instrumented = state.switchStack.back().instrumented;
-  if (instrumented) Write("\n" + token.indent + "}");
+  const bool expression = state.switchStack.back().expression;
+  if (instrumented && !expression) Write("\n" + token.indent + "}");
   // A switch opened before the current clause of a conditional block stays
   // open: the block's end removes it.
   if (state.preprocessorStack.empty() || state.preprocessorStack.back().openedCounts.back() != 0) {
     state.switchStack.pop_back();
     if (state.inFunction) state.lines.CloseSwitch();
-    if (instrumented) EmitPseudocodeLine(":FISW", token.line);
+    // A switch expression's end is no place where a default may have been
+    // added: it sends a line of its own.
+    if (instrumented) EmitPseudocodeLine(expression ? ":FIEX" : ":FISW", token.line);
   }
   if (!state.preprocessorStack.empty()) CountSwitchClosed();
 }

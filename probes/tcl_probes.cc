@@ -47,10 +47,11 @@ constexpr ProbeForm kForms[] = {
     {"JavaFor15Ddp", "JavaFor15Ddp "},
     {"FunctionLines", "FunctionLines "},
     {"PreprocessorClause", "PreprocessorClause "},
+    {"SwitchNotCounted", "SwitchNotCounted "},
 };
-// Every procedure but the last three, JavaFor15Ddp, FunctionLines and
-// PreprocessorClause, must be defined by the Tcl file.
-constexpr int kRequiredCount = static_cast<int>(std::size(kForms)) - 3;
+// Every procedure but the last four, JavaFor15Ddp, FunctionLines,
+// PreprocessorClause and SwitchNotCounted, must be defined by the Tcl file.
+constexpr int kRequiredCount = static_cast<int>(std::size(kForms)) - 4;
 
 void PrintError(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
@@ -920,6 +921,13 @@ ProbeResult TclProbes::PreprocessorClause(const std::string& kind, int line, int
   Tcl_CmdInfo info;
   if (!Tcl_GetCommandInfo(interp_, kForms[kPreprocessorClause].name, &info)) return std::string();
   return Call(kPreprocessorClause, {{Word::kName, 0, &kind}, {Word::kNumber, line}, {Word::kNumber, markable}});
+}
+
+// Likewise: a probe file without it is not asked.
+ProbeResult TclProbes::SwitchNotCounted(int line, const std::string& reason) {
+  Tcl_CmdInfo info;
+  if (!Tcl_GetCommandInfo(interp_, kForms[kSwitchNotCounted].name, &info)) return std::string();
+  return Call(kSwitchNotCounted, {{Word::kNumber, line}, {Word::kQuoted, 0, &reason}});
 }
 
 ProbeResult TclProbes::DecisionPath(int line, const std::string& kind, int ddp, const std::string& condition,

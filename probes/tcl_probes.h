@@ -96,6 +96,7 @@ class TclProbes : public Probes {
   ProbeResult SwitchBeginning(int braceDepth) override;
   ProbeResult Exception(int line, const std::string& kind, int ddp, const std::string& text) override;
   ProbeResult PreprocessorClause(const std::string& kind, int line, int markable) override;
+  ProbeResult SwitchNotCounted(int line, const std::string& reason) override;
   int AddStaDDP(int ddp, const std::string& label, int line, const std::string& condition) override;
   int AddStaPseudocode(const std::string& pseudocode) override;
   bool PseudocodeReceived() override { return Wanted(kAddStaPseudocode, 1); }
@@ -125,8 +126,8 @@ class TclProbes : public Probes {
   };
 
   /// The probe procedures, in the order of the required-procedure check
-  /// (JavaFor15Ddp, FunctionLines and PreprocessorClause, which are not
-  /// required, last).
+  /// (JavaFor15Ddp, FunctionLines, PreprocessorClause and SwitchNotCounted,
+  /// which are not required, last).
   enum ProbeId {
     kFileBeginning,
     kFileEnd,
@@ -146,6 +147,7 @@ class TclProbes : public Probes {
     kJavaFor15Ddp,
     kFunctionLines,
     kPreprocessorClause,
+    kSwitchNotCounted,
     kProbeCount
   };
 

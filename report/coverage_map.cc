@@ -18,7 +18,7 @@ struct KindName {
 };
 
 // ORDER: the entries follow enum Kind.
-constexpr std::array<KindName, 16> KIND_NAMES = {{
+constexpr std::array<KindName, 17> KIND_NAMES = {{
     {Kind::kEntry, "entry", "function not entered"},
     {Kind::kReturn, "return", "return not executed"},
     {Kind::kIfTrue, "if-true", "if true"},
@@ -35,6 +35,7 @@ constexpr std::array<KindName, 16> KIND_NAMES = {{
     {Kind::kDefaultImplicit, "default-implicit", "default (implicit)"},
     {Kind::kCatch, "catch", "catch"},
     {Kind::kSynchronized, "synchronized", "synchronized"},
+    {Kind::kSwitch, "switch", "switch"},
 }};
 
 // Reads the map line by line; every failure names the line.

@@ -10,7 +10,8 @@ namespace vrcov {
 
 enum class Kind {
   kEntry, kReturn, kIfTrue, kIfFalse, kWhileTrue, kWhileFalse, kDoTrue, kDoFalse,
-  kForTrue, kForFalse, kForeach, kCase, kDefault, kDefaultImplicit, kCatch, kSynchronized
+  kForTrue, kForFalse, kForeach, kCase, kDefault, kDefaultImplicit, kCatch, kSynchronized,
+  kSwitch  // a switch whose decision is not counted (its probe has no counter)
 };
 
 /// The kind for its map word; false when the word names no kind.

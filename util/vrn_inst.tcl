@@ -648,6 +648,15 @@ proc DecisionPath {line kind ddp condition indent depth} {
     return $text
 }
 
+# A switch left as it was (warning 1015): the map names it among what is not
+# counted, with the reason.
+proc SwitchNotCounted {line reason} {
+    global vrn
+    if {!$vrn(on)} { return "" }
+    vrn_probe [incr vrn(decisions)] $line switch "" [vrn_unbrace $reason]
+    return ""
+}
+
 proc Exception {line kind ddp text} {
     global vrn vrn_catch vrn_catchfirst
     if {!$vrn(on)} { return ";" }

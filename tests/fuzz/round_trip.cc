@@ -48,6 +48,14 @@ struct ReturnBlock {
   int parens;
 };
 
+// The block around the body of a Java arrow rule: it closes after the ';'
+// at these depths, or after the '}' that brings the braces back to them.
+struct RuleBlock {
+  int braces;
+  int parens;
+  bool block;  // the body is a block
+};
+
 struct SwitchBlock {
   std::string indent;
   int braces;
@@ -131,6 +139,19 @@ class Remover {
           (j = c_.Lit(j, "} /* End for loop wrapping */")) != kNone)
         return j;
       return kNone;
+    }
+    if (ch == ' ' && java_ && mode_ == kCode && out_.ends_with("->")) {
+      // case 1 -> { <decision> yield  value; }   the block around a rule's body
+      std::size_t j = c_.Lit(i, " { ");
+      std::size_t k;
+      if ((k = c_.Mark(j, "DPc")) != kNone || (k = c_.Mark(j, "DPd")) != kNone) {
+        std::size_t value = c_.Lit(k, " yield ");
+        if (value != kNone) k = value;
+        std::size_t body = k;
+        while (body < s.size() && (s[body] == ' ' || s[body] == '\t' || s[body] == '\n')) ++body;
+        rules_.push_back(RuleBlock{braces_, parens_, value == kNone && c_.Lit(body, "{") != kNone});
+        return k;
+      }
     }
     if (ch == ' ' || ch == '\t' || ch == '/') {
       // The function-begin block right after a brace (Java initializer blocks).
@@ -302,6 +323,10 @@ class Remover {
   std::size_t AddedDefault(std::size_t i) const {
     std::string indent;
     std::size_t j;
+    // Java's arrow form:  default -> { <decision> }
+    if (java_ && (j = c_.Lit(i, "default -> { ")) != kNone && (j = c_.Mark(j, "DPd")) != kNone &&
+        (j = c_.Lit(j, " }\n")) != kNone && (j = c_.Indent(j, nullptr)) != kNone && ClosesBrace(j))
+      return j;
     if ((j = c_.Lit(i, "default:\n")) != kNone && (j = c_.Indent(j, &indent)) != kNone && !indent.empty() &&
         indent.back() == '\t' && (j = c_.Mark(j, "DPd")) != kNone && (j = c_.Lit(j, "\n")) != kNone &&
         (j = SameIndent(j, indent.substr(0, indent.size() - 1))) != kNone && ClosesBrace(j))
@@ -519,6 +544,12 @@ class Remover {
   // After a code character: the added texts that carry no marker.
   std::size_t AfterCodeChar(std::size_t i) {
     char ch = code_;
+    if (!rules_.empty() && rules_.back().braces == braces_ && rules_.back().parens == parens_ &&
+        ch == (rules_.back().block ? '}' : ';')) {
+      rules_.pop_back();
+      if (c_.Lit(i, " }") != kNone) return i + 2;
+      return i;
+    }
     if (ch == ';' && !returns_.empty() && returns_.back().braces == braces_ && returns_.back().parens == parens_) {
       std::string close = "\n" + returns_.back().indent + "}";
       returns_.pop_back();
@@ -568,6 +599,7 @@ class Remover {
   int parens_ = 0;
   std::vector<ReturnBlock> returns_;
   std::vector<SwitchBlock> switches_;
+  std::vector<RuleBlock> rules_;
   std::vector<ConditionalBlock> conditionals_;
   std::size_t pos_ = 0;  // in the copy, after the character being fed
 };

@@ -880,6 +880,56 @@ def check_javac(work):
            "no patched class")
 
 
+SWITCH_PROJECT = {
+    "src/s/Shapes.java": """
+        package s;
+
+        public class Shapes {
+            static String kind(Object o) {
+                switch (o) {
+                    case Integer i -> { return "int " + i; }
+                    default -> { return "other"; }
+                }
+            }
+
+            static int sides(String name) {
+                return switch (name) {
+                    case "triangle" -> 3;
+                    case "square", "rectangle" -> 4;
+                    default -> 0;
+                };
+            }
+
+            public static void main(String[] args) {
+                System.out.println(kind(3) + " " + sides("square") + sides("circle"));
+            }
+        }
+        """,
+}
+
+
+def check_javac_uncounted_switch(work):
+    """Through vrjavac, which runs vrinst with -batch, a switch that is not
+    counted (its labels are patterns, a preview feature of Java 17) is named
+    in vrcov's list of what is not counted; the arrow switch beside it is
+    counted rule by rule."""
+    if not shutil.which("javac"):
+        SKIPPED.append("javac uncounted switch (no javac)")
+        return
+    write(work, SWITCH_PROJECT)
+    env = launcher_env(work)
+    run(["vrjavac", "--release", "17", "--enable-preview", "-Xlint:-preview", "-d", "out", "src/s/Shapes.java"],
+        work, env)
+    got = run(["java", "--enable-preview", "-cp", "out", "s.Shapes"], work, env).stdout
+    expect(got == "int 3 40\n", "s.Shapes prints " + repr(got))
+    report = run([os.path.join(BIN, "vrcov"), env["VRN_DATA"]], work, env).stdout
+    expect(re.search(r"^Not counted: 1\n.*Shapes\.java:5: switch: its labels are patterns or null$", report, re.M | re.S),
+           "the pattern switch is not named as not counted:\n" + report)
+    # sides("square") takes the second rule, sides("circle") the default.
+    check_counts(env, work, {"Shapes.java": {"fn": {"Shapes::kind": 1, "Shapes::sides": 2, "Shapes::main": 1},
+                                             "br": {13: [0], 14: [1], 15: [1]}}})
+
+
 MARKER_KIT = """
 # The default kit, with a marker string in every copy, so that an object
 # tells whether it was built from an instrumented copy.
@@ -982,6 +1032,7 @@ CHECKS = {
     "warnings": check_warnings,
     "configure": check_configure_probes,
     "private-directory": check_private_directory,
+    "javac_uncounted_switch": check_javac_uncounted_switch,
     "ccache": check_ccache,
     "distcc": check_distcc,
 }

@@ -39,6 +39,7 @@ proc DecisionPath {line kind ddp condition indent depth} {
     return "\[DP$ddp\]"
 }
 proc SwitchBeginning {depth} { vrn_log SwitchBeginning $depth; return "\[SB$depth\]" }
+proc SwitchNotCounted {line reason} { vrn_log SwitchNotCounted $line $reason; return {[NC]} }
 proc Exception {line kind ddp text} { vrn_log Exception $line $kind $ddp $text; return "\[EX$ddp\]" }
 proc AddStaPseudocode {word} { vrn_log AddStaPseudocode $word }
 proc AddStaDDP {ddp label line condition} { vrn_log AddStaDDP $ddp $label $line $condition }

@@ -6,13 +6,16 @@ class T {
   /* function begin */
 [FnB]
 
+    {
+    [SB2]
     switch (v) {
-      case 1, 2 -> g();
-      default -> h();
+      case 1, 2 -> { [DP2] g(); }
+      default -> { [DP3] h(); }
+    }
     }
     {
     [FR]
-    return switch (v) { case 1 -> 5; default -> { yield 6; } };
+    return switch (v) { case 1 -> { [DP4] yield  5; } default -> { [DP5] { yield 6; } } };
     }
   }/* function end */
   [FE]

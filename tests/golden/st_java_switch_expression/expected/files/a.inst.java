@@ -6,13 +6,17 @@ class S {
   /* function begin */
 [FnB]
 
-    int x = switch (v) { case 1: yield 5; default: yield 0; };
+    int x = switch (v) { case 1: [DP2]
+    yield 5; default:
+    	[DP3] yield 0; };
     {
     [FR]
     return switch (v) {
     case 2:
+      [DP4]
       yield x;
     default:
+    	[DP5]
       yield 1;
     };
     }

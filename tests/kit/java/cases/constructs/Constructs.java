@@ -196,10 +196,9 @@ public class Constructs {
     }
 
     static String arrow(int v) { // expect: entry=2
-        // Copied as it is (warning 1015): nothing inside is counted.
         return switch (v) { // expect: return=2
-            case 1 -> "one";
-            default -> "many";
+            case 1 -> "one"; // expect: case=1
+            default -> "many"; // expect: default=1
         };
     }
 
