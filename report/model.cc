@@ -579,7 +579,8 @@ std::map<int, LineInfo> FileLines(const FileCoverage& file, bool withExcluded) {
   std::map<std::pair<int, int>, std::uint64_t> decisionSums;
   for (const Probe& probe : file.map.probes) {
     if (probe.counter < 0 || file.NotCompiled(probe) || (!withExcluded && file.Excluded(probe))) continue;
-    LineInfo& info = lines[probe.line];
+    // A function's entry is counted on its head's line, where it stands.
+    LineInfo& info = lines[PlaceLine(file, probe)];
     info.probes.push_back(&probe);
     std::uint64_t count = file.Count(probe);
     if (probe.decision != 0) {

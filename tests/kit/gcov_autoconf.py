@@ -346,6 +346,8 @@ def main():
         kinds[found] = kinds.get(found, 0) + 1
         if found is None:
             unexplained.append((name, line))
+        if os.environ.get("SHOW_ALL"):
+            print("kind %s %s:%d: vrcov %d, gcov %d: %s" % (found, name, line, ours, theirs, texts[name][line - 1].strip()))
     for name, line in unexplained[:int(os.environ.get("SHOW", "20"))]:
         print("differ %s:%d: vrcov %d, gcov %d: %s" % (name, line, our_lines[(name, line)], their_lines[(name, line)],
                                                      texts[name][line - 1].strip()))

@@ -1481,6 +1481,9 @@ class NotCompiled(unittest.TestCase):
         # A function stands on its head's line, as gcov and llvm-cov put it.
         self.assertIn("FN:4,feature\nFN:12,twice\nFN:21,main\nFNDA:1,feature\nFNDA:1,twice\nFNDA:2,main\n", lcov)
         self.assertEqual(brda_by_line(lcov), {6: ["1", "0"]})
+        # So does its entry among the lines: the brace on a line of its own
+        # holds no statement and has no count.
+        self.assertEqual(da_by_line(lcov), {4: 1, 6: 1, 7: 1, 8: 0, 12: 1, 18: 1, 21: 2, 28: 2})
 
 
 # The tool each group needs; a group whose tool is absent is skipped.
