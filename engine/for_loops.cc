@@ -2,6 +2,7 @@
 // while loop.  A loop over a collection (Java's enhanced for, C++'s range-based
 // for) has no condition to replace: the whole loop is wrapped in an added block
 // with the JavaFor15Ddp text at the start of the body and after the loop.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,18 @@
 #include "base/text_utils.h"
 
 namespace vrinst {
+
+namespace {
+
+// The lines that end between the `for` and the first character of its
+// condition.
+int LinesBeforeCondition(std::string_view head, std::string_view init, std::string_view condition) {
+  std::size_t first = condition.find_first_not_of(" \t\r\n\f\v");
+  auto lines = [](std::string_view text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); };
+  return lines(head) + lines(init) + lines(condition.substr(0, first));
+}
+
+}  // namespace
 
 // Scans the header text as the scanner would see it: literals and comments
 // are skipped, "::" and the digraphs "<:" ":>" are not colons.
@@ -103,11 +116,16 @@ void Engine::HandleFor(const DispatchedToken& token) {
     NoteJavaLoopCompletes(token);
   }
   int n = TakeConditionDdps();
+  // A condition written on a later line than the `for` stands there, and
+  // the head's line holds the init-statement only.
+  const int conditionLine = HasNonBlank(conditionText)
+                                ? token.line + LinesBeforeCondition(head.text, initText, conditionText)
+                                : token.line;
   head.TrackDirectives();
   if (!wrapped) {
     Write(label + "for" + head.text + initText);
     const std::string& condition = HasNonBlank(conditionText) ? conditionText : std::string("1 == 1");
-    WriteProbeResult(probes.Condition(token.line, "For-Loop", "End-For-Loop", n, n + 1, condition));
+    WriteProbeResult(probes.Condition(conditionLine, "For-Loop", "End-For-Loop", n, n + 1, condition));
     Write(stepText + ")");
   } else {
     Write("{ /* For loop wrapping */\n" + token.indent + label + "for" + head.text + initText +
@@ -119,7 +137,7 @@ void Engine::HandleFor(const DispatchedToken& token) {
   if (wrapped) {
     state.lines.Foreach(n);
   } else {
-    state.lines.For(n);
+    state.lines.For(n, conditionLine == token.line);
   }
   EmitPseudocodeLine(":POUR", token.line);
   state.forStack.push_back(ForRecord{token.braceDepth, n, conditionText, token.indent, wrapped});

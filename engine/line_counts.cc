@@ -332,7 +332,22 @@ void LineCounts::While(int ddp) {
   f.statementStart = true;
 }
 
-void LineCounts::For(int ddp) { While(ddp); }
+void LineCounts::For(int ddp, bool conditionOnHeadLine) {
+  if (conditionOnHeadLine) {
+    While(ddp);
+    return;
+  }
+  FunctionPaths* paths = Current();
+  if (paths == nullptr) return;
+  FunctionPaths& f = *paths;
+  // The line keeps the count of the path that reached the loop.
+  Construct record;
+  record.kind = Construct::kLoop;
+  record.ddp = ddp;
+  f.constructs.push_back(std::move(record));
+  f.current = Sum{Part('d', ddp)};
+  f.statementStart = true;
+}
 
 void LineCounts::Foreach(int ddp) {
   FunctionPaths* paths = Current();

@@ -60,7 +60,10 @@ class LineCounts {
   void Else();
   void CloseIf();
   void While(int ddp);
-  void For(int ddp);
+  /// `conditionOnHeadLine`: the condition begins on the line of the `for`;
+  /// when it begins on a later line, the head's line holds what runs once
+  /// at each entry (the init-statement) and counts the entries.
+  void For(int ddp, bool conditionOnHeadLine);
   void Foreach(int ddp);
   void CloseLoop();
   void Do();

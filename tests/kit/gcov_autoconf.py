@@ -17,7 +17,8 @@ JSON output report:
     compared as their sum);
   - every line whose counts differ is of a kind docs/coverage.md explains
     (an endless loop's head, a return or break, a label, the first line of
-    a statement or a loop head over several lines, a line of several
+    a statement over several lines, a loop head whose condition goes on to
+    the next line, a line of several
     conditions, told by its text; a line that calls a macro holding a loop
     or a branch, and a line of a function that calls a macro holding case
     labels or jumps, told by the macros' definitions);
@@ -33,7 +34,8 @@ whose counts add up, as gcov's do.
     gcov_autoconf.py --bin build/bin [--cache DIR] [--jobs N] [--keep] [--when-asked] BASE
 
 Under a minute each: run by CTest only when VRINST_REAL_BUILDS=1; status 77
-otherwise."""
+otherwise.  SHOW=N prints the first N lines of no explained kind (20),
+SHOW_ALL=1 every line that differs, with its kind."""
 import argparse
 import concurrent.futures
 import json
@@ -97,7 +99,8 @@ BASES = {
 # told by the line's text and the two counts.
 ENDLESS_HEAD = re.compile(r"^\s*(?:for\s*\(\s*;\s*;|while\s*\(\s*(?:1|true)\s*\))")
 JUMP = re.compile(r"^\s*(?:return\b|break\s*;)")
-LOOP_HEAD = re.compile(r"^\s*(?:for|while)\s*\(")
+# A loop head whose condition begins on its line.
+CONDITION_GOES_ON = re.compile(r"^\s*(?:while\s*\(\s*[^\s)]|for\s*\([^;]*;\s*[^\s;])")
 LABEL = re.compile(r"^\s*(?!default\b)[A-Za-z_]\w*\s*:\s*$")
 CONDITIONS = re.compile(r"&&|\|\|")
 CALL_STATEMENT = re.compile(r"^\s*[A-Za-z_]\w*\s*\(.*\)\s*;\s*$")
@@ -155,7 +158,8 @@ def kind(text, ours, theirs):
     the kinds that the caller tells)."""
     open_parens = text.count("(") > text.count(")")
     goes_on = open_parens or not text.rstrip().endswith((";", "{", "}"))
-    if ENDLESS_HEAD.match(text):
+    if ENDLESS_HEAD.match(text) and theirs < ours:
+        # gcov counts the turns that go round again, vrinst every turn.
         return "endless loop head"
     if LABEL.match(text):
         return "label"
@@ -163,8 +167,9 @@ def kind(text, ours, theirs):
         return "line of several conditions"
     if JUMP.match(text) and ours < theirs:
         return "return or break joined by gcc"
-    if LOOP_HEAD.match(text) and open_parens and ours > theirs:
-        return "loop head over several lines"
+    if CONDITION_GOES_ON.match(text) and open_parens and ours > theirs:
+        # gcov counts the condition on the line of its operator.
+        return "loop head whose condition goes on to the next line"
     if goes_on and ours and theirs > ours and theirs % ours == 0:
         return "call returning to a statement's first line"
     return None

@@ -11,7 +11,9 @@ The statement lines too: the count of every line in vrcov's LCOV file must
 be gcov's on at least 99 % of the lines both report,
 over that program, the C paths case, the C++ case (its two units; the
 header's counts are those of both, gcov's of one) run as the end-to-end
-test runs them, and a C++ program of paths that join and leave (lines.cpp)."""
+test runs them, a C++ program of paths that join and leave (lines.cpp) and
+a C program of loop heads over several lines and endless loops (heads.c),
+whose every count must also be the one worked out by hand."""
 import argparse
 import os
 import re
@@ -64,16 +66,33 @@ def kit_decisions(vrinst, work):
     return {line: (kind, o["true"], o["false"]) for (_, line, kind), o in outcomes.items()}
 
 
-# (sources, language, compiler, runs: [(arguments, input)]) of the cases
-# whose line counts are compared; the first source is the file compared
-# (the others are built with it).
+# Every line count of heads.c run with "4", worked out from the program:
+# main calls sum_to(4) twice (k = 6, then 12 > 10 ends the while (1) loop),
+# and first_over twice (values[1] > 4 in its second turn, values[0] > 0 in
+# its first).  The head of a for whose condition stands on the next line
+# counts the entries (10), the condition's line its evaluations (11: five
+# per call); one whose condition begins on its line its evaluations (14).
+# An endless loop's head counts its turns (23, 35), which gcov does not
+# report.  gcov counts line 14 at the loop's entries only: it puts the
+# condition on the line of its operator, 15.
+HEADS_LINES = {
+    6: 2, 8: 2, 9: 2, 10: 2, 11: 10, 13: 8, 14: 10, 16: 8, 17: 2,
+    20: 2, 22: 2, 23: 3, 24: 3, 25: 2, 26: 1,
+    30: 1, 32: 1, 33: 1, 34: 1, 35: 2, 36: 2, 37: 2, 38: 1, 40: 1, 41: 1,
+}
+
+# (sources, language, compiler, runs: [(arguments, input)], the line counts
+# worked out by hand or None, the lines whose gcov count docs/coverage.md
+# explains as gcov's own) of the cases whose line counts are compared; the
+# first source is the file compared (the others are built with it).
 CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cases")
 LINE_CASES = [
-    ([SOURCE], "C", "gcc", [(ARGS, "")]),
-    ([os.path.join(CASES, "c_paths", "paths.c")], "C", "gcc", [(["3", "-2", "0", "7"], ""), (["1"], "")]),
+    ([SOURCE], "C", "gcc", [(ARGS, "")], None, ()),
+    ([os.path.join(CASES, "c_paths", "paths.c")], "C", "gcc", [(["3", "-2", "0", "7"], ""), (["1"], "")], None, ()),
     ([os.path.join(CASES, "cxx_hard", name) for name in ("main.cpp", "helper.cpp")], "C++", "g++ -std=c++17",
-     [([], "4 -1 2000 7 1\n")]),
-    ([os.path.join(CASES, "gcov", "lines.cpp")], "C++", "g++ -std=c++17", [([], "")]),
+     [([], "4 -1 2000 7 1\n")], None, ()),
+    ([os.path.join(CASES, "gcov", "lines.cpp")], "C++", "g++ -std=c++17", [([], "")], None, ()),
+    ([os.path.join(CASES, "gcov", "heads.c")], "C", "gcc", [(["4"], "")], HEADS_LINES, (14,)),
 ]
 
 
@@ -120,7 +139,7 @@ def kit_lines(vrinst, vrcov, work, sources, language, compiler, runs):
 def compare_lines(vrinst, vrcov):
     """Prints the lines whose counts differ; returns (lines compared, differing)."""
     compared = differing = 0
-    for sources, language, compiler, runs in LINE_CASES:
+    for sources, language, compiler, runs, expected, gcovs_own in LINE_CASES:
         work = tempfile.mkdtemp(prefix="vrinst-kit-gcov-lines-")
         try:
             os.makedirs(os.path.join(work, "gcov"))
@@ -128,7 +147,13 @@ def compare_lines(vrinst, vrcov):
             ours = kit_lines(vrinst, vrcov, work, sources, language, compiler, runs)
         finally:
             shutil.rmtree(work, ignore_errors=True)
-        both = sorted(set(theirs) & set(ours))
+        if expected is not None:
+            name = os.path.basename(sources[0])
+            found = {line: count for (file, line), count in ours.items() if file == name}
+            if found != expected:
+                differing += 1
+                print("FAIL %s: vrcov's line counts %s, by hand %s" % (name, found, expected))
+        both = sorted(k for k in set(theirs) & set(ours) if k[1] not in gcovs_own)
         compared += len(both)
         for key in both:
             if theirs[key] != ours[key]:
