@@ -17,6 +17,8 @@
 #include "base/diagnostics.h"
 #include "base/output_sink.h"
 #include "base/replace_file.h"
+#include "lexer/condition_split.h"
+#include "lexer/token_codes.h"
 
 namespace vrinst {
 
@@ -195,6 +197,43 @@ int ReplaceFileCommand(void*, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[
   return TCL_ERROR;
 }
 
+// vrinst::conditions language text: the conditions of the decision `text`
+// as the list {pieces structure} (docs/instrumentation-file.md).  The text
+// is an argument, never a script: nothing in it is substituted.
+int ConditionsCommand(void* clientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
+  if (objc != 3) {
+    Tcl_WrongNumArgs(interp, 1, objv, "language text");
+    return TCL_ERROR;
+  }
+  std::string_view name = Tcl_GetString(objv[1]);
+  int language = name == "C" ? LANGUAGE_C : name == "C++" ? LANGUAGE_CPP : name == "Java" ? LANGUAGE_JAVA : -1;
+  if (language < 0) {
+    Tcl_SetObjResult(interp, Tcl_ObjPrintf("unknown language \"%s\": must be C, C++ or Java", name.data()));
+    Tcl_SetErrorCode(interp, "VRINST", "LANGUAGE", name.data(), nullptr);
+    return TCL_ERROR;
+  }
+  int length = 0;
+  const char* bytes = Tcl_GetStringFromObj(objv[2], &length);
+  std::string_view text(bytes, static_cast<std::size_t>(length));
+  DecisionConditions decision = static_cast<ConditionSplitter*>(clientData)->Split(language, text);
+  Tcl_Obj* pieces = Tcl_NewListObj(0, nullptr);
+  auto append = [&](std::size_t from, std::size_t to) {
+    Tcl_ListObjAppendElement(nullptr, pieces, Tcl_NewStringObj(bytes + from, static_cast<int>(to - from)));
+  };
+  std::size_t glue = 0;
+  for (const auto& [begin, end] : decision.conditions) {
+    append(glue, begin);
+    append(begin, end);
+    glue = end;
+  }
+  append(glue, text.size());
+  Tcl_Obj* result[2] = {pieces, Tcl_NewStringObj(decision.structure.data(), static_cast<int>(decision.structure.size()))};
+  Tcl_SetObjResult(interp, Tcl_NewListObj(2, result));
+  return TCL_OK;
+}
+
+void DeleteConditionSplitter(void* clientData) { delete static_cast<ConditionSplitter*>(clientData); }
+
 }  // namespace
 
 std::string QuoteWord(const std::string& text) {
@@ -347,6 +386,8 @@ std::unique_ptr<TclProbes> TclProbes::Create(const char* programPath, const std:
   probes->AwaitLibrary();
   probes->WatchPseudocodePrefixes();
   Tcl_CreateObjCommand(interp, "::vrinst::replace_file", ReplaceFileCommand, nullptr, nullptr);
+  Tcl_CreateObjCommand(interp, "::vrinst::conditions", ConditionsCommand, new ConditionSplitter,
+                       DeleteConditionSplitter);
 
   if (!probes->tclFile_.empty()) {
     FlushSystemOutput();

@@ -588,5 +588,51 @@ proc FileEnd {} {
             "1 1 three 1 {wrong # args: should be \"vrinst::replace_file from to\"}");
 }
 
+// vrinst::conditions is in every interpreter; the condition a probe
+// receives comes back in pieces exactly as written, nothing in it
+// substituted (a command, a variable, a backslash before a brace).
+TEST_F(TclProbesTest, ConditionsCommandSplitsTheTextAsWrittenInEveryInterpreter) {
+  std::string file = WriteTclFile("conditions", std::string(kEchoProcedures) + R"(
+set x never
+proc Condition {line kind endKind trueDdp falseDdp condition} {
+  lassign [vrinst::conditions C++ $condition] pieces structure
+  return [list [join $pieces |] $structure [expr {[join $pieces ""] eq $condition}]]
+}
+proc FileEnd {} {
+  set r {}
+  foreach call {{vrinst::conditions C} {vrinst::conditions C a b c} {vrinst::conditions Tcl a}} {
+    lappend r [catch $call m] $m
+  }
+  lappend r [vrinst::conditions Java {a & b || !c}] [vrinst::conditions C {}]
+  return $r
+}
+)");
+  std::unique_ptr<TclProbes> probes = TclProbes::Create("vrinst", file, variables);
+  ASSERT_TRUE(probes);
+  Reference reference("");
+  struct Case {
+    std::string text, pieces, structure;
+  } cases[] = {
+      {"[exec false] && $x", "|[exec false]| && |$x|", "(1&&2)"},
+      {"f(\"[x]\") || !($y && [set x 1])", "|f(\"[x]\")| || !(|$y| && |[set x 1]|)", "(1||!(2&&3))"},
+      {"[&]{ return a && b; }() && c\\\n", "|[&]\\{ return a && b; \\}()| && |c|\\\n", "(1&&2)"},
+      {"a = $b && c", "|a = $b && c|", "1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(probes->Condition(3, "If", "Else", 2, 3, c.text).value_or("failed"),
+              reference.List({c.pieces, c.structure, "1"}))
+        << c.text;
+  }
+  std::string errors =
+      "1 {wrong # args: should be \"vrinst::conditions language text\"} "
+      "1 {wrong # args: should be \"vrinst::conditions language text\"} "
+      "1 {unknown language \"Tcl\": must be C, C++ or Java} ";
+  EXPECT_EQ(probes->FileEnd().value_or("failed"), errors + "{{{} {a & b} { || !} c {}} (1||!2)} {{{} {} {}} 1}");
+  // A second interpreter has its own.
+  std::unique_ptr<TclProbes> second = TclProbes::Create("vrinst", file, variables);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->FileEnd().value_or("failed"), errors + "{{{} {a & b} { || !} c {}} (1||!2)} {{{} {} {}} 1}");
+}
+
 }  // namespace
 }  // namespace vrinst
