@@ -14,8 +14,8 @@
 #include "lexer/condition_split.h"
 
 #include <array>
+#include <span>
 
-#include "lexer/input_source.h"
 #include "lexer/token_codes.h"
 
 namespace vrinst {
@@ -158,32 +158,42 @@ bool IsSinglePunctuator(const Token& token, std::string_view text) {
          (token.end - token.begin == 1 || text[token.begin] == '?');  // a trigraph
 }
 
+// A node of the decision's tree.
+struct Node {
+  char op;  // 'k' a condition, '!', '&', '|'
+  int left;
+  int right;  // for a condition: its number from 0
+};
+
+constexpr std::size_t kUnknown = static_cast<std::size_t>(-2);
+
 // Reads the decision of one text.
 class DecisionParser {
  public:
-  DecisionParser(int language, std::string_view text, std::vector<Token>& tokens)
-      : language_(language), text_(text), tokens_(tokens), templateClose_(tokens.size(), kUnknown) {}
+  DecisionParser(int language, std::string_view text, std::vector<Token>& tokens,
+                 std::vector<std::size_t>& templateClose, std::vector<Node>& nodes,
+                 std::vector<std::pair<std::size_t, std::size_t>>& leaves)
+      : language_(language), text_(text), tokens_(tokens), templateClose_(templateClose), nodes_(nodes),
+        leaves_(leaves) {
+    templateClose_.assign(tokens.size(), kUnknown);
+    nodes_.clear();
+    leaves_.clear();
+  }
 
-  bool Parse(DecisionConditions& result) {
+  /// The structure of the decision; false when it is one condition or
+  /// unsure.  The conditions are then in `leaves`.
+  bool Parse(std::string& structure) {
     int root = ParseOr(0, tokens_.size(), 0);
     if (root < 0 || leaves_.size() < 2) return false;
-    result.conditions = std::move(leaves_);
-    result.structure.clear();
-    Write(root, result.structure);
+    structure.clear();
+    Write(root, structure);
     return true;
   }
 
  private:
-  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-2);
   // Results of the parse functions besides a node.
   static constexpr int kUnsure = -1;
   static constexpr int kNoDecision = -2;  // the level is one operand
-
-  struct Node {
-    char op;  // 'k' a condition, '!', '&', '|'
-    int left;
-    int right;  // for a condition: its number from 0
-  };
 
   int ParseOr(std::size_t lo, std::size_t hi, int nesting) {
     if (nesting > kMaxNesting || lo >= hi) return kUnsure;
@@ -387,9 +397,9 @@ class DecisionParser {
   int language_;
   std::string_view text_;
   std::vector<Token>& tokens_;
-  std::vector<std::size_t> templateClose_;
-  std::vector<Node> nodes_;
-  std::vector<std::pair<std::size_t, std::size_t>> leaves_;
+  std::vector<std::size_t>& templateClose_;
+  std::vector<Node>& nodes_;
+  std::vector<std::pair<std::size_t, std::size_t>>& leaves_;
 };
 
 // The significant tokens of `text`, punctuators joined into operators and
@@ -399,23 +409,22 @@ class TokenList {
   TokenList(Scanner& scanner, int language, std::string_view text)
       : scanner_(scanner), language_(language), text_(text) {}
 
-  bool Read(std::vector<Token>& tokens) {
-    std::vector<Token> raw;
+  bool Read(std::vector<Token>& raw, std::vector<Token>& tokens) {
+    raw.clear();
+    tokens.clear();
     if (!Scan(raw)) return false;
     Join(raw, tokens);
     return Pair(tokens);
   }
 
  private:
-  void Restart(std::size_t at, StringInput& input) {
-    input = StringInput(std::string(text_.substr(at)));
+  void Restart(std::size_t at) {
     scanner_.state = ScannerState{};
-    scanner_.SetInput(&input);
+    scanner_.SetInputText(text_.substr(at));
   }
 
   bool Scan(std::vector<Token>& raw) {
-    StringInput input{std::string()};
-    Restart(0, input);
+    Restart(0);
     std::size_t at = 0;
     for (;;) {
       std::size_t next = at;
@@ -425,7 +434,7 @@ class TokenList {
         std::size_t end = TextBlockEnd(text_, next);
         if (end == kNone) return false;
         raw.push_back({TOKEN_STRING, kOperand, next, end});
-        Restart(at = end, input);
+        Restart(at = end);
         continue;
       }
       if (language_ == LANGUAGE_CPP && !raw.empty() && raw.back().end == next && next < text_.size() &&
@@ -435,7 +444,7 @@ class TokenList {
         if (end == kNone) return false;
         raw.back().code = TOKEN_STRING;
         raw.back().end = end;
-        Restart(at = end, input);
+        Restart(at = end);
         continue;
       }
       int code = scanner_.ScanToken();
@@ -476,6 +485,11 @@ class TokenList {
       case TOKEN_IDENTIFIER: {
         std::string_view word = text_.substr(begin, end - begin);
         if (language_ == LANGUAGE_JAVA) return word == "instanceof" ? kBinary : kOperand;
+        // Most names are none of the words below: they are told by their
+        // first letter.
+        if (word.size() > 8 || std::string_view("abcdnotx").find(word[0]) == std::string_view::npos) {
+          return kOperand;
+        }
         for (const Word& alternative : kAlternativeWords) {
           if (alternative.text == word) return alternative.kind;
         }
@@ -532,8 +546,9 @@ class TokenList {
           chars[count++] = static_cast<char>(raw[j].code);
         }
         std::string_view run(chars.data(), count);
-        for (const Operator& op : kOperators) {
-          if ((op.languages & language) && run.starts_with(op.text)) {
+        // A single character stays as it is.
+        for (const Operator& op : count == 1 ? std::span<const Operator>() : std::span(kOperators)) {
+          if (op.text[0] == run[0] && (op.languages & language) && run.starts_with(op.text)) {
             std::size_t last = i + op.text.size() - 1;
             token = {op.code, op.kind, raw[i].begin, raw[last].end};
             i = last;
@@ -581,13 +596,45 @@ class TokenList {
   std::string_view text_;
 };
 
+// False when no && or || can be in the text, nor C++'s and or or: then it
+// is one condition without a look at its tokens (most are).
+bool MayHaveOperators(int language, std::string_view text) {
+  for (std::string_view op : {"&&", "||", "?\?!"}) {
+    if (text.find(op) != std::string_view::npos) return true;
+  }
+  if (language == LANGUAGE_JAVA) return false;
+  auto isNameChar = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+  };
+  for (std::string_view word : {"and", "or"}) {
+    for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+      std::size_t end = at + word.size();
+      if ((at == 0 || !isNameChar(text[at - 1])) && (end == text.size() || !isNameChar(text[end]))) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+struct ConditionSplitter::Work {
+  std::vector<Token> raw;
+  std::vector<Token> tokens;
+  std::vector<std::size_t> templateClose;
+  std::vector<Node> nodes;
+  std::vector<std::pair<std::size_t, std::size_t>> leaves;
+};
+
+ConditionSplitter::ConditionSplitter() : scanner_(LANGUAGE_C), work_(std::make_unique<Work>()) {}
+ConditionSplitter::~ConditionSplitter() = default;
 
 DecisionConditions ConditionSplitter::Split(int language, std::string_view text) {
   scanner_.SetLanguage(language);
-  std::vector<Token> tokens;
+  Work& w = *work_;
   DecisionConditions result;
-  if (TokenList(scanner_, language, text).Read(tokens) && DecisionParser(language, text, tokens).Parse(result)) {
+  if (MayHaveOperators(language, text) && TokenList(scanner_, language, text).Read(w.raw, w.tokens) &&
+      DecisionParser(language, text, w.tokens, w.templateClose, w.nodes, w.leaves).Parse(result.structure)) {
+    result.conditions = w.leaves;
     return result;
   }
   result.conditions.assign(1, {0, text.size()});

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,7 +34,8 @@ struct DecisionConditions {
 /// Splits condition texts; keeps one scanner for all of them.
 class ConditionSplitter {
  public:
-  ConditionSplitter() : scanner_(LANGUAGE_C) {}
+  ConditionSplitter();
+  ~ConditionSplitter();
 
   /// The conditions of `text` in `language` (LANGUAGE_C, LANGUAGE_CPP or
   /// LANGUAGE_JAVA).  The text is one condition when && and || are not its
@@ -44,7 +46,9 @@ class ConditionSplitter {
   DecisionConditions Split(int language, std::string_view text);
 
  private:
+  struct Work;  // the tokens and the parse, kept from call to call
   Scanner scanner_;
+  std::unique_ptr<Work> work_;
 };
 
 }  // namespace vrinst

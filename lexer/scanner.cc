@@ -145,6 +145,16 @@ void Scanner::SetInput(InputSource* input) {
   atInputStart_ = true;
 }
 
+void Scanner::SetInputText(std::string_view text) {
+  input_ = nullptr;
+  text_ = {};
+  window_.assign(text);
+  window_.push_back('\n');
+  position_ = 0;
+  inputEnded_ = true;
+  atInputStart_ = true;
+}
+
 // ---------------------------------------------------------------------------
 // The character window.
 

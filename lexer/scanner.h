@@ -77,6 +77,10 @@ class Scanner {
   /// A UTF-8 byte order mark there is returned as a blank token.
   /// Unread and pushed-back characters of an earlier input are dropped.
   void SetInput(InputSource* input);
+  /// Makes `text` the whole input, read from no source: the scan restarts
+  /// on its first byte and ends after it (and the newline every input ends
+  /// with).
+  void SetInputText(std::string_view text);
 
   /// Returns the code of the next raw token; its text is `Text()`.
   int ScanToken();

@@ -199,7 +199,23 @@ int ReplaceFileCommand(void*, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[
 
 // vrinst::conditions language text: the conditions of the decision `text`
 // as the list {pieces structure} (docs/instrumentation-file.md).  The text
-// is an argument, never a script: nothing in it is substituted.
+// is an argument, never a script: nothing in it is substituted.  It runs
+// for every condition of every file: a text of one condition (most are)
+// comes back as the very object given, between two shared empty pieces.
+struct ConditionsCommandData {
+  ConditionSplitter splitter;
+  Tcl_Obj* empty;
+  Tcl_Obj* one;
+  ConditionsCommandData() : empty(Tcl_NewObj()), one(Tcl_NewStringObj("1", 1)) {
+    Tcl_IncrRefCount(empty);
+    Tcl_IncrRefCount(one);
+  }
+  ~ConditionsCommandData() {
+    Tcl_DecrRefCount(empty);
+    Tcl_DecrRefCount(one);
+  }
+};
+
 int ConditionsCommand(void* clientData, Tcl_Interp* interp, int objc, Tcl_Obj* const objv[]) {
   if (objc != 3) {
     Tcl_WrongNumArgs(interp, 1, objv, "language text");
@@ -212,13 +228,21 @@ int ConditionsCommand(void* clientData, Tcl_Interp* interp, int objc, Tcl_Obj* c
     Tcl_SetErrorCode(interp, "VRINST", "LANGUAGE", name.data(), nullptr);
     return TCL_ERROR;
   }
+  ConditionsCommandData& data = *static_cast<ConditionsCommandData*>(clientData);
   int length = 0;
   const char* bytes = Tcl_GetStringFromObj(objv[2], &length);
   std::string_view text(bytes, static_cast<std::size_t>(length));
-  DecisionConditions decision = static_cast<ConditionSplitter*>(clientData)->Split(language, text);
-  Tcl_Obj* pieces = Tcl_NewListObj(0, nullptr);
+  DecisionConditions decision = data.splitter.Split(language, text);
+  if (decision.conditions.size() == 1) {
+    Tcl_Obj* pieces[3] = {data.empty, objv[2], data.empty};
+    Tcl_Obj* result[2] = {Tcl_NewListObj(3, pieces), data.one};
+    Tcl_SetObjResult(interp, Tcl_NewListObj(2, result));
+    return TCL_OK;
+  }
+  std::vector<Tcl_Obj*> pieces;
+  pieces.reserve(2 * decision.conditions.size() + 1);
   auto append = [&](std::size_t from, std::size_t to) {
-    Tcl_ListObjAppendElement(nullptr, pieces, Tcl_NewStringObj(bytes + from, static_cast<int>(to - from)));
+    pieces.push_back(from == to ? data.empty : Tcl_NewStringObj(bytes + from, static_cast<int>(to - from)));
   };
   std::size_t glue = 0;
   for (const auto& [begin, end] : decision.conditions) {
@@ -227,12 +251,13 @@ int ConditionsCommand(void* clientData, Tcl_Interp* interp, int objc, Tcl_Obj* c
     glue = end;
   }
   append(glue, text.size());
-  Tcl_Obj* result[2] = {pieces, Tcl_NewStringObj(decision.structure.data(), static_cast<int>(decision.structure.size()))};
+  Tcl_Obj* result[2] = {Tcl_NewListObj(static_cast<int>(pieces.size()), pieces.data()),
+                        Tcl_NewStringObj(decision.structure.data(), static_cast<int>(decision.structure.size()))};
   Tcl_SetObjResult(interp, Tcl_NewListObj(2, result));
   return TCL_OK;
 }
 
-void DeleteConditionSplitter(void* clientData) { delete static_cast<ConditionSplitter*>(clientData); }
+void DeleteConditionsCommandData(void* clientData) { delete static_cast<ConditionsCommandData*>(clientData); }
 
 }  // namespace
 
@@ -386,8 +411,8 @@ std::unique_ptr<TclProbes> TclProbes::Create(const char* programPath, const std:
   probes->AwaitLibrary();
   probes->WatchPseudocodePrefixes();
   Tcl_CreateObjCommand(interp, "::vrinst::replace_file", ReplaceFileCommand, nullptr, nullptr);
-  Tcl_CreateObjCommand(interp, "::vrinst::conditions", ConditionsCommand, new ConditionSplitter,
-                       DeleteConditionSplitter);
+  Tcl_CreateObjCommand(interp, "::vrinst::conditions", ConditionsCommand, new ConditionsCommandData,
+                       DeleteConditionsCommandData);
 
   if (!probes->tclFile_.empty()) {
     FlushSystemOutput();
