@@ -37,7 +37,8 @@ int SumOf(const std::vector<int>& values) { return std::accumulate(values.begin(
 void Engine::TrackPreprocessorDirective(int code) {
   EmitPendingCaseDecision(code);
   // Text after the line is seen by the compiler with the clause, unless the
-  // line ends inside a block comment:  #else /* up to
+  // line ends inside a block comment (one that the input ends: a comment
+  // closed on a later line belongs to the directive's line).
   std::string_view directive = scanner.MatchedText();
   std::size_t comment = directive.rfind("/*");
   bool markable = comment == std::string_view::npos || directive.find("*/", comment + 2) != std::string_view::npos;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 
 #include "lexer/token_codes.h"
@@ -624,6 +625,58 @@ bool Scanner::IsContinuedLine(std::size_t start, std::size_t newline) {
   return k > start && window_[position_ + k - 1] == '\\';
 }
 
+// The offset of the newline that ends the directive line at `position_`, or
+// kNotFound when the input ends first.  A line that ends with a backslash
+// (and blanks) goes on in the next line, as long as a whole next line
+// exists: the preprocessor joins such lines before it reads any directive,
+// #if and #elif included.  It removes comments before it reads directives
+// too, so a block comment opened on the line takes the line on to the line
+// of its end (#else /* ... on the next lines ... */); a "/*" inside a
+// literal or a line comment opens none.  A literal that the line ends is
+// closed by it, and a quote inside a number separates digits (1'000).
+std::size_t Scanner::DirectiveLineEnd() {
+  std::size_t lineStart = 0;
+  int quote = 0;
+  bool lineComment = false;
+  bool number = false;
+  int previous = 0;
+  for (std::size_t i = 0;; ++i) {
+    int c = Peek(i);
+    if (c < 0) return kNotFound;
+    if (c == '\n') {
+      if (IsContinuedLine(lineStart, i) && FindNewline(i + 1) != kNotFound) {
+        lineStart = i + 1;
+        continue;
+      }
+      return i;
+    }
+    bool nameChar = std::isalnum(c) || c == '_';
+    if (lineComment) {
+      // (up to the line's end)
+    } else if (quote != 0) {
+      if (c == '\\' && Peek(i + 1) != '\n') {
+        ++i;
+      } else if (c == quote) {
+        quote = 0;
+      }
+    } else if (c == '/' && Peek(i + 1) == '/') {
+      lineComment = true;
+    } else if (c == '/' && Peek(i + 1) == '*') {
+      std::size_t j = i + 2;
+      for (int d = Peek(j); !(d == '*' && Peek(j + 1) == '/'); d = Peek(++j)) {
+        if (d < 0) return kNotFound;
+      }
+      i = j + 1;
+      c = ' ';
+      nameChar = false;
+    } else if ((c == '"' || c == '\'') && !(c == '\'' && number)) {
+      quote = c;
+    }
+    number = number ? nameChar || c == '.' || c == '\'' : std::isdigit(c) && !std::isalnum(previous) && previous != '_';
+    previous = c;
+  }
+}
+
 int Scanner::FinishDirectiveLine(std::size_t length, int code, bool echo, bool textFirst) {
   Take(length);
   CountNewlines(text_);
@@ -657,19 +710,8 @@ int Scanner::ScanDirective() {
     return TOKEN_PP_ENDIF;
   }
 
-  std::size_t newline = FindNewline(0);
-  if (newline != kNotFound) {
-    // A directive line that ends with a backslash (and blanks) goes on in the
-    // next line, as long as a whole next line exists: the preprocessor joins
-    // such lines before it reads any directive, #if and #elif included.
-    std::size_t lineStart = 0;
-    std::size_t lineEnd = newline;
-    while (IsContinuedLine(lineStart, lineEnd)) {
-      std::size_t next = FindNewline(lineEnd + 1);
-      if (next == kNotFound) break;
-      lineStart = lineEnd + 1;
-      lineEnd = next;
-    }
+  std::size_t lineEnd = DirectiveLineEnd();
+  if (lineEnd != kNotFound) {
     std::size_t length = lineEnd + 1;
     switch (c) {
       case 'i':

@@ -150,6 +150,7 @@ class Scanner {
   std::size_t MatchQuoted(int quote, bool escapedNewline);
   bool WordAhead(std::string_view word);
   bool IsContinuedLine(std::size_t start, std::size_t newline);
+  std::size_t DirectiveLineEnd();
   int FinishDirectiveLine(std::size_t length, int code, bool echo, bool textFirst);
 
   int language_;

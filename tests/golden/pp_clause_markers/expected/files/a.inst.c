@@ -8,6 +8,7 @@ int x;
 int y;
 #else /* a comment that goes on
    to the next line */
+#define M5
 int z;
 #endif
 static int

@@ -1,0 +1,13 @@
+int f(int a) {
+#if A
+  a++;
+#else /* the other way round:
+  return -a; */
+  a--;
+#endif
+#define OPEN "/*"
+  a++;
+#define BIG 1'000 /* a quote between digits opens no literal:
+  return BIG; */
+  return a;
+}

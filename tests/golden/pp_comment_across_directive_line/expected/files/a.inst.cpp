@@ -1,0 +1,25 @@
+
+[FB]
+int f(int a) {
+ /* function begin */
+[FnB]
+
+#if A
+  a++;
+#else /* the other way round:
+  return -a; */
+  a--;
+#endif
+#define OPEN "/*"
+  a++;
+#define BIG 1'000 /* a quote between digits opens no literal:
+  return BIG; */
+  {
+  [FR]
+  return a;
+  }
+}/* function end */
+[FE]
+
+
+[FiE]
