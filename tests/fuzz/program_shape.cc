@@ -225,6 +225,17 @@ bool IsKeyword(std::string_view text) {
                                                     "default", "typedef", "template", "static", "extern"});
 }
 
+/// Whether a token is a name, a number or a literal.
+bool IsOperand(std::string_view text) {
+  return !text.empty() && (IsNameChar(static_cast<unsigned char>(text[0])) || text == "\"\"" || text == "''");
+}
+
+bool StartsOperand(std::string_view text) {
+  return IsOperand(text) || IsOneOf(text, {"(", "-", "+", "~", "!", "::", "--", "++"});
+}
+
+bool EndsOperand(std::string_view text) { return IsOperand(text) || text == ")" || text == "]"; }
+
 }  // namespace
 
 std::string NoProgramReason(std::string_view original, bool java) {
@@ -298,6 +309,9 @@ std::string NoProgramReason(std::string_view original, bool java) {
       std::size_t j = i + 1;
       while (j < tokens.size() && !IsOneOf(tokens[j].text, {":", "->", ";", "{", "}"})) ++j;
       if (at(j) != ":" && at(j) != "->") return Where(text, tokens[i].offset, "a case label without its ':'");
+      // The value is an expression: it starts with an operand or a unary
+      // operator and ends with an operand (case !:  case 1 +:  are none).
+      if (!StartsOperand(next) || !EndsOperand(at(j - 1))) return Where(text, tokens[i].offset, "a case label whose value is no expression");
     }
     if (t == "default" && (next == ":" || next == "->") && !inSwitch) return Where(text, tokens[i].offset, "a default label outside a switch");
     if (t == "default" && next != ":" && next != "->" && prev != "=" && !java) return Where(text, tokens[i].offset, "a default that is no label");

@@ -22,6 +22,9 @@ CASES = [
     ("c", "char c = '';\n", "an empty character literal"),
     ("c", "void f(int x) { case 1: x++; }\n", "a case label out of place or without its value"),
     ("c", "void f(int x) { switch (x) { case 1 x++; } }\n", "a case label without its ':'"),
+    ("c++", "void f(int x) { switch (x) { case !: x++; } }\n", "a case label whose value is no expression"),
+    ("c", "void f(int x) { switch (x) { case 1 +: x++; } }\n", "a case label whose value is no expression"),
+    ("java", "class A { void f(int x) { switch (x) { case *2: x++; } } }\n", "a case label whose value is no expression"),
     ("c", "void f(int x) { x = 1 if (x) x++; }\n", "a statement keyword inside another statement"),
     ("c", "void f(int x) { x++; }}\n", "an unbalanced bracket"),
     ("c", "void f(int x) { x++;\n", "an unclosed bracket"),
@@ -42,6 +45,9 @@ CASES = [
     ("c++", "const char *s = R\"x(\" ) }\n)x\";\nstd::vector<::T> v;\n", None),
     ("c++", "int f() { if constexpr (sizeof(int) == 4) return 1; return 0; }\n", None),
     ("java", "class A { int f(int v) { return switch (v) { case 1 -> 2; default -> 3; }; } }\n", None),
+    ("c", "void f(int x) { switch (x) { case -1: case (2): case 'a': case 1 ... 3: case A[0]: x++; } }\n", None),
+    ("c++", "void f(int x) { switch (x) { case ::N::K: case !0: case sizeof(T<int>): x++; } }\n", None),
+    ("java", "class A { int f(Object o) { switch (o) { case P(int a, int b) -> 1; case null, default -> 2; } } }\n", None),
     ("java", "class A { String s = \"\"\"\n  a \"quoted\" text\n  \"\"\"; }\n", None),
 ]
 
@@ -50,8 +56,10 @@ ROUND_TRIPS = [
     # The '/' that closes a comment opens no other one.
     ("C", "a.c", "int f(int *p) {\n  if (p) /**/*p = 1;\n  return 0;\n}\n"),
     # A Java group that ends in its own break gets only the added default,
-    # and its copy reads like that of a group without the break.
+    # and its copy reads like that of a group without the break; both kinds
+    # in one file.
     ("Java", "A.java", "class A {\n  int f(int v) {\n    switch (v) { case 5: v = 1; break; }\n"
+                       "    switch (v) { case 5: v = 2; }\n    switch (v) { case 6: v = 3; break; }\n"
                        "    return v;\n  }\n}\n"),
 ]
 

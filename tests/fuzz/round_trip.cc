@@ -80,8 +80,10 @@ struct ConditionalBlock {
 
 class Remover {
  public:
-  Remover(std::string_view copy, bool java, bool userBreaks = false)
-      : c_{copy}, java_(java), userBreaks_(userBreaks) {}
+  /// `original`, when given, tells which reading of the copy is the
+  /// source's where the copy alone allows two (see `original_`).
+  Remover(std::string_view copy, bool java, std::optional<std::string_view> original = std::nullopt)
+      : c_{copy}, java_(java), original_(original) {}
 
   /// After Run: whether a conditional-compilation block is still open.
   bool ConditionalOpen() const { return !conditionals_.empty(); }
@@ -193,7 +195,7 @@ class Remover {
       if (!java_ && (j = c_.Lit(i, "break;\n")) != kNone && (j = c_.Indent(j, nullptr)) != kNone &&
           (j = AddedDefault(j)) != kNone)
         return j;
-      if (java_ && !userBreaks_ && (j = c_.Lit(i, "break; ")) != kNone && (j = AddedDefault(j)) != kNone)
+      if (java_ && !SourceBreak() && (j = c_.Lit(i, "break; ")) != kNone && (j = AddedDefault(j)) != kNone)
         return j;
       return kNone;
     }
@@ -583,8 +585,14 @@ class Remover {
   bool java_;
   // A Java group that ends in "break; " before an added default may have
   // ended so in the source (the engine then adds only the default), and the
-  // copy is the same: with `userBreaks_` every such break is the source's.
-  bool userBreaks_;
+  // copy is the same.  The break is the source's when the original goes on
+  // with it where the text given back so far ends: the engine adds its break
+  // after the group's last token, where only blanks, comments and the '}'
+  // can follow in the source.
+  bool SourceBreak() const {
+    return original_ && original_->substr(std::min(out_.size(), original_->size())).starts_with("break; ");
+  }
+  std::optional<std::string_view> original_;
   std::string out_;
   Mode mode_ = kCode;
   bool escaped_ = false;
@@ -652,13 +660,9 @@ bool EndsInsideConditional(std::string_view original, bool java) {
 
 std::optional<std::string> Mismatch(std::string_view original, std::string_view copy, bool java) {
   std::string expected = WithoutCarriageReturns(original);
-  std::string got = RemoveInstrumentation(copy, java);
+  std::string got = Remover(WithoutCarriageReturns(copy), java, expected).Run();
   // The scanner ends the text with a line break of its own.
   if (got == expected || got == expected + "\n") return std::nullopt;
-  if (java) {
-    std::string withBreaks = Remover(WithoutCarriageReturns(copy), java, true).Run();
-    if (withBreaks == expected || withBreaks == expected + "\n") return std::nullopt;
-  }
   std::size_t at = 0;
   while (at < expected.size() && at < got.size() && expected[at] == got[at]) ++at;
   std::size_t from = at > 60 ? at - 60 : 0;

@@ -31,7 +31,8 @@ bool Checkable(std::string_view text);
 /// passed over), known and balanced directive lines, no trigraph that is
 /// not a bracket's, no empty character literal, and statements of the
 /// right form where the keywords stand (a condition's parentheses not empty, a case label inside
-/// a switch's body with its value and its ':', a jump followed by its
+/// a switch's body with its value (an operand or a unary operator first,
+/// an operand last) and its ':', a jump followed by its
 /// operand or its ';', a statement keyword after the end of a statement).
 /// A copy of any other text proves nothing when it does not give the text
 /// back.  NoProgramReason says which rule the text breaks (empty: none).
