@@ -76,7 +76,8 @@ void Engine::InstrumentFile() {
     }
 
     if (code != TOKEN_BLANK && code != TOKEN_DIRECTIVE && (code < TOKEN_PP_IF || code > TOKEN_PP_ENDIF)) {
-      state.operandExpected = WantsOperand(code, token.text, conditionalColon);
+      state.operandExpected = WantsOperand(code, token.text, conditionalColon) || state.operandAfterCopy;
+      state.operandAfterCopy = false;
       state.nameAfterBrace = code == TOKEN_IDENTIFIER && state.lastCode == '}';
       state.lastCode = code;
       state.lastWasEnum = code == TOKEN_TYPE_WORD && token.text == "enum";

@@ -169,6 +169,9 @@ struct EngineState {
   /// an operand after it: an operator, '=', '(', ',', '?', the ':' of a
   /// conditional expression, return, yield.  A switch there is an expression.
   bool operandExpected = false;
+  /// Set by a handler whose copied text ends in an operator (a call outside
+  /// a method followed by "+"): the next token is an operand all the same.
+  bool operandAfterCopy = false;
   /// The code of that token.
   int lastCode = 0;
   /// That token was "enum" (C and C++).
@@ -382,6 +385,9 @@ class Engine : public ScannerClient, public AliasCallClient {
   void EndArrowRule(const DispatchedToken& token);
   void EndArrowRule(SwitchRecord& top, int line);
   static std::vector<std::string> SplitCaseLabels(const std::string& labels);
+  /// Java: reports the switches in text copied as read from `line` on
+  /// (`where` says where it stands).
+  void ReportCopiedSwitches(const std::string& text, int line, const std::string& where);
   /// Java: whether case labels hold a pattern or null.
   static bool IsPatternLabel(const std::string& labels);
   /// Warning 1024 for a case or default label with no open switch.

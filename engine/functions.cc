@@ -184,7 +184,20 @@ void Engine::HandleFunctionHead(const DispatchedToken& token) {
     // function (a clause of a conditional block left the body's function):
     //   #else   { return f(x); }
     Write(text);
+    if (language == LANGUAGE_JAVA) {
+      ReportCopiedSwitches(text, token.line, "in the arguments of a call or an enum constant outside a method");
+      //   static final int X = f(1) + switch (v) { ... };
+      std::string code = Trim(StripComments(text), " \t\n\r");
+      state.operandAfterCopy = next != ';' && !code.empty() && std::string_view("=+-*/%&|^!~<>?(,[").find(code.back()) != std::string_view::npos;
+    }
     if (next == ';' && SemicolonClosesReturn()) CloseReturnBlock();
+    // f(x);   a statement of an arrow rule in a lambda of a field initializer
+    if (next == ';' && language == LANGUAGE_JAVA) {
+      DispatchedToken semicolon;
+      semicolon.code = ';';
+      semicolon.line = scan.lineNumber;
+      EndArrowRule(semicolon);
+    }
     return;
   }
 
@@ -211,7 +224,10 @@ void Engine::HandleFunctionHead(const DispatchedToken& token) {
   Write(text);
   if (language == LANGUAGE_JAVA) {
     std::string ctorCall;
-    if (reader.ReadConstructorCall(ctorCall)) Write(ctorCall);
+    if (reader.ReadConstructorCall(ctorCall)) {
+      Write(ctorCall);
+      ReportCopiedSwitches(ctorCall, bodyLine, "in the arguments of a constructor's this() or super() call");
+    }
   }
   Write("\n");
   // Trimmed again once the comments are gone: "f /* c */ (" names f, not "f ".

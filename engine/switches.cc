@@ -209,6 +209,11 @@ void Engine::HandleCaseDefault(const DispatchedToken& token) {
     }
   }
 
+  // A rule whose end was not seen ends before the next label at least.
+  if (!state.switchStack.empty() && state.switchStack.back().ruleEnd != 0 &&
+      token.braceDepth == state.switchStack.back().braceDepth + 1) {
+    EndArrowRule(state.switchStack.back(), token.line);
+  }
   Lookahead label(*this, token);
   label.Keep();
   std::string colonText;
@@ -313,7 +318,6 @@ int Engine::ReadCaseLabel(std::string& out, std::string& stopText) {
 // The rule is one group: its decision is written at once, in the block that
 // wraps the body, and its end (EndArrowRule) leaves the switch.
 void Engine::StartArrowRule(const DispatchedToken& token, SwitchRecord& top, const std::string& labels) {
-  if (top.ruleEnd != 0) EndArrowRule(top, token.line);  // a rule whose end was not seen
   StartCaseGroup(top);
   if (IsPatternLabel(labels)) top.exhaustive = true;  // case null, default ->
   ProbeResult decision;
@@ -487,6 +491,46 @@ void Engine::CopyUninstrumentedSwitch(const DispatchedToken& token, Lookahead& h
                                 "\n"
                                 "\t\t\t    ---->It and it's cases will not be instrumented!");
   probes.SwitchNotCounted(token.line, reason);
+}
+
+// this(v, switch (v) { ... });     Java text that a handler copies as read,
+// from `line` on: every switch keyword in it, outside comments and literals,
+// is reported (warning 1015) and told to the probe file, as a switch copied
+// as read.
+void Engine::ReportCopiedSwitches(const std::string& text, int line, const std::string& where) {
+  auto isName = [](char c) {
+    return c == '_' || c == '$' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           static_cast<unsigned char>(c) >= 0x80;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\n') {
+      ++line;
+    } else if (c == '"' || c == '\'') {
+      for (++i; i < text.size() && text[i] != c; ++i) {
+        if (text[i] == '\\') ++i;
+        if (i < text.size() && text[i] == '\n') ++line;
+      }
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      for (i += 2; i + 1 < text.size() && !(text[i] == '*' && text[i + 1] == '/'); ++i) {
+        if (text[i] == '\n') ++line;
+      }
+      ++i;
+    } else if (isName(c)) {
+      std::size_t end = i;
+      while (end < text.size() && isName(text[end])) ++end;
+      if (text.compare(i, end - i, "switch") == 0) {
+        diagnostics.ReportMessage(SEVERITY_WARNING, 1015, file.inputPath, line,
+                                  "'switch' statement " + where +
+                                      "\n"
+                                      "\t\t\t    ---->It and it's cases will not be instrumented!");
+        probes.SwitchNotCounted(line, "it stands " + where);
+      }
+      i = end - 1;
+    }
+  }
 }
 
 void Engine::ReportCaseWithoutSwitch(int line) {
@@ -689,11 +733,11 @@ bool Engine::StatementFollows(const DispatchedToken& token) {
 void Engine::WriteImplicitDefault(const DispatchedToken& token) {
   if (state.switchStack.empty()) return;
   SwitchRecord& top = state.switchStack.back();
-  if (top.braceDepth != scan.braceDepth || top.defaultSeen || !top.instrumented) return;
-  if (top.expression || top.exhaustive) return;
+  if (top.braceDepth != scan.braceDepth) return;
+  if (top.ruleEnd != 0) EndArrowRule(top, token.line);  // its end was not seen
+  if (top.defaultSeen || !top.instrumented || top.expression || top.exhaustive) return;
   if (top.arrows) {
     //   case 1 -> f(); }   gives   case 1 -> { <decision> f(); } default -> { <decision> }
-    if (top.ruleEnd != 0) EndArrowRule(top, token.line);
     Write("default -> { ");
     WriteProbeResult(DefaultDecision(scan.lineNumber, scan.lineIndent, top.braceDepth));
     if (state.inFunction) state.lines.ImplicitDefault(state.ddpCounter, true);

@@ -126,11 +126,17 @@ bool TokenReader::ReadConstructorCall(std::string& text) {
   }
 
   text = w + t;
-  std::string c;
-  std::string semicolon;
-  code = ReadUntilToken(c, ';', semicolon);
-  text += c;
-  text += semicolon;
+  // The ';' that ends the call stands outside the braces and parentheses of
+  // its arguments (a lambda's block, a switch expression's body).
+  const int braceDepth = s.braceDepth;
+  const int parenDepth = s.parenDepth;
+  do {
+    std::string c;
+    std::string semicolon;
+    code = ReadUntilToken(c, ';', semicolon);
+    text += c;
+    text += semicolon;
+  } while (code != TOKEN_END && (s.braceDepth != braceDepth || s.parenDepth != parenDepth));
   // At the end of input the statement is kept as read; nothing follows it
   // that could be given back.
   if (code == TOKEN_END) return true;
