@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "report/packages.h"
 #include "report/text_forms.h"
 
 namespace vrcov {
@@ -77,14 +78,6 @@ std::map<int, std::vector<LineRef>> FunctionLines(const std::map<int, LineInfo>&
   return byFunction;
 }
 
-std::string PackageName(const std::string& displayPath) {
-  std::string dir = std::filesystem::path(displayPath).parent_path().string();
-  while (!dir.empty() && dir[0] == '/') dir.erase(0, 1);
-  for (char& c : dir)
-    if (c == '/') c = '.';
-  return dir;
-}
-
 }  // namespace
 
 bool CoberturaCarries(const Coverage& coverage, std::string* error) {
@@ -104,7 +97,7 @@ void CoberturaReport(const Coverage& coverage, std::int64_t timestamp, const std
   std::map<const FileCoverage*, Counts> ofFile;
   Counts total;
   for (const FileCoverage& file : coverage.files) {
-    packages[PackageName(file.displayPath)].push_back(&file);
+    packages[PackageOf(file)].push_back(&file);
     total.Add(ofFile[&file] = CountLines(FileLines(file, false)));
   }
   std::string source = coverage.root.empty() ? std::filesystem::current_path().string() : coverage.root;

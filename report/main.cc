@@ -14,6 +14,7 @@
 #include "report/cobertura_report.h"
 #include "report/gcovr_json_report.h"
 #include "report/html_report.h"
+#include "report/jacoco_report.h"
 #include "report/lcov_report.h"
 #include "report/model.h"
 #include "report/options.h"
@@ -67,7 +68,8 @@ bool WriteReports(const vrcov::Options& options, const vrcov::Coverage& coverage
   if ((!options.lcov.empty() && !LcovCarries(coverage, error)) ||
       (!options.cobertura.empty() && !CoberturaCarries(coverage, error)) ||
       (!options.gcovrJson.empty() && !JsonCarries(coverage, "gcovr JSON", error)) ||
-      (!options.sonarqube.empty() && !SonarQubeCarries(coverage, error)))
+      (!options.sonarqube.empty() && !SonarQubeCarries(coverage, error)) ||
+      (!options.jacoco.empty() && !JacocoCarries(coverage, error)))
     return false;
   auto write = [&](const std::string& path, const std::function<void(ReportText&)>& report) {
     return path.empty() || files.Write(path, report, error);
@@ -75,7 +77,8 @@ bool WriteReports(const vrcov::Options& options, const vrcov::Coverage& coverage
   if (!write(options.lcov, [&](ReportText& out) { LcovReport(coverage, out); }) ||
       !write(options.cobertura, [&](ReportText& out) { CoberturaReport(coverage, now, VRCOV_VERSION, out); }) ||
       !write(options.gcovrJson, [&](ReportText& out) { GcovrJsonReport(coverage, out); }) ||
-      !write(options.sonarqube, [&](ReportText& out) { SonarQubeReport(coverage, out); }))
+      !write(options.sonarqube, [&](ReportText& out) { SonarQubeReport(coverage, out); }) ||
+      !write(options.jacoco, [&](ReportText& out) { JacocoReport(coverage, now, out); }))
     return false;
   if (!options.html.empty()) {
     if (!files.MakeDirectory(options.html, error)) return false;

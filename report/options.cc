@@ -64,6 +64,7 @@ const std::map<std::string, TakeValue>& ValueOptions() {
       {"--html", Text(&Options::html)},
       {"--gcovr-json", Text(&Options::gcovrJson)},
       {"--sonarqube", Text(&Options::sonarqube)},
+      {"--jacoco", Text(&Options::jacoco)},
       // The inputs and what of them is shown.
       {"--root", Text(&Options::root)},
       {"--maps", Texts(&Options::mapDirs)},
@@ -144,7 +145,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
 
 bool WritesReports(const Options& options) {
   return !options.lcov.empty() || !options.cobertura.empty() || !options.html.empty() || !options.gcovrJson.empty() ||
-         !options.sonarqube.empty();
+         !options.sonarqube.empty() || !options.jacoco.empty();
 }
 
 std::string UsageText() { return "usage: vrcov [options] DATAFILE...   (vrcov --help explains the options)\n"; }
@@ -166,6 +167,8 @@ Options:
                        --add-tracefile (gcovr then makes its HTML, SonarQube,
                        coveralls, CSV and text reports of the counts)
   --sonarqube FILE     also write SonarQube's generic coverage XML
+  --jacoco FILE        also write a JaCoCo XML report (Java packages by their
+                       package line, classes by the functions' names)
   --root DIR           show source paths relative to DIR in every report, and
                        read only the sources beneath DIR (without --root:
                        only those beneath the current directory)

@@ -24,6 +24,7 @@ struct Options {
   std::string html;
   std::string gcovrJson;
   std::string sonarqube;
+  std::string jacoco;
   std::string root;
   std::vector<std::pair<std::string, std::string>> pathMaps;  // --path-map OLD=NEW, in order
   // Which sources the reports show: --include and --exclude regexes.

@@ -222,8 +222,91 @@ class SonarQube(unittest.TestCase):
                          [("lineToCover", {"lineNumber": "1", "covered": "false"})])
 
 
+JAVA_PROGRAM = """\
+/* The example's package,
+   not its directory's. */
+package com.example;
+
+public class Foo {
+  static int f(int x) {
+    if (x > 0) return 1;
+    return 0;
+  }
+  class Inner { void g() { } }
+  public static void main(String[] a) { f(a.length); }
+}
+"""
+JACOCO_JAR = "/usr/share/java/org.jacoco.report.jar"
+
+
+def counters(element):
+    return {c.get("type"): (int(c.get("missed")), int(c.get("covered"))) for c in element.findall("counter")}
+
+
+class JaCoCo(unittest.TestCase):
+    """Needs javac and Debian's libjacoco-java (for its report.dtd)."""
+
+    def test_java_program_reported_as_java_tools_read_it(self):
+        if not os.path.exists(JACOCO_JAR):
+            self.skipTest("libjacoco-java is not installed")
+        d = tempfile.mkdtemp(prefix="vrcov-jacoco-")
+        self.addCleanup(shutil.rmtree, d, True)
+        os.makedirs(os.path.join(d, "src/com/example"))
+        with open(os.path.join(d, "src/com/example/Foo.java"), "w") as f:
+            f.write(JAVA_PROGRAM)
+        run = lambda *cmd, **kw: subprocess.run(cmd, cwd=d, capture_output=True, text=True, **kw)
+        result = run(test_vrcov.VRINST, "src/com/example/Foo.java", "-lang", "Java", "-o", "out/com/example",
+                     "-suffix", '""', "-batch")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        result = run("javac", "-Werror", "-d", "classes", "out/com/example/Foo.java")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # No arguments: f(0) takes the if's false outcome and returns 0;
+        # Inner.g never runs.
+        result = run("java", "-cp", "classes", "com.example.Foo", env=dict(os.environ, VRN_DATA=d + "/run.data"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        result = run(test_vrcov.VRCOV, "--root", d, "--jacoco", "jacoco.xml", "--cobertura", "cov.xml", "run.data")
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+        # The DTD is read from the installed jar, beside the report that
+        # names it.
+        result = run("unzip", "-p", JACOCO_JAR, "org/jacoco/report/xml/report.dtd")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(os.path.join(d, "report.dtd"), "w") as f:
+            f.write(result.stdout)
+        result = run("xmllint", "--noout", "--nonet", "--dtdvalid", "report.dtd", "jacoco.xml")
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+        root = ET.parse(os.path.join(d, "jacoco.xml")).getroot()
+        (package,) = root.findall("package")
+        self.assertEqual(package.get("name"), "com/example")
+        classes = {c.get("name"): c for c in package.findall("class")}
+        self.assertEqual(sorted(classes), ["com/example/Foo", "com/example/Foo$Inner"])
+        self.assertEqual({c.get("sourcefilename") for c in classes.values()}, {"Foo.java"})
+        methods = {m.get("name"): m for m in classes["com/example/Foo"].findall("method")}
+        self.assertEqual({n: m.get("line") for n, m in methods.items()}, {"f": "6", "main": "11"})
+        # f: entered; its if 1 of 2 outcomes; its lines 6, 7 and 8 ran;
+        # complexity 2 (the method and its if), the if's missed.
+        self.assertEqual(counters(methods["f"]), {"BRANCH": (1, 1), "LINE": (0, 3), "COMPLEXITY": (1, 1),
+                                                  "METHOD": (0, 1)})
+        self.assertEqual(counters(classes["com/example/Foo$Inner"]),
+                         {"BRANCH": (0, 0), "LINE": (1, 0), "COMPLEXITY": (1, 0), "METHOD": (1, 0),
+                          "CLASS": (1, 0)})
+        (sourcefile,) = package.findall("sourcefile")
+        self.assertEqual(sourcefile.get("name"), "Foo.java")
+        self.assertEqual([(l.get("nr"), l.get("mi"), l.get("ci"), l.get("mb"), l.get("cb"))
+                          for l in sourcefile.findall("line")],
+                         [("6", "0", "1", "0", "0"), ("7", "0", "1", "1", "1"), ("8", "0", "1", "0", "0"),
+                          ("10", "1", "0", "0", "0"), ("11", "0", "1", "0", "0")])
+        totals = {"BRANCH": (1, 1), "LINE": (1, 4), "COMPLEXITY": (2, 2), "METHOD": (1, 2), "CLASS": (1, 1)}
+        self.assertEqual(counters(package), totals)
+        self.assertEqual(counters(root), totals)
+        # Cobertura names the package by its package line too.
+        cobertura = ET.parse(os.path.join(d, "cov.xml")).getroot()
+        self.assertEqual([p.get("name") for p in cobertura.findall("packages/package")], ["com.example"])
+
+
 # The tool each group needs; a group whose tool is absent is skipped.
-NEEDS = {"GcovrJson": "gcovr"}
+NEEDS = {"GcovrJson": "gcovr", "JaCoCo": "javac"}
 
 
 def main():
