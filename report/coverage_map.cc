@@ -355,6 +355,8 @@ std::string CaughtType(const std::string& declaration) {
   return type.substr(first);
 }
 
+const char* KindWord(Kind kind) { return KIND_NAMES[static_cast<std::size_t>(kind)].word; }
+
 bool SpellingHoldsText(Kind kind) { return kind == Kind::kCase || kind == Kind::kCatch; }
 
 std::string KindSpelling(Kind kind, const std::string& text) {

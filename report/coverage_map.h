@@ -16,6 +16,8 @@ enum class Kind {
 
 /// The kind for its map word; false when the word names no kind.
 bool KindFromWord(std::string_view word, Kind* kind);
+/// The kind's map word: "entry", "if-true", "default-implicit".
+const char* KindWord(Kind kind);
 /// How people read an outcome that was not taken: "if true", "case 3",
 /// "catch IOException", "function not entered".
 std::string KindSpelling(Kind kind, const std::string& text);

@@ -15,6 +15,7 @@
 #include "report/gcovr_json_report.h"
 #include "report/html_report.h"
 #include "report/jacoco_report.h"
+#include "report/json_report.h"
 #include "report/lcov_report.h"
 #include "report/model.h"
 #include "report/options.h"
@@ -69,7 +70,8 @@ bool WriteReports(const vrcov::Options& options, const vrcov::Coverage& coverage
       (!options.cobertura.empty() && !CoberturaCarries(coverage, error)) ||
       (!options.gcovrJson.empty() && !JsonCarries(coverage, "gcovr JSON", error)) ||
       (!options.sonarqube.empty() && !SonarQubeCarries(coverage, error)) ||
-      (!options.jacoco.empty() && !JacocoCarries(coverage, error)))
+      (!options.jacoco.empty() && !JacocoCarries(coverage, error)) ||
+      (!options.json.empty() && !JsonCarries(coverage, "JSON", error)))
     return false;
   auto write = [&](const std::string& path, const std::function<void(ReportText&)>& report) {
     return path.empty() || files.Write(path, report, error);
@@ -78,7 +80,8 @@ bool WriteReports(const vrcov::Options& options, const vrcov::Coverage& coverage
       !write(options.cobertura, [&](ReportText& out) { CoberturaReport(coverage, now, VRCOV_VERSION, out); }) ||
       !write(options.gcovrJson, [&](ReportText& out) { GcovrJsonReport(coverage, out); }) ||
       !write(options.sonarqube, [&](ReportText& out) { SonarQubeReport(coverage, out); }) ||
-      !write(options.jacoco, [&](ReportText& out) { JacocoReport(coverage, now, out); }))
+      !write(options.jacoco, [&](ReportText& out) { JacocoReport(coverage, now, out); }) ||
+      !write(options.json, [&](ReportText& out) { JsonReport(coverage, now, VRCOV_VERSION, out); }))
     return false;
   if (!options.html.empty()) {
     if (!files.MakeDirectory(options.html, error)) return false;

@@ -65,6 +65,7 @@ const std::map<std::string, TakeValue>& ValueOptions() {
       {"--gcovr-json", Text(&Options::gcovrJson)},
       {"--sonarqube", Text(&Options::sonarqube)},
       {"--jacoco", Text(&Options::jacoco)},
+      {"--json", Text(&Options::json)},
       // The inputs and what of them is shown.
       {"--root", Text(&Options::root)},
       {"--maps", Texts(&Options::mapDirs)},
@@ -145,7 +146,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
 
 bool WritesReports(const Options& options) {
   return !options.lcov.empty() || !options.cobertura.empty() || !options.html.empty() || !options.gcovrJson.empty() ||
-         !options.sonarqube.empty() || !options.jacoco.empty();
+         !options.sonarqube.empty() || !options.jacoco.empty() || !options.json.empty();
 }
 
 std::string UsageText() { return "usage: vrcov [options] DATAFILE...   (vrcov --help explains the options)\n"; }
@@ -169,6 +170,9 @@ Options:
   --sonarqube FILE     also write SonarQube's generic coverage XML
   --jacoco FILE        also write a JaCoCo XML report (Java packages by their
                        package line, classes by the functions' names)
+  --json FILE          also write vrcov's own JSON report: every file's
+                       functions, lines, decisions with their outcomes,
+                       other paths and exclusions (docs/coverage-files.md)
   --root DIR           show source paths relative to DIR in every report, and
                        read only the sources beneath DIR (without --root:
                        only those beneath the current directory)

@@ -25,6 +25,7 @@ struct Options {
   std::string gcovrJson;
   std::string sonarqube;
   std::string jacoco;
+  std::string json;
   std::string root;
   std::vector<std::pair<std::string, std::string>> pathMaps;  // --path-map OLD=NEW, in order
   // Which sources the reports show: --include and --exclude regexes.

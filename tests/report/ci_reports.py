@@ -20,8 +20,9 @@ from test_vrcov import (SOURCE, STATEMENT_LINES, Fixture, identity_of, map_text,
                         read_file, record_text, RUN)
 
 
-def vrcov(*args, cwd=None):
-    return test_vrcov.vrcov(*args, cwd=cwd)
+def vrcov(*args, cwd=None, env=None):
+    return subprocess.run([test_vrcov.VRCOV] + [str(a) for a in args], cwd=cwd, env=env, timeout=300,
+                          capture_output=True, text=True, errors="replace")
 
 
 def fixture_with_lines(test, functions=test_vrcov.FUNCTIONS):
@@ -305,8 +306,61 @@ class JaCoCo(unittest.TestCase):
         self.assertEqual([p.get("name") for p in cobertura.findall("packages/package")], ["com.example"])
 
 
+SCHEMA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../docs/vrcov-report.schema.json")
+
+
+class Json(unittest.TestCase):
+    """Needs Debian's python3-jsonschema."""
+
+    def test_report_follows_its_schema_and_holds_every_path(self):
+        import jsonschema
+        # The fixture with line 4's return excluded by its marker.
+        source = list(SOURCE)
+        source[3] += "  // LCOV_EXCL_LINE"
+        fx = Fixture(self, source_lines=source)
+        out = fx.path("cov.json")
+        result = vrcov("--root", fx.dir, "--json", out, fx.data(), env=dict(os.environ, SOURCE_DATE_EPOCH="7"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(SCHEMA) as f:
+            schema = json.load(f)
+        report = json.loads(read_file(out))
+        jsonschema.validate(report, schema, cls=jsonschema.Draft202012Validator)
+        self.assertEqual((report["format"], report["version"], report["timestamp"], report["root"], report["modes"]),
+                         ("vrcov-report", 1, 7, fx.dir, "count"))
+        (a,) = report["files"]
+        self.assertEqual((a["path"], a["identity"], a["language"], a["counted"], a["sourceRead"]),
+                         ("a.c", fx.identity, "C", True, True))
+        # 8 of the 13 paths left (the excluded return is out), 4 of 7
+        # outcomes, 2 of 3 functions.
+        self.assertEqual((a["totals"]["paths"], a["totals"]["outcomes"], a["totals"]["functions"],
+                          a["totals"]["excludedPaths"], a["totals"]["notCountedPaths"]),
+                         ({"covered": 8, "total": 13}, {"covered": 4, "total": 7}, {"covered": 2, "total": 3}, 1, 1))
+        self.assertEqual(report["totals"], a["totals"])
+        self.assertEqual([(f["name"], f["line"], f["state"], f["entries"]) for f in a["functions"]],
+                         [("helper", 1, "entered", 1), ("main", 7, "entered", 1), ("unused", 17, "not entered", 0)])
+        decisions = {d["id"]: d for d in a["decisions"]}
+        self.assertEqual((decisions[1]["kind"], decisions[1]["line"], decisions[1]["function"],
+                          decisions[1]["condition"]), ("if", 2, "helper", "x > 0"))
+        self.assertEqual([(o["kind"], o["count"], o["state"]) for o in decisions[1]["outcomes"]],
+                         [("if-true", 1, "taken"), ("if-false", 0, "not taken")])
+        self.assertEqual([(o["kind"], o["text"], o["line"], o["state"]) for o in decisions[3]["outcomes"]],
+                         [("case", "1, 2", 12, "not taken"), ("case", "3", 13, "taken"),
+                          ("default-implicit", "", 14, "not taken")])
+        self.assertEqual((decisions[2]["kind"], [o["count"] for o in decisions[2]["outcomes"]]), ("while", [3, 1]))
+        self.assertTrue(all(d["mcdc"] is None for d in a["decisions"]))
+        paths = {(p["kind"], p["line"]): p for p in a["paths"]}
+        self.assertEqual((paths[("return", 4)]["state"], paths[("return", 4)]["count"]), ("excluded", 0))
+        self.assertEqual(paths[("if-true", 8)], {"kind": "if-true", "line": 8, "text": "not counted: a declaration",
+                                                 "count": None, "state": "not counted",
+                                                 "reason": "not counted: a declaration", "function": "main"})
+        self.assertEqual(paths[("entry", 17)]["function"], "unused")
+        self.assertEqual(a["exclusions"], [{"line": 4, "scope": "all", "reason": "LCOV_EXCL_LINE"}])
+        self.assertNotIn(4, [l["line"] for l in a["lines"]])
+        self.assertEqual({l["line"]: l["count"] for l in a["lines"]}[9], 4)
+
+
 # The tool each group needs; a group whose tool is absent is skipped.
-NEEDS = {"GcovrJson": "gcovr", "JaCoCo": "javac"}
+NEEDS = {"GcovrJson": "gcovr", "JaCoCo": "javac", "Json": "jsonschema"}
 
 
 def main():
@@ -320,7 +374,13 @@ def main():
         sys.exit("usage: ci_reports.py --vrcov PATH --vrinst PATH [TestGroup...]")
     for group in args:
         tool = NEEDS.get(group.split(".")[0])
-        if tool and shutil.which(tool) is None:
+        if tool == "jsonschema":
+            try:
+                import jsonschema  # noqa: F401
+            except ImportError:
+                print("skipped: python3-jsonschema is not installed")
+                sys.exit(77)
+        elif tool and shutil.which(tool) is None:
             print("skipped: %s is not installed" % tool)
             sys.exit(77)
     unittest.main(argv=[sys.argv[0]] + args, verbosity=1)
