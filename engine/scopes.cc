@@ -438,7 +438,10 @@ void Engine::HandlePackage(const DispatchedToken& token) {
     std::string whiteSpace;
     int code = reader.ReadUntilToken(chunk, TOKEN_BLANK, whiteSpace);
     if (chunk.find(';') != std::string::npos) statementEnded = true;
-    if (code == TOKEN_BLANK && (whiteSpace == "\n" || (statementEnded && whiteSpace.ends_with('\n')))) {
+    // (A lone carriage return ends a Java line as a line feed does.)
+    bool lineEnd = whiteSpace == "\n" || whiteSpace == "\r";
+    if (code == TOKEN_BLANK &&
+        (lineEnd || (statementEnded && (whiteSpace.ends_with('\n') || whiteSpace.ends_with('\r'))))) {
       text += chunk;
       Write(token.text + text + whiteSpace);
       return;

@@ -224,6 +224,14 @@ std::size_t Scanner::FindNewline(std::size_t from) {
   }
 }
 
+// The offset of the first carriage return from `from` up to `end`, which
+// lies in the window; `end` when there is none.
+std::size_t Scanner::FindCarriageReturn(std::size_t from, std::size_t end) const {
+  const char* base = window_.data() + position_;
+  const void* hit = std::memchr(base + from, '\r', end - from);
+  return hit == nullptr ? end : static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+}
+
 void Scanner::Take(std::size_t length) {
   text_ = std::string_view(window_.data() + position_, length);
   position_ += length;
@@ -254,7 +262,18 @@ void Scanner::PushBackText(std::string_view text) {
 // Counters and texts.
 
 void Scanner::CountNewlines(std::string_view text) {
-  state.lineNumber += static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  state.lineNumber += CountLineEnds(text);
+}
+
+int Scanner::CountLineEnds(std::string_view text) const {
+  int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  if (language_ == LANGUAGE_JAVA) {
+    // A carriage return that no line feed follows ends a line in Java.
+    for (std::size_t i = text.find('\r'); i != std::string_view::npos; i = text.find('\r', i + 1)) {
+      if (i + 1 == text.size() || text[i + 1] != '\n') ++lines;
+    }
+  }
+  return lines;
 }
 
 void Scanner::CaptureIndent() { state.lineIndent.clear(); }
@@ -305,6 +324,18 @@ int Scanner::ScanNormal() {
     if (c < 0) return EndOfInput();
     switch (c) {
       case '\r':
+        // Java: a blank of its own, since the copy keeps Java's bytes (its
+        // lines are javac's); alone it is a line terminator, which javac
+        // counts.  In C and C++ it is dropped.
+        if (language_ == LANGUAGE_JAVA) {
+          bool alone = Peek(1) != '\n';
+          Take(1);
+          if (alone) {
+            ++state.lineNumber;
+            CaptureIndent();
+          }
+          return TOKEN_BLANK;
+        }
         ++position_;
         continue;
       case '\n':
@@ -401,6 +432,11 @@ int Scanner::ScanNormal() {
         if (d == '/') {
           std::size_t newline = FindNewline(2);
           if (newline == kNotFound) return SingleByte(c);
+          if (language_ == LANGUAGE_JAVA) {
+            // Java's line comment ends at a lone carriage return too.
+            std::size_t carriageReturn = FindCarriageReturn(2, newline);
+            if (carriageReturn + 1 < newline) newline = carriageReturn;
+          }
           Take(newline + 1);
           ++state.lineNumber;
           CaptureIndent();

@@ -106,7 +106,10 @@ class Scanner {
   /// Any amount may be given back.
   void PushBackText(std::string_view text);
 
+  /// Adds the lines the text ends to `lineNumber`: its line feeds and, in
+  /// Java, its carriage returns that no line feed follows.
   void CountNewlines(std::string_view text);
+  int CountLineEnds(std::string_view text) const;
   void CaptureIndent();                   // empties lineIndent
   void CaptureIndent(std::string_view text);
 
@@ -133,6 +136,7 @@ class Scanner {
   bool Refill();
   void MakeFrontRoom(std::size_t count);
   std::size_t FindNewline(std::size_t from);
+  std::size_t FindCarriageReturn(std::size_t from, std::size_t end) const;
   void Take(std::size_t length);  // the next `length` bytes become the token text
   /// Offset of the "*/" that closes the comment opening at `position_`, or
   /// kNotFound when the input ends first.

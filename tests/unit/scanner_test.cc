@@ -294,6 +294,43 @@ TEST(Scanner, LineCountsOfDirectives) {
   EXPECT_EQ(scanner.state.lineNumber, 6);
 }
 
+TEST(Scanner, JavaCountsALoneCarriageReturnAsALineEnd) {
+  // The lines of each identifier as javac counts them.  C and C++ count
+  // line feeds only, and drop every carriage return.
+  const std::string source = "a\rb\r\r\nc // d\re\n/* f\r\r\n */ g\r\n\"h\" i";
+  struct Row {
+    int language;
+    std::vector<int> lines;
+    std::vector<Tok> tokens;
+  };
+  const Row rows[] = {
+      {LANGUAGE_JAVA,
+       {1, 2, 4, 5, 8, 9, 9},
+       {Id("a"), {TOKEN_BLANK, "\r"}, Id("b"), {TOKEN_BLANK, "\r"}, {TOKEN_BLANK, "\r"}, NL, Id("c"),
+        {TOKEN_BLANK, " "}, {TOKEN_BLANK, "// d\r"}, Id("e"), NL, {TOKEN_BLANK, "/* f\r\r\n */"},
+        {TOKEN_BLANK, " "}, Id("g"), {TOKEN_BLANK, "\r"}, NL, {TOKEN_STRING, "\"h\""}, {TOKEN_BLANK, " "},
+        Id("i"), NL}},
+      {LANGUAGE_C,
+       {1, 1, 2, 4, 5, 5},
+       {Id("a"), Id("b"), NL, Id("c"), {TOKEN_BLANK, " "}, {TOKEN_BLANK, "// d\re\n"},
+        {TOKEN_BLANK, "/* f\r\r\n */"}, {TOKEN_BLANK, " "}, Id("g"), NL, {TOKEN_STRING, "\"h\""},
+        {TOKEN_BLANK, " "}, Id("i"), NL}},
+  };
+  for (const Row& row : rows) {
+    Scanner scanner(row.language);
+    StringInput input(source);
+    scanner.SetInput(&input);
+    std::vector<int> lines;
+    std::vector<Tok> tokens;
+    for (int code; (code = scanner.ScanToken()) != TOKEN_END;) {
+      tokens.push_back({code, std::string(scanner.Text())});
+      if (code == TOKEN_IDENTIFIER || code == TOKEN_STRING) lines.push_back(scanner.state.lineNumber);
+    }
+    EXPECT_EQ(tokens, row.tokens) << "language " << row.language;
+    EXPECT_EQ(lines, row.lines) << "language " << row.language;
+  }
+}
+
 std::string WithoutCarriageReturns(std::string text) {
   text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
   return text;
