@@ -17,6 +17,7 @@
 #include "report/jacoco_report.h"
 #include "report/json_report.h"
 #include "report/lcov_report.h"
+#include "report/merge.h"
 #include "report/model.h"
 #include "report/options.h"
 #include "report/path_filter.h"
@@ -94,6 +95,31 @@ bool WriteReports(const vrcov::Options& options, const vrcov::Coverage& coverage
   return files.Commit(error);
 }
 
+// --merge-to: the data files added up into one, written as the reports
+// are (whole or not at all), under the writers' lock, so that a program
+// ending meanwhile adds its counts before or after, never in between.
+int Merge(const vrcov::Options& options) {
+  using namespace vrcov;
+  std::vector<DataRecord> records;
+  std::vector<std::string> notes;
+  std::string error;
+  // The lock first: OUT may be one of the inputs.
+  DataFileLock lock;
+  if (!lock.Take(options.mergeTo, &error)) {
+    PrintError(error);
+    return EXIT_INPUT_ERROR;
+  }
+  bool merged = MergeData(options.dataFiles, &records, &notes, &error);
+  for (const std::string& note : notes) PrintError(note);
+  PendingFiles files;
+  if (!merged || !files.Write(options.mergeTo, [&](ReportText& out) { DataFileText(records, out); }, &error) ||
+      !files.Commit(&error)) {
+    PrintError(error);
+    return EXIT_INPUT_ERROR;
+  }
+  return EXIT_OK;
+}
+
 int Run(int argc, char** argv) {
   using namespace vrcov;
   Options options;
@@ -111,6 +137,8 @@ int Run(int argc, char** argv) {
     std::printf("vrcov %s\n", VRCOV_VERSION);
     return EXIT_OK;
   }
+
+  if (!options.mergeTo.empty()) return Merge(options);
 
   PathFilter filter;
   if (!filter.Make(options.include, options.exclude, options.root, &error)) {

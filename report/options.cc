@@ -66,6 +66,8 @@ const std::map<std::string, TakeValue>& ValueOptions() {
       {"--sonarqube", Text(&Options::sonarqube)},
       {"--jacoco", Text(&Options::jacoco)},
       {"--json", Text(&Options::json)},
+      // A data file instead of reports.
+      {"--merge-to", Text(&Options::mergeTo)},
       // The inputs and what of them is shown.
       {"--root", Text(&Options::root)},
       {"--maps", Texts(&Options::mapDirs)},
@@ -141,6 +143,15 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
     *error = "no data file given";
     return false;
   }
+  const Gates& gates = options->gates;
+  if (!options->mergeTo.empty() &&
+      (WritesReports(*options) || !options->mapDirs.empty() || !options->root.empty() ||
+       !options->pathMaps.empty() || !options->include.empty() || !options->exclude.empty() || options->strict ||
+       gates.paths.set || gates.lines.set || gates.branches.set || gates.functions.set || gates.filePaths.set)) {
+    *error = "--merge-to writes a data file and reads no map: it takes no report, map, filter or gate option "
+             "(run vrcov on the merged file for those)";
+    return false;
+  }
   return true;
 }
 
@@ -203,6 +214,10 @@ Options:
   --fail-under-file PERCENT      for the decision paths of each file
                        (each figure that falls short is named, with how
                        many more it needed)
+  --merge-to OUT       write the data file OUT holding the counts of all the
+                       data files given (CI shards), as the report would add
+                       them up, and nothing else (no map is read); OUT may
+                       be one of them
   --quiet, -q          print neither the summary nor the uncovered list
   --help, -h           print this text
   --version            print the version

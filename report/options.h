@@ -26,6 +26,7 @@ struct Options {
   std::string sonarqube;
   std::string jacoco;
   std::string json;
+  std::string mergeTo;  // --merge-to: a data file instead of reports
   std::string root;
   std::vector<std::pair<std::string, std::string>> pathMaps;  // --path-map OLD=NEW, in order
   // Which sources the reports show: --include and --exclude regexes.

@@ -359,6 +359,73 @@ class Json(unittest.TestCase):
         self.assertEqual({l["line"]: l["count"] for l in a["lines"]}[9], 4)
 
 
+class Merge(unittest.TestCase):
+    def test_two_shards_merge_to_the_file_of_one_run(self):
+        d = tempfile.mkdtemp(prefix="vrcov-merge-")
+        self.addCleanup(shutil.rmtree, d, True)
+        with open(os.path.join(d, "prog.c"), "w") as f:
+            f.write(test_vrcov.PROGRAM)
+        run = lambda *cmd, **kw: subprocess.run(cmd, cwd=d, capture_output=True, text=True, **kw)
+        result = run(test_vrcov.VRINST, "prog.c", "-lang", "C", "-o", "out", "-batch")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        result = run("gcc", "-std=c99", "-Wall", "-Wextra", "-Werror", "out/prog.inst.c", "-o", "prog")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        for data, args in [("one.data", ["0", "2"]), ("one.data", ["5", "-1"]),
+                           ("a.data", ["0", "2"]), ("b.data", ["5", "-1"])]:
+            result = run("./prog", *args, env=dict(os.environ, VRN_DATA=os.path.join(d, data)))
+            self.assertEqual(result.returncode, 0, result.stderr)
+        result = run(test_vrcov.VRCOV, "--merge-to", "merged.data", "a.data", "b.data")
+        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, "", ""))
+        self.assertEqual(read_file(os.path.join(d, "merged.data")), read_file(os.path.join(d, "one.data")))
+        # The merged file may be one of its inputs: the shards add up in it.
+        result = run(test_vrcov.VRCOV, "--merge-to", "a.data", "a.data", "b.data")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(read_file(os.path.join(d, "a.data")), read_file(os.path.join(d, "one.data")))
+
+    def test_records_add_up_as_the_report_adds_them(self):
+        fx = Fixture(self)
+        top = 2**64 - 1
+        other = "0123456789abcdef"  # an earlier instrumentation: the report sets it aside, the merge keeps it
+        moved = fx.path("elsewhere/a.c.inst.vrnmap")  # the same file counted in another checkout
+        shard1 = fx.data("1.data", [record_text(fx.identity, "count", fx.map, RUN),
+                                    record_text(other, "flag", fx.map, [1, 0])])
+        shard2 = fx.data("2.data", [record_text(fx.identity, "count", moved, [top] + [0] * 13),
+                                    record_text(fx.identity, "count", fx.map, [top] + test_vrcov.RUN2[1:])])
+        out = fx.path("all.data")
+        # Named twice: read once, as the report reads it.
+        result = vrcov("--merge-to", out, shard1, shard2, shard1)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr, "vrcov: %s: given more than once, read once\n" % shard1)
+        summed = [top] + [a + b for a, b in zip(RUN[1:], test_vrcov.RUN2[1:])]
+        self.assertEqual(read_file(out), "vrcov-data\t1\n" + "".join([
+            record_text(fx.identity, "count", fx.map, summed), record_text(other, "flag", fx.map, [1, 0]),
+            record_text(fx.identity, "count", moved, [top] + [0] * 13)]))
+        both = vrcov("--lcov", fx.path("both.info"), shard1, shard2, cwd=fx.dir)
+        merged = vrcov("--lcov", fx.path("merged.info"), out, cwd=fx.dir)
+        self.assertEqual((merged.returncode, merged.stdout), (both.returncode, both.stdout))
+        self.assertEqual(merged.returncode, 0, merged.stderr)
+        self.assertEqual(read_file(fx.path("merged.info")), read_file(fx.path("both.info")))
+
+    def test_what_the_report_refuses_is_refused_and_nothing_is_written(self):
+        fx = Fixture(self)
+        good = fx.data("good.data")
+        out = fx.path("all.data")
+        for records, message in [
+                (["record\t%s\tcount\t2\t/m\n1 2\nend\t6\n" % fx.identity],
+                 "bad.data:4: bad check: 6 does not agree with the counts (5)"),
+                ([record_text(fx.identity, "count", fx.map, [0, 0])],
+                 "bad.data:2: identity %s has 2 counts here but 14 in %s:2" % (fx.identity, good))]:
+            with self.subTest(message=message):
+                bad = fx.data("bad.data", records)
+                result = vrcov("--merge-to", out, good, bad)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(message, result.stderr)
+                self.assertFalse(os.path.exists(out))
+        result = vrcov("--merge-to", out, "--lcov", fx.path("x.info"), good)
+        self.assertEqual(result.returncode, 3)
+        self.assertIn("--merge-to writes a data file and reads no map", result.stderr)
+
+
 # The tool each group needs; a group whose tool is absent is skipped.
 NEEDS = {"GcovrJson": "gcovr", "JaCoCo": "javac", "Json": "jsonschema"}
 
