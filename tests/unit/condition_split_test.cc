@@ -207,5 +207,62 @@ TEST(ConditionSplitTest, DeepNestingIsOneConditionAndLongChainsSplit) {
   EXPECT_EQ(structure, expected);
 }
 
+// Whether `structure` is E := K | !E | (E&&E) | (E||E) over 1..n, each
+// number once, from the left.
+bool WellFormed(const std::string& structure, std::size_t& at, int& next) {
+  if (at >= structure.size()) return false;
+  if (structure[at] == '!') return WellFormed(structure, ++at, next);
+  if (structure[at] == '(') {
+    if (!WellFormed(structure, ++at, next)) return false;
+    if (structure.compare(at, 2, "&&") != 0 && structure.compare(at, 2, "||") != 0) return false;
+    at += 2;
+    if (!WellFormed(structure, at, next) || at >= structure.size() || structure[at] != ')') return false;
+    ++at;
+    return true;
+  }
+  std::string number = std::to_string(next++);
+  if (structure.compare(at, number.size(), number) != 0) return false;
+  at += number.size();
+  return at == structure.size() || structure[at] < '0' || structure[at] > '9';
+}
+
+// Every case cut short, with a character taken out, or with one of the
+// characters that matter put in, at every place: whatever the text, the
+// pieces join to it, the conditions are in order, none is empty or starts
+// or ends with a blank, and the structure names each of them once.
+TEST(ConditionSplitTest, AnyTextGivesWellFormedPieces) {
+  ConditionSplitter splitter;
+  const std::string inserted = "()[]{}<>&|!\"'#;?:=,\\\n*";
+  auto check = [&](int language, const std::string& text) {
+    DecisionConditions decision = splitter.Split(language, text);
+    ASSERT_FALSE(decision.conditions.empty()) << text;
+    if (decision.conditions.size() == 1) {
+      EXPECT_EQ(decision.conditions[0], std::make_pair(std::size_t{0}, text.size())) << text;
+      EXPECT_EQ(decision.structure, "1") << text;
+      return;
+    }
+    std::size_t glue = 0;
+    for (const auto& [begin, end] : decision.conditions) {
+      ASSERT_TRUE(glue <= begin && begin < end && end <= text.size()) << text;
+      EXPECT_EQ(std::string(" \t\n\r").find(text[begin]), std::string::npos) << text;
+      EXPECT_EQ(std::string(" \t\n\r").find(text[end - 1]), std::string::npos) << text;
+      glue = end;
+    }
+    std::size_t at = 0;
+    int next = 1;
+    EXPECT_TRUE(WellFormed(decision.structure, at, next) && at == decision.structure.size() &&
+                next == static_cast<int>(decision.conditions.size()) + 1)
+        << text << " -> " << decision.structure;
+  };
+  for (const Case& c : kCases) {
+    std::string text = Unmarked(c.marked);
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+      check(c.language, text.substr(0, i));
+      if (i < text.size()) check(c.language, text.substr(0, i) + text.substr(i + 1));
+      for (char x : inserted) check(c.language, text.substr(0, i) + x + text.substr(i));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vrinst
