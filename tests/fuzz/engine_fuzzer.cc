@@ -5,8 +5,10 @@
 // rules (bit 2) and aliases (bit 3), and whether the probes that take source
 // text fail (bit 4); the rest is the source text.  Each input first goes
 // through the scanner alone, whose token texts must give back the input
-// (carriage returns aside) plus the one newline added at its end; then
-// through the scanner, token reader, engine and side-table hooks with the
+// (carriage returns aside) plus the one newline added at its end, and
+// through the condition splitter, whole and line by line, whose conditions
+// must lie in order inside the text with a structure that names each once;
+// then through the scanner, token reader, engine and side-table hooks with the
 // Tcl probe layer running the marker probe file, and the copy must give back
 // the input (the round-trip check of round_trip.h) unless aliases or failing
 // probes change it by design, or the input does not read as a program.
@@ -34,6 +36,7 @@
 #include "base/output_sink.h"
 #include "driver/file_pipeline.h"
 #include "ignore/ignore_code.h"
+#include "lexer/condition_split.h"
 #include "lexer/input_source.h"
 #include "lexer/scanner.h"
 #include "lexer/token_codes.h"
@@ -121,6 +124,43 @@ bool HasBlankCondition(const std::string& source) {
   return false;
 }
 
+// Whether `structure` is E := K | !E | (E&&E) | (E||E) over the numbers
+// from `next` on, each once, from the left.
+bool WellFormedStructure(std::string_view structure, std::size_t& at, int& next) {
+  if (at >= structure.size()) return false;
+  if (structure[at] == '!') return WellFormedStructure(structure, ++at, next);
+  if (structure[at] == '(') {
+    if (!WellFormedStructure(structure, ++at, next)) return false;
+    if (structure.substr(at, 2) != "&&" && structure.substr(at, 2) != "||") return false;
+    at += 2;
+    if (!WellFormedStructure(structure, at, next) || structure.substr(at, 1) != ")") return false;
+    ++at;
+    return true;
+  }
+  std::string number = std::to_string(next++);
+  if (structure.substr(at, number.size()) != number) return false;
+  at += number.size();
+  return at == structure.size() || structure[at] < '0' || structure[at] > '9';
+}
+
+// The condition splitter on `text`: its conditions lie in order inside the
+// text, none empty, and the structure names each of them once.
+void CheckConditionSplit(ConditionSplitter& splitter, int language, std::string_view text) {
+  DecisionConditions decision = splitter.Split(language, text);
+  std::size_t glue = 0;
+  for (const auto& [begin, end] : decision.conditions) {
+    if (begin < glue || end < begin || end > text.size()) std::abort();
+    if (decision.conditions.size() > 1 && begin == end) std::abort();
+    glue = end;
+  }
+  std::size_t at = 0;
+  int next = 1;
+  if (!WellFormedStructure(decision.structure, at, next) || at != decision.structure.size() ||
+      next != static_cast<int>(decision.conditions.size()) + 1) {
+    std::abort();
+  }
+}
+
 void ReportMismatch(Process& process, const uint8_t* data, size_t size, const std::string& problem) {
   if (process.mismatchDir.empty()) {
     std::fprintf(stderr, "round-trip check failed: %s\n", problem.c_str());
@@ -156,6 +196,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string joined;
     for (int code = scanner.ScanToken(); code != 0; code = scanner.ScanToken()) joined += scanner.Text();
     if (WithoutCarriageReturns(joined) != WithoutCarriageReturns(source) + "\n") std::abort();
+  }
+  {
+    // The input and each of its lines as the text of a decision.
+    static ConditionSplitter splitter;
+    CheckConditionSplit(splitter, language, source);
+    std::string_view rest = source;
+    while (!rest.empty()) {
+      std::size_t newline = rest.find('\n');
+      std::string_view line = rest.substr(0, newline);
+      CheckConditionSplit(splitter, language, line);
+      rest = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
+    }
   }
 
   char* messages = nullptr;
