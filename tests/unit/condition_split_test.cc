@@ -168,6 +168,7 @@ const Case kCases[] = {
     {JAVA, "@list.stream().anyMatch(e -> e && f)@ || @g@", "(1||2)"},
     {JAVA, "@x -> x && y@", "1"},
     {JAVA, "@and@ && @or@", "(1&&2)"},
+    {JAVA, "@a@ &&\r\n  @b@ //\r  || @c@\r\n  || @d@", "(((1&&2)||3)||4)"},  // a lone CR ends a line
     {JAVA, "@(x >>>= 2) > 0@ && @y@", "(1&&2)"},
     {JAVA, "@i >>> 1 > 0@ && @y@", "(1&&2)"},
 };
@@ -232,7 +233,7 @@ bool WellFormed(const std::string& structure, std::size_t& at, int& next) {
 // or ends with a blank, and the structure names each of them once.
 TEST(ConditionSplitTest, AnyTextGivesWellFormedPieces) {
   ConditionSplitter splitter;
-  const std::string inserted = "()[]{}<>&|!\"'#;?:=,\\\n*";
+  const std::string inserted = "()[]{}<>&|!\"'#;?:=,\\\n\r*";
   auto check = [&](int language, const std::string& text) {
     DecisionConditions decision = splitter.Split(language, text);
     ASSERT_FALSE(decision.conditions.empty()) << text;
