@@ -68,6 +68,11 @@ void Engine::InstrumentFile() {
     if (lineToken) {
       state.lines.NoteToken(code, token.line, token.parenDepth, token.braceDepth,
                             static_cast<int>(state.preprocessorStack.size()));
+      if (code == TOKEN_IDENTIFIER) {
+        if (int flow = state.flowMacros.FlowOf(token.text)) {
+          state.lines.HiddenFlow((flow & FlowMacros::kJumps) != 0, (flow & FlowMacros::kLabels) != 0, token.line);
+        }
+      }
     }
     Dispatch(token);
     if (code == '}' && state.inFunction) {
@@ -323,6 +328,7 @@ void Engine::CloseReturnBlock() {
 }
 
 void Engine::EchoDirective(std::string_view text, bool textFirst) {
+  state.flowMacros.NoteDirective(text);
   if (state.heldDirectives != nullptr) {
     EnsureFileBeginning();
     state.heldDirectives->append(text);

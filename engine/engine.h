@@ -41,6 +41,7 @@
 #include "base/file_state.h"
 #include "base/output_sink.h"
 #include "base/probes.h"
+#include "engine/flow_macros.h"
 #include "engine/line_counts.h"
 #include "engine/records.h"
 #include "lexer/alias_call.h"
@@ -187,6 +188,8 @@ struct EngineState {
   /// The counts of the statement lines of the open functions, when the
   /// probe file takes them (FunctionLines).
   LineCounts lines;
+  /// The file's macros whose calls change the paths of the statement lines.
+  FlowMacros flowMacros;
 };
 
 class Engine : public ScannerClient, public AliasCallClient {

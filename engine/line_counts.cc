@@ -306,7 +306,7 @@ void LineCounts::CloseIf() {
   Construct* record = Innermost(f, Construct::kIf);
   if (record == nullptr) return;
   Sum after;
-  if (!record->instrumented) {
+  if (!record->instrumented || record->hidden) {
     after = Unknown(f);
   } else if (record->elseSeen) {
     after = record->thenEnd;
@@ -383,7 +383,9 @@ void LineCounts::CloseLoop() {
   }
   if (record == nullptr) return;
   Sum after;
-  if (record->kind == Construct::kForeach) {
+  if (record->hidden) {
+    after = Unknown(f);
+  } else if (record->kind == Construct::kForeach) {
     // Every entry leaves once: at its end, by a break, or by an escape.
     after = record->before;
     Add(after, record->escapes, -1);
@@ -426,6 +428,7 @@ void LineCounts::DoWhile(int ddp) {
   Bind(f, Part('u', record->unknown), Sum{Part('d', ddp)});
   Sum after{Part('d', ddp + 1)};
   Add(after, record->breaks);
+  if (record->hidden) after = Unknown(f);
   Pop(f, record);
   SetCurrent(f, std::move(after));
 }
@@ -447,6 +450,7 @@ void LineCounts::Switch(bool instrumented) {
   if (instrumented) {
     Sum count = Unknown(f);
     record.unknown = count[0].number;
+    record.before = f.current;
     Exact(f, count, true);
     f.current.clear();  // nothing before the first label is reached
   } else {
@@ -517,9 +521,12 @@ void LineCounts::CloseSwitch() {
   if (record->expression) {
     after = record->before;
   } else if (record->instrumented) {
-    Bind(f, Part('u', record->unknown), record->value);
+    // With groups the source does not show, the switch ran as often as it
+    // was reached (unknown when its count gave what reached it).
+    Bind(f, Part('u', record->unknown), record->hiddenLabels ? record->before : record->value);
     after = f.current;
     Add(after, record->breaks);
+    if (record->hidden) after = Unknown(f);
   } else {
     after = Unknown(f);
   }
@@ -622,6 +629,7 @@ void LineCounts::CloseTry() {
   Add(after, record->caught, -1);
   Add(after, record->handlersEnd);
   Add(after, f.current);
+  if (record->hidden) after = Unknown(f);
   f.triedBefore = record->entries;
   f.triedBeforeKnown = true;
   Pop(f, record);
@@ -652,6 +660,23 @@ void LineCounts::Finally(int braceDepth) {
   f.constructs.push_back(std::move(braces));
   f.current = known ? entries : Unknown(f);
   f.statementStart = true;
+}
+
+void LineCounts::HiddenFlow(bool jumps, bool labels, int line) {
+  FunctionPaths* paths = Current();
+  if (paths == nullptr) return;
+  FunctionPaths& f = *paths;
+  if (labels && !f.lines.empty() && f.lines.back().line == line) f.lines.back().value = Sum{Part('x', 0)};
+  for (std::size_t i = f.constructs.size(); i-- > 0;) {
+    Construct& record = f.constructs[i];
+    if (record.kind == Construct::kBraces) break;
+    if (jumps) record.hidden = true;
+    if (labels && record.kind == Construct::kSwitch) {
+      record.hiddenLabels = true;
+      labels = false;  // the innermost switch's
+    }
+  }
+  f.current = Unknown(f);
 }
 
 void LineCounts::ConditionalDirective(bool opens, bool closes) {

@@ -93,6 +93,12 @@ class LineCounts {
   void CloseTry();
   /// A finally block, whose '{' has been read: `braceDepth` inside it.
   void Finally(int braceDepth);
+  /// A call of a macro whose expansion leaves the path (FlowMacros): what
+  /// follows it on its path has a new count; with `jumps` (a break or goto)
+  /// the constructs around it lose the count of what leaves them; with
+  /// `labels` (case labels) its line has no count, and nor has the switch
+  /// around it but for what reached it.
+  void HiddenFlow(bool jumps, bool labels, int line);
   /// A conditional directive inside the function: `opens` for #if, #ifdef
   /// and #ifndef, `closes` for #endif (neither for #else and #elif).
   void ConditionalDirective(bool opens, bool closes);
@@ -104,9 +110,11 @@ class LineCounts {
     bool instrumented = true;  // kBraces: a finally block (it ends a statement), not a lambda's
     bool elseSeen = false;
     bool inCatch = false;
+    bool hidden = false;        // a macro's jump leaves it: what follows it has a new count
+    bool hiddenLabels = false;  // kSwitch: a macro holds case labels of it
     int unknown = 0;    // kDo: its true count; kSwitch: its count
     int depth = -1;     // kBraces: the brace depth inside
-    Sum before;         // kForeach, kDo, kBraces, a switch expression's path
+    Sum before;         // kForeach, kDo, kBraces, kSwitch: what reached it
     bool expression = false;  // kSwitch: a switch expression
     Sum thenEnd;        // kIf
     Sum breaks;         // loops and switches

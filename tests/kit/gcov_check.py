@@ -12,8 +12,9 @@ be gcov's on at least 99 % of the lines both report,
 over that program, the C paths case, the C++ case (its two units; the
 header's counts are those of both, gcov's of one) run as the end-to-end
 test runs them, a C++ program of paths that join and leave (lines.cpp) and
-a C program of loop heads over several lines and endless loops (heads.c),
-whose every count must also be the one worked out by hand."""
+a C program of loop heads over several lines and endless loops (heads.c)
+and one of macros that return, break or hold case labels (macros.c), whose
+every count must also be the one worked out by hand."""
 import argparse
 import os
 import re
@@ -81,6 +82,19 @@ HEADS_LINES = {
     30: 1, 32: 1, 33: 1, 34: 1, 35: 2, 36: 2, 37: 2, 38: 1, 40: 1, 41: 1,
 }
 
+# Every line count of macros.c (its lines less the three of its heading):
+# parse("1x2", 5) goes round three times and returns 2, parse("12345", 2)
+# returns -1 from NEED in its third turn, sum(4) adds 0..3.  After NEED,
+# which may return, the path has no count that vrinst knows (left--, the
+# switch it reaches, s++ after the switch, which DIGIT_CASES may leave by
+# its break), nor has DIGIT_CASES' own line; the while loop's exits are
+# unknown too, so the return after it is counted by its own counter.  A
+# macro whose break belongs to a loop of its own (LOOP_SUM) changes no
+# path; gcov counts that loop's turns on its line.
+MACROS_LINES = {line + 3: count for line, count in {
+    12: 2, 14: 2, 15: 2, 16: 7, 17: 6, 21: 1, 22: 1, 23: 1, 24: 0, 27: 1,
+    30: 1, 32: 1, 33: 1, 34: 1, 35: 1, 36: 1, 39: 1, 41: 1, 42: 1}.items()}
+
 # (sources, language, compiler, runs: [(arguments, input)], the line counts
 # worked out by hand or None, the lines whose gcov count docs/coverage.md
 # explains as gcov's own) of the cases whose line counts are compared; the
@@ -93,6 +107,7 @@ LINE_CASES = [
      [([], "4 -1 2000 7 1\n")], None, ()),
     ([os.path.join(CASES, "gcov", "lines.cpp")], "C++", "g++ -std=c++17", [([], "")], None, ()),
     ([os.path.join(CASES, "gcov", "heads.c")], "C", "gcc", [(["4"], "")], HEADS_LINES, (14,)),
+    ([os.path.join(CASES, "gcov", "macros.c")], "C", "gcc", [([], "")], MACROS_LINES, (36,)),
 ]
 
 
