@@ -61,6 +61,8 @@ ROUND_TRIPS = [
     ("Java", "A.java", "class A {\n  int f(int v) {\n    switch (v) { case 5: v = 1; break; }\n"
                        "    switch (v) { case 5: v = 2; }\n    switch (v) { case 6: v = 3; break; }\n"
                        "    return v;\n  }\n}\n"),
+    # The line break after a finally's brace follows a comment between them.
+    ("Java", "B.java", "class B {\n  void f() {\n    try { f(); } finally /* always\n    */ { f(); }\n  }\n}\n"),
 ]
 
 
@@ -82,8 +84,8 @@ def main():
             if run.returncode not in (0, 1) or said != rule:
                 failures.append("%r: %s, expected %s" % (source, said or "a program", rule or "a program"))
         probes = os.path.join(HERE, "marker_probes.tcl")
-        for language, name, source in ROUND_TRIPS:
-            where = os.path.join(work, language)
+        for n, (language, name, source) in enumerate(ROUND_TRIPS):
+            where = os.path.join(work, "trip%d" % n)
             os.makedirs(where)
             path = os.path.join(where, name)
             with open(path, "w") as f:

@@ -336,11 +336,13 @@ class Remover {
     return kNone;
   }
 
-  bool EndsWithOpenBrace() const { return out_.ends_with('{') || out_.ends_with("<%") || out_.ends_with("?\?<"); }
+  bool EndsWithOpenBrace() const {
+    return out_.ends_with('{') || (!java_ && (out_.ends_with("<%") || out_.ends_with("?\?<")));
+  }
 
-  /// Whether a '}' stands at `i`, or its digraph or trigraph.
+  /// Whether a '}' stands at `i`, or (not in Java) its digraph or trigraph.
   bool ClosesBrace(std::size_t i) const {
-    return c_.Lit(i, "}") != kNone || c_.Lit(i, "%>") != kNone || c_.Lit(i, "?\?>") != kNone;
+    return c_.Lit(i, "}") != kNone || (!java_ && (c_.Lit(i, "%>") != kNone || c_.Lit(i, "?\?>") != kNone));
   }
 
   /// The indentation of the line being recovered.
@@ -358,8 +360,9 @@ class Remover {
   // Appends `ch` to the recovered text and follows comments, literals,
   // braces and parentheses.
   /// Whether the recovered text ends with "??", which makes the next
-  /// character a trigraph's last ("??'" is '^', "??>" is '}').
-  bool AfterTrigraphStart() const { return out_.size() >= 2 && out_.ends_with("??"); }
+  /// character a trigraph's last ("??'" is '^', "??>" is '}'); Java has
+  /// no trigraphs.
+  bool AfterTrigraphStart() const { return !java_ && out_.size() >= 2 && out_.ends_with("??"); }
 
   void Feed(char ch) {
     char previous = out_.empty() ? '\n' : out_.back();
@@ -411,8 +414,9 @@ class Remover {
       if (finallyPending_) finallyIndent_ = LineIndent(out_.size() - 1);
     }
     // Digraphs and trigraphs of braces count as the braces:  <% %>  ??< ??>
-    if ((ch == '%' && previous == '<') || (ch == '<' && trigraph)) ch = '{';
-    if ((ch == '>' && previous == '%') || (ch == '>' && trigraph)) ch = '}';
+    // (not in Java, which has neither)
+    if ((ch == '%' && previous == '<' && !java_) || (ch == '<' && trigraph)) ch = '{';
+    if ((ch == '>' && previous == '%' && !java_) || (ch == '>' && trigraph)) ch = '}';
     if (ch == '\'' && trigraph) ch = '^';
     if (ch == '(' && trigraph) ch = '[';  // ??( and ??) are brackets
     if (ch == ')' && trigraph) ch = ']';
@@ -422,7 +426,7 @@ class Remover {
     } else if (ch == '*' && previous == '/') {
       mode_ = kBlockComment;
       justOpened_ = true;
-    } else if (ch == '#' || (ch == ':' && previous == '%')) {
+    } else if (ch == '#' || (ch == ':' && previous == '%' && !java_)) {
       Directive();
     } else if (ch == '"') {
       mode_ = kString;
@@ -443,7 +447,8 @@ class Remover {
     } else if (ch == ')') {
       --parens_;
     }
-    if (ch != ' ' && ch != '\t' && ch != '\n' && ch != '{') finallyPending_ = false;
+    // (A comment may stand between the finally and its brace.)
+    if (ch != ' ' && ch != '\t' && ch != '\n' && ch != '{' && ch != '/' && mode_ == kCode) finallyPending_ = false;
   }
 
   // A '#' (or "%:") just fed, wherever it stands: a directive, read as the
