@@ -84,13 +84,36 @@ bool IgnoreMatcher::MatchLeadPattern(const std::string& pattern, int& current, s
 }
 
 void IgnoreMatcher::ConsumeToEndOfLine(int& current, std::string& collected) {
-  // Comments and literals get no special treatment: a block comment that
-  // spans lines is cut at its first newline.
-  do {
+  // The first newline outside comments and string literals: a block comment
+  // that the line opens is passed through whole, and the line goes on after
+  // its end (the rest of the comment is no code); a "/*" in a string or
+  // after "//" opens none.  A string that the line ends is closed by it.
+  for (;;) {
     current = scanner_.ReadChar();
     if (current == END_OF_INPUT) return;
+    if (current == '/') {
+      if (ReadLineComment(current, collected, false)) return;  // through its newline
+      if (current == END_OF_INPUT) return;
+      if (ReadBlockComment(current, collected, false)) continue;
+      if (current == END_OF_INPUT) return;
+    }
     collected.push_back(static_cast<char>(current));
-  } while (current != '\n');
+    if (current == '\n') return;
+    if (current == '"' && !QuoteInCharacterLiteral(collected)) {
+      for (;;) {
+        current = scanner_.ReadChar();
+        if (current == END_OF_INPUT) return;
+        collected.push_back(static_cast<char>(current));
+        if (current == '\n') return;
+        if (current == '"') break;
+        if (current == '\\') {
+          current = scanner_.ReadChar();
+          if (current == END_OF_INPUT) return;
+          collected.push_back(static_cast<char>(current));  // a backslash-newline goes on
+        }
+      }
+    }
+  }
 }
 
 void IgnoreMatcher::SearchEndPattern(const std::string& pattern, int& current, std::string& collected) {

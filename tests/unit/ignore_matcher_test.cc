@@ -162,8 +162,11 @@ TEST(IgnoreMatcher, PartialMatchesOfEndPattern) {
 TEST(IgnoreMatcher, DollarPassesToTheEndOfTheLine) {
   ExpectCases({
       {"D --> $\n", "D x { y\nz\n", "335:D x { y\n@2 318:z@2"},
-      // The line ends inside the comment; its rest reaches the scanner as code.
-      {"D --> $\n", "D /* a\n b */ z\n", "335:D /* a\n@2 318:b@2 42:*@2 47:/@2 318:z@2"},
+      // A comment the line opens takes the line on to the line of its end;
+      // a "/*" in a literal or a line comment opens none.
+      {"D --> $\n", "D /* a\n b */ z\ny\n", "335:D /* a\n b */ z\n@3 318:y@3"},
+      {"D --> $\n", "D \"/*\" x\ny */\n", "335:D \"/*\" x\n@2 318:y@2 42:*@2 47:/@2"},
+      {"D --> $\n", "D x // /*\ny */\n", "335:D x // /*\n@2 318:y@2 42:*@2 47:/@2"},
   });
 }
 
