@@ -23,9 +23,11 @@ void Print(std::FILE* out, std::string_view text) { std::fwrite(text.data(), 1, 
 bool IsBlankOrLineBreak(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 // The option names without their lead character, which may be "-" or "/".
-enum class Option { None, Output, Suffix, Prefix, Lang, Tcl, Alias, Ignore, Original, Batch, Version };
+enum class Option { None, Output, Suffix, Prefix, Lang, Tcl, Alias, Ignore, Original, Batch, Version, Help };
 
 Option OptionOf(const std::string& token) {
+  // The usual spellings of a request for help; "/h" stays a path.
+  if (token == "--help" || token == "-h") return Option::Help;
   if (token.size() < 2 || (token[0] != '-' && token[0] != '/')) return Option::None;
   std::string_view name = std::string_view(token).substr(1);
   if (name == "o") return Option::Output;
@@ -187,6 +189,9 @@ bool ParseCommandLine(int argc, char** argv, RunOptions& options, Diagnostics& d
       case Option::Version:
         PrintVersionBanner();
         options.versionShown = true;
+        return false;
+      case Option::Help:
+        options.helpAsked = true;
         return false;
       case Option::None: {
         std::string file = token;

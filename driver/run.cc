@@ -306,7 +306,7 @@ int RunProgram(int argc, char** argv) {
   if (!ParseCommandLine(argc, argv, options, diagnostics)) {
     if (!options.versionShown) PrintUsage(programPath);
     std::fflush(stdout);
-    return 255;
+    return options.helpAsked ? 0 : 255;
   }
 
   int status;

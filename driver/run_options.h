@@ -17,6 +17,7 @@ struct RunOptions {
   std::vector<std::string> inputFiles;
   bool batch = false;
   bool versionShown = false;
+  bool helpAsked = false;        // --help or -h: the usage text, status 0
   int language = 1;              // Language: C = 0, C++ = 1, Java = 2
 };
 

@@ -123,8 +123,29 @@ std::string MapDiagnostics(const std::string& output, const std::vector<Copy>& c
   return result;
 }
 
+constexpr const char* kUsage =
+    "usage: vrjavac [javac options] <sources...>\n"
+    "  Compiles the Java sources of the command from instrumented copies; javac's\n"
+    "  help follows.\n"
+    "  VRN_JAVAC    the javac to run (default: javac on the PATH)\n"
+    "  VRN_CC_DIR   where copies and maps go (default ~/.cache/vrcc)\n"
+    "  VRN_INCLUDE, VRN_EXCLUDE, .vrnselect   which sources are instrumented\n"
+    "  VRN_STRICT=1 a source that cannot be instrumented fails the compile\n\n";
+
+// javac's requests for its help, which get the launcher's own first (-h
+// is javac's directory of native headers, not a request for help).
+bool AsksForHelp(const std::vector<std::string>& arguments) {
+  for (const std::string& a : arguments)
+    if (a == "--help" || a == "-help" || a == "-?") return true;
+  return false;
+}
+
 int Main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (AsksForHelp(arguments)) {
+    std::fputs(kUsage, stdout);
+    std::fflush(stdout);
+  }
   const char* named = std::getenv("VRN_JAVAC");
   std::string javac = named && *named ? named : "javac";
   if (FindExecutable(javac).empty()) {

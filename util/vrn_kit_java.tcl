@@ -509,8 +509,13 @@ final class Vrn_%KEY% extends Thread implements Thread.UncaughtExceptionHandler 
     private static String reason(Throwable e) {
         if (e instanceof java.nio.file.FileSystemException) {
             java.nio.file.FileSystemException f = (java.nio.file.FileSystemException) e;
+            // In the words of the C runtime's messages (strerror's), not
+            // the exception's class name.
             String why = f.getReason() != null ? f.getReason()
                     : e instanceof java.nio.file.AccessDeniedException ? "Permission denied"
+                    : e instanceof java.nio.file.NoSuchFileException ? "No such file or directory"
+                    : e instanceof java.nio.file.NotDirectoryException ? "Not a directory"
+                    : e instanceof java.nio.file.FileSystemLoopException ? "Too many levels of symbolic links"
                     : e.getClass().getSimpleName();
             return f.getFile() + ": " + why;
         }

@@ -575,6 +575,14 @@ def check_wrong_use(work):
     expect(proc.returncode == 127 and "compiler 'no-such-compiler-x' not found" in proc.stderr, proc.stderr)
     proc = run(["vrcc", "-c", "a.c"], work, env, check=False)
     expect(proc.returncode == 2 and "must name the compiler" in proc.stderr, proc.stderr)
+    # Help: the launcher's own variables; vrjavac's, then javac's help.
+    proc = run(["vrcc", "--help"], work, env)
+    expect(proc.stdout.startswith("usage: vrcc") and "VRN_CC_DIR" in proc.stdout, proc.stdout)
+    if shutil.which("javac"):
+        proc = run(["vrjavac", "--help"], work, env)
+        head, _, rest = proc.stdout.partition("\n\n")
+        expect(head.startswith("usage: vrjavac") and "VRN_JAVAC" in head and "VRN_CC_DIR" in head
+               and rest.startswith("Usage: javac"), proc.stdout)
 
     # A source vrinst cannot instrument is compiled as it is, with a warning...
     broken = launcher_env(work, VRN_VRINST="/bin/false")

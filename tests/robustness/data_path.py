@@ -346,6 +346,10 @@ ENVIRONMENTS = [
     ("a lock that is a FIFO", lambda d: fifo(d, "d.data.lock"), "{d}/d.data.lock: it is a FIFO, not a regular file"),
     ("a lock that is a symbolic link", lambda d: link(d, "d.data.lock"),
      "{d}/d.data.lock: it is a symbolic link, which is not followed"),
+    # Once, with the reason in words, not an exception's name.
+    ("a directory that does not exist", lambda d: os.path.join(d, "gone", "d.data"),
+     {"C": "cannot open {d}/gone/d.data.lock: No such file or directory",
+      "Java": "{d}/gone/d.data.lock: No such file or directory"}),
 ]
 
 
@@ -366,7 +370,8 @@ def check_environments(programs, work):
             try:
                 got = run(programs.command(kind, "x"), env_with(data))
                 err = got.stderr.decode()
-                want = "vrinst coverage: counts not written to %s (VRN_DATA): %s\n" % (data, message.format(d=d))
+                said = message[kind] if isinstance(message, dict) else message
+                want = "vrinst coverage: counts not written to %s (VRN_DATA): %s\n" % (data, said.format(d=d))
                 check(got.returncode == 1, "status %d, not the program's own 1" % got.returncode)
                 check(err.endswith(want) and err.count("vrinst coverage") == 1, "said %r, not %r" % (err, want))
                 check(snapshot(root) == before, "files changed: %s" % sorted(
