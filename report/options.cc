@@ -193,9 +193,10 @@ Options:
                        that does not exist is looked for under DIR by its
                        identity, else by its name
                        (may be given several times)
-  --include REGEX      show only the sources whose path matches REGEX (one
-                       of them, when given several times); --exclude REGEX
-                       leaves out those whose path matches it.  ECMAScript
+  --include REGEX      show only the sources whose path matches REGEX (any
+                       of them, when given several times)
+  --exclude REGEX      leave out the sources whose path matches REGEX (may be
+                       given several times).  Both are ECMAScript regular
                        expressions, matched from the start of the path
                        relative to --root (to the current directory without
                        it), or of the absolute path when REGEX begins with /

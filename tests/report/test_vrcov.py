@@ -1029,7 +1029,8 @@ class Errors(unittest.TestCase):
     def test_help_names_every_option(self):
         result = vrcov("--help")
         self.assertEqual(result.returncode, 0)
-        for option in ["--lcov", "--cobertura", "--html", "--gcovr-json", "--sonarqube", "--root", "--maps",
+        for option in ["--lcov", "--cobertura", "--html", "--gcovr-json", "--sonarqube", "--jacoco", "--json",
+                       "--merge-to", "--root", "--maps",
                        "--path-map", "--include", "--exclude", "--strict", "--fail-under", "--fail-under-line",
                        "--fail-under-branch", "--fail-under-function", "--fail-under-file", "--quiet"]:
             self.assertIn(option, result.stdout)
