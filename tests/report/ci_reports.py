@@ -426,8 +426,53 @@ class Merge(unittest.TestCase):
         self.assertIn("--merge-to writes a data file and reads no map", result.stderr)
 
 
+# npm's cobertura-parse and the packages it loads, as npm would lay them out.
+COBERTURA_PARSE = ["cobertura-parse@1.0.5", "xml2js@0.4.19", "sax@1.2.4", "xmlbuilder@9.0.7"]
+PARSE_SCRIPT = """\
+require("cobertura-parse").parseFile(process.argv[2], function (error, result) {
+  if (error) { console.error(String(error)); process.exit(1); }
+  console.log(JSON.stringify(result.map(function (c) {
+    return {file: c.file, functions: [c.functions.found, c.functions.hit], lines: [c.lines.found, c.lines.hit],
+            branches: [c.branches.found, c.branches.hit],
+            heads: c.functions.details.map(function (f) { return [f.name, f.line, f.hit]; })};
+  })));
+});
+"""
+
+
+class CoberturaParse(unittest.TestCase):
+    """npm's cobertura-parse, which throws on a method without a line (needs
+    npm and the registry: behind VRINST_REAL_BUILDS)."""
+
+    def test_reader_gets_the_figures(self):
+        sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tools"))
+        import npm_packages
+        cache = os.path.join(os.path.expanduser("~"), ".cache", "vrinst-bench")
+        fx = Fixture(self)
+        data = fx.data(records=[record_text(fx.identity, "count", fx.map, RUN)] + add_b(fx))
+        for package in COBERTURA_PARSE:
+            unpacked = fx.path("unpacked/" + package)
+            npm_packages.extract(npm_packages.fetch(cache, package), unpacked)
+            os.makedirs(fx.path("node_modules"), exist_ok=True)
+            os.rename(os.path.join(unpacked, "package"), fx.path("node_modules/" + package.rsplit("@", 1)[0]))
+        fx.write("parse.js", PARSE_SCRIPT)
+        result = vrcov("--root", fx.dir, "--maps", fx.path("maps"), "--cobertura", fx.path("cov.xml"), data)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        result = subprocess.run(["node", "parse.js", "cov.xml"], cwd=fx.dir, capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # Per file as derived for the fixture: a.c's 3 functions (2
+        # entered), 11 lines (7 ran), 7 outcomes (4 taken); src/b.c's one
+        # function, never entered, on its one line.  A method's first line
+        # is its head's, with its entry count.
+        self.assertEqual(json.loads(result.stdout), [
+            {"file": "a.c", "functions": [3, 2], "lines": [11, 7], "branches": [7, 4],
+             "heads": [["helper", 1, 1], ["main", 7, 1], ["unused", 17, 0]]},
+            {"file": "src/b.c", "functions": [1, 0], "lines": [1, 0], "branches": [0, 0],
+             "heads": [["b", 1, 0]]}])
+
+
 # The tool each group needs; a group whose tool is absent is skipped.
-NEEDS = {"GcovrJson": "gcovr", "JaCoCo": "javac", "Json": "jsonschema"}
+NEEDS = {"GcovrJson": "gcovr", "JaCoCo": "javac", "Json": "jsonschema", "CoberturaParse": "node"}
 
 
 def main():
@@ -441,6 +486,9 @@ def main():
         sys.exit("usage: ci_reports.py --vrcov PATH --vrinst PATH [TestGroup...]")
     for group in args:
         tool = NEEDS.get(group.split(".")[0])
+        if group.split(".")[0] == "CoberturaParse" and os.environ.get("VRINST_REAL_BUILDS", "0") in ("", "0"):
+            print("skipped: VRINST_REAL_BUILDS=1 runs it (it fetches npm packages)")
+            sys.exit(77)
         if tool == "jsonschema":
             try:
                 import jsonschema  # noqa: F401
