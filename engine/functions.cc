@@ -432,7 +432,9 @@ std::string Engine::BeginFunction(const std::string& name, int line, const std::
   state.functionDepth = scan.braceDepth - 1;
   probes.NoteFunctionHead(headLine);
   ProbeResult result = probes.FunctionBeginning(name, line, Qualifier(), indent);
-  if (probes.FunctionLinesReceived()) state.lines.BeginFunction(static_cast<int>(state.preprocessorStack.size()));
+  if (probes.FunctionLinesReceived()) {
+    state.lines.BeginFunction(static_cast<int>(state.preprocessorStack.size()), language != LANGUAGE_CPP);
+  }
   return indent + "/* function begin */\n" + ProbeText(result) + "\n";
 }
 

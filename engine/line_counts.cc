@@ -115,10 +115,11 @@ void LineCounts::Escape(FunctionPaths& f, const Sum& value) {
   }
 }
 
-void LineCounts::BeginFunction(int preprocessorDepth) {
+void LineCounts::BeginFunction(int preprocessorDepth, bool namedTypesRunNothing) {
   FunctionPaths f;
   f.current = Sum{Part('d', 1)};
   f.preprocessorDepth = preprocessorDepth;
+  f.namedTypesRunNothing = namedTypesRunNothing;
   functions_.push_back(std::move(f));
 }
 
@@ -171,6 +172,7 @@ void LineCounts::NoteToken(int code, int line, int parenDepth, int braceDepth, i
   const int labelRecord = f.statementRecord;
   const int lastCode = f.lastCode;
   f.lastCode = code;
+  if (f.declarationRecord >= 0) FollowDeclaration(f, code, lastCode);
   f.statementStart = false;
   f.tokenStartsStatement = false;
   f.statementRecord = -1;
@@ -232,6 +234,33 @@ void LineCounts::NoteToken(int code, int line, int parenDepth, int braceDepth, i
   if (!f.lines.empty() && f.lines.back().line == line) return;
   f.statementRecord = static_cast<int>(f.lines.size());
   f.lines.push_back(LineRecord{line, f.conditional ? Sum{Part('x', 0)} : f.current});
+  if (code == TOKEN_TYPE_WORD || code == TOKEN_IDENTIFIER) {
+    f.declarationRecord = f.statementRecord;
+    f.declarationFirst = code;
+    f.declarationSecond = 0;
+    f.declarationTokens = 1;
+  }
+}
+
+// int n;   char *p, *q;   unsigned long mask;   Foo *next;   (C, Java) Foo x;
+// (An array's bound may be a variable's, whose allocation is code.)
+void LineCounts::FollowDeclaration(FunctionPaths& f, int code, int lastCode) {
+  const int record = f.declarationRecord;
+  if (code != ';') {
+    if (code == TOKEN_TYPE_WORD || code == TOKEN_IDENTIFIER || code == '*' || code == ',') {
+      if (++f.declarationTokens == 2) f.declarationSecond = code;
+    } else {
+      f.declarationRecord = -1;
+    }
+    return;
+  }
+  f.declarationRecord = -1;
+  if (f.declarationTokens < 2 || lastCode != TOKEN_IDENTIFIER) return;
+  const bool declares = f.declarationFirst == TOKEN_TYPE_WORD
+                            ? f.declarationSecond != ','
+                            : f.declarationSecond == '*' ||
+                                  (f.declarationSecond == TOKEN_IDENTIFIER && f.namedTypesRunNothing);
+  if (declares && static_cast<std::size_t>(record) + 1 == f.lines.size()) f.lines.pop_back();
 }
 
 void LineCounts::NoteClosingBrace(int line, int braceDepth) {

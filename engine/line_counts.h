@@ -34,8 +34,11 @@ class LineCounts {
   using Sum = std::vector<Term>;
 
   /// A function body opens: its lines are counted from its entry.
-  /// `preprocessorDepth` is the number of open conditional blocks.
-  void BeginFunction(int preprocessorDepth);
+  /// `preprocessorDepth` is the number of open conditional blocks;
+  /// `namedTypesRunNothing`: a declaration of a named type without an
+  /// initializer (Foo x;) runs no code (C, Java; not C++, where a
+  /// constructor may run).
+  void BeginFunction(int preprocessorDepth, bool namedTypesRunNothing);
   /// The function's records, one a line: "line<TAB><line><TAB><terms>" and
   /// "bind<TAB><part><TAB><terms>", the terms separated by blanks; the
   /// function's state goes.  Empty when no function is open.
@@ -152,6 +155,14 @@ class LineCounts {
     bool tokenStartsStatement = false;  // the token being handled began a statement
     int statementRecord = -1;           // the record that token made, or -1
     bool labelCandidate = false;        // that token was a name at a statement's start
+    // A declaration without initializer runs no code, and its line is no
+    // statement line: while the statement that made this record (-1: none)
+    // may be one, its first two tokens and how many it has.
+    int declarationRecord = -1;
+    int declarationFirst = 0;
+    int declarationSecond = 0;
+    int declarationTokens = 0;
+    bool namedTypesRunNothing = false;
     bool conditional = false;           // that token stands between conditional directives
     Sum triedBefore;                    // what reached the try whose handlers just closed
     bool triedBeforeKnown = false;
@@ -183,6 +194,10 @@ class LineCounts {
   /// Adds the current path to the escapes of the for-each loops it leaves.
   void Escape(FunctionPaths& f, const Sum& value);
   static void AppendSum(std::string& out, const Sum& sum);
+  /// Follows the declaration that may have begun a statement (`code` a
+  /// token after its first, `lastCode` the one before); at its ';' a
+  /// declaration that runs no code takes its line's record back.
+  static void FollowDeclaration(FunctionPaths& f, int code, int lastCode);
 
   std::vector<FunctionPaths> functions_;
   bool active_ = false;

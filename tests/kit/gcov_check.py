@@ -14,7 +14,8 @@ header's counts are those of both, gcov's of one) run as the end-to-end
 test runs them, a C++ program of paths that join and leave (lines.cpp) and
 a C program of loop heads over several lines and endless loops (heads.c)
 and one of macros that return, break or hold case labels (macros.c), whose
-every count must also be the one worked out by hand."""
+every count must also be the one worked out by hand, and the README's
+example (examples/calc.c)."""
 import argparse
 import os
 import re
@@ -73,11 +74,12 @@ def kit_decisions(vrinst, work):
 # its first).  The head of a for whose condition stands on the next line
 # counts the entries (10), the condition's line its evaluations (11: five
 # per call); one whose condition begins on its line its evaluations (14).
+# A declaration without initializer (9) runs nothing and has no count.
 # An endless loop's head counts its turns (23, 35), which gcov does not
 # report.  gcov counts line 14 at the loop's entries only: it puts the
 # condition on the line of its operator, 15.
 HEADS_LINES = {
-    6: 2, 8: 2, 9: 2, 10: 2, 11: 10, 13: 8, 14: 10, 16: 8, 17: 2,
+    6: 2, 8: 2, 10: 2, 11: 10, 13: 8, 14: 10, 16: 8, 17: 2,
     20: 2, 22: 2, 23: 3, 24: 3, 25: 2, 26: 1,
     30: 1, 32: 1, 33: 1, 34: 1, 35: 2, 36: 2, 37: 2, 38: 1, 40: 1, 41: 1,
 }
@@ -100,6 +102,7 @@ MACROS_LINES = {line + 3: count for line, count in {
 # explains as gcov's own) of the cases whose line counts are compared; the
 # first source is the file compared (the others are built with it).
 CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cases")
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 LINE_CASES = [
     ([SOURCE], "C", "gcc", [(ARGS, "")], None, ()),
     ([os.path.join(CASES, "c_paths", "paths.c")], "C", "gcc", [(["3", "-2", "0", "7"], ""), (["1"], "")], None, ()),
@@ -108,6 +111,11 @@ LINE_CASES = [
     ([os.path.join(CASES, "gcov", "lines.cpp")], "C++", "g++ -std=c++17", [([], "")], None, ()),
     ([os.path.join(CASES, "gcov", "heads.c")], "C", "gcc", [(["4"], "")], HEADS_LINES, (14,)),
     ([os.path.join(CASES, "gcov", "macros.c")], "C", "gcc", [([], "")], MACROS_LINES, (36,)),
+    # The README's example, on the inputs of its demo that exit with 0:
+    # function heads whose brace stands on the next line, declarations
+    # without initializers.
+    ([os.path.join(REPO, "examples", "calc.c")], "C", "gcc",
+     [(args.split(), "") for args in ("3 4 + 2 x", "7 2 / 2 ^", "5 dup x neg", "9 4 swap - 10 %")], None, ()),
 ]
 
 
