@@ -82,13 +82,15 @@ std::string FunctionName(const FileCoverage& file, int function) {
   return function < 0 ? "null" : Text(file.map.functions[function].name);
 }
 
-std::string PathObject(const FileCoverage& file, const Probe& probe) {
+// `withFunction` for a path outside the decisions, which names its function.
+std::string PathObject(const FileCoverage& file, const Probe& probe, bool withFunction) {
   std::string state = PathState(file, probe);
   std::string out = "{\"kind\": " + Text(KindWord(probe.kind)) + ", \"line\": " + Number(static_cast<long long>(
                         PlaceLine(file, probe))) + ", \"text\": " + Text(ProbeText(file, probe)) +
                     ", \"count\": " + (probe.counter < 0 ? std::string("null") : Number(file.Count(probe))) +
                     ", \"state\": " + Text(state);
   if (probe.counter < 0) out += ", \"reason\": " + Text(probe.text);
+  if (withFunction) out += ", \"function\": " + FunctionName(file, probe.function);
   return out + "}";
 }
 
@@ -104,11 +106,13 @@ std::string ExclusionReason(const FileCoverage& file, int line) {
   return "inside an exclusion region";
 }
 
-std::string FileObject(const FileCoverage& file) {
+// Written as it is made: the object of a file of millions of counters is
+// never whole in memory.
+void FileObject(const FileCoverage& file, ReportText& out) {
   std::map<int, LineInfo> lines = FileLines(file, false);
   LineFigures lineFigures;
   lineFigures.Add(lines);
-  std::string out = "{\"path\": " + Text(file.displayPath) + ", \"source\": " + Text(file.map.source) +
+  out += "{\"path\": " + Text(file.displayPath) + ", \"source\": " + Text(file.map.source) +
                     ", \"map\": " + Text(file.map.path) + ", \"identity\": " + Text(file.map.identity) +
                     ", \"language\": " + Text(file.map.language) + ", \"mode\": " + Text(file.map.mode) +
                     ", \"digest\": " + Text(file.map.digest) + ", \"instrumented\": " + Text(file.map.date) +
@@ -154,7 +158,7 @@ std::string FileObject(const FileCoverage& file) {
            ", \"outcomes\": [";
     std::string outcomeSeparator;
     for (const Probe* probe : outcomes) {
-      out += outcomeSeparator + PathObject(file, *probe);
+      out += outcomeSeparator + PathObject(file, *probe, false);
       outcomeSeparator = ", ";
     }
     // The place of MC/DC: its conditions, vectors and pairs, once vrcov
@@ -165,9 +169,7 @@ std::string FileObject(const FileCoverage& file) {
   out += "],\n  \"paths\": [";
   separator.clear();
   for (const Probe* probe : others) {
-    std::string object = PathObject(file, *probe);
-    object.insert(object.size() - 1, ", \"function\": " + FunctionName(file, probe->function));
-    out += separator + object;
+    out += separator + PathObject(file, *probe, true);
     separator = ", ";
   }
 
@@ -184,7 +186,7 @@ std::string FileObject(const FileCoverage& file) {
            ", \"scope\": \"decisions\", \"reason\": " + Text(ExclusionReason(file, line)) + "}";
     separator = ", ";
   }
-  return out + "]}";
+  out += "]}";
 }
 
 }  // namespace
@@ -202,7 +204,8 @@ void JsonReport(const Coverage& coverage, std::int64_t timestamp, const std::str
          ",\n \"totals\": " + TotalsObject(total, lines) + ",\n \"files\": [";
   const char* separator = "\n";
   for (const FileCoverage& file : coverage.files) {
-    out += separator + FileObject(file);
+    out += separator;
+    FileObject(file, out);
     separator = ",\n";
   }
   out += "\n]}\n";
