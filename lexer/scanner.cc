@@ -350,7 +350,8 @@ int Scanner::ScanNormal() {
         return TOKEN_BLANK;
       }
       case '?':
-        if (Peek(1) == '?') {
+        // The trigraphs (not in Java, which has none).
+        if (Peek(1) == '?' && language_ != LANGUAGE_JAVA) {
           switch (Peek(2)) {
             case '=':
               return ReadDirectiveLead(3);
@@ -385,7 +386,9 @@ int Scanner::ScanNormal() {
           }
         }
         return SingleByte(c);
+      // The digraphs (not in Java, which has none):  %: %> <: <% :>
       case '%':
+        if (language_ == LANGUAGE_JAVA) return SingleByte(c);
         switch (Peek(1)) {
           case ':':
             return ReadDirectiveLead(2);
@@ -397,6 +400,7 @@ int Scanner::ScanNormal() {
             return SingleByte(c);
         }
       case '<':
+        if (language_ == LANGUAGE_JAVA) return SingleByte(c);
         switch (Peek(1)) {
           case ':':
             Take(2);
@@ -410,7 +414,7 @@ int Scanner::ScanNormal() {
         }
       case ':': {
         int d = Peek(1);
-        if (d == '>') {
+        if (d == '>' && language_ != LANGUAGE_JAVA) {
           Take(2);
           return ']';
         }
