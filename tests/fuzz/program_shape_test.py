@@ -61,6 +61,13 @@ ROUND_TRIPS = [
     ("Java", "A.java", "class A {\n  int f(int v) {\n    switch (v) { case 5: v = 1; break; }\n"
                        "    switch (v) { case 5: v = 2; }\n    switch (v) { case 6: v = 3; break; }\n"
                        "    return v;\n  }\n}\n"),
+    # A comment that a directive's line opens goes on as the directive's;
+    # a "/*" in a directive's literal opens none.
+    ("C", "b.c", "int f(int x) {\n  switch (x) {\n  case 1:\n#define Z 2 /* if (x) {\n } */\n"
+                 "#define S \"/*\"\n    x++;\n  }\n  return x;\n}\n"),
+    # A label's loop may follow a comment.
+    ("Java", "C.java", "class C {\n  void f(int[] a) {\n    outer: /* all\n    */ for (int x : a) { continue outer; }\n"
+                       "  }\n}\n"),
     # The line break after a finally's brace follows a comment between them.
     ("Java", "B.java", "class B {\n  void f() {\n    try { f(); } finally /* always\n    */ { f(); }\n  }\n}\n"),
 ]

@@ -29,7 +29,18 @@ struct Cursor {
     if (j == i) return i;
     j = Indent(j, nullptr);
     if (Lit(j, ":") == kNone || Lit(j, "::") != kNone) return i;
-    for (++j; j < s.size() && (s[j] == ' ' || s[j] == '\t' || s[j] == '\n');) ++j;
+    // Blanks and comments may stand between the label and its statement.
+    for (++j; j < s.size();) {
+      if (s[j] == ' ' || s[j] == '\t' || s[j] == '\n') {
+        ++j;
+      } else if (s.substr(j, 2) == "/*" && s.find("*/", j + 2) != std::string_view::npos) {
+        j = s.find("*/", j + 2) + 2;
+      } else if (s.substr(j, 2) == "//" && s.find('\n', j) != std::string_view::npos) {
+        j = s.find('\n', j) + 1;
+      } else {
+        break;
+      }
+    }
     return j;
   }
   /// Blanks and tabs; `indent` receives them.
@@ -371,8 +382,10 @@ class Remover {
     code_ = ch;
     switch (mode_) {
       case kLineComment:
-      case kDirective:
         if (ch == '\n' && previous != '\\') mode_ = kCode;
+        return;
+      case kDirective:
+        FeedDirective(ch, previous);
         return;
       case kBlockComment:
         if (ch == '/' && previous == '*' && !justOpened_) {
@@ -455,7 +468,51 @@ class Remover {
   // scanner reads it.  Its name is known by its first letters ("#ifdef" and
   // "#ifx" are both an #if); it runs to the end of its line, except #endif,
   // after which the line goes on as code.
+  // A character of a directive line, read as the scanner reads it: a block
+  // comment takes the line on to the line of its end, a "/*" inside a
+  // literal or after "//" opens none, a literal ends at the line's end, and
+  // a quote inside a number separates digits.
+  void FeedDirective(char ch, char previous) {
+    if (directiveComment_) {
+      if (ch == '/' && previous == '*' && !justOpened_) directiveComment_ = false;
+      justOpened_ = false;
+      return;
+    }
+    if (ch == '\n' && previous != '\\') {
+      mode_ = kCode;
+      return;
+    }
+    if (directiveQuote_ != 0) {
+      if (escaped_) {
+        escaped_ = false;
+      } else if (ch == '\\') {
+        escaped_ = true;
+      } else if (ch == directiveQuote_) {
+        directiveQuote_ = 0;
+      }
+      return;
+    }
+    if (ch == '/' && previous == '/') {
+      mode_ = kLineComment;
+      return;
+    }
+    if (ch == '*' && previous == '/') {
+      directiveComment_ = true;
+      justOpened_ = true;
+      return;
+    }
+    bool nameChar = std::isalnum(static_cast<unsigned char>(ch)) || ch == '_';
+    if (ch == '"' || (ch == '\'' && !directiveNumber_)) directiveQuote_ = ch;
+    directiveNumber_ = directiveNumber_ ? nameChar || ch == '.' || ch == '\''
+                                        : std::isdigit(static_cast<unsigned char>(ch)) &&
+                                              !std::isalnum(static_cast<unsigned char>(previous)) && previous != '_';
+  }
+
   void Directive() {
+    directiveComment_ = false;
+    directiveQuote_ = 0;
+    directiveNumber_ = false;
+    escaped_ = false;
     std::size_t j = pos_;
     while (j < c_.s.size() && (c_.s[j] == ' ' || c_.s[j] == '\t')) ++j;
     std::string_view word = c_.s.substr(j, 7);
@@ -601,6 +658,10 @@ class Remover {
   std::string out_;
   Mode mode_ = kCode;
   bool escaped_ = false;
+  // In a directive line: inside a block comment, a literal's quote, a number.
+  bool directiveComment_ = false;
+  char directiveQuote_ = 0;
+  bool directiveNumber_ = false;
   bool justOpened_ = false;
   bool closingSlash_ = false;  // the last character fed closed a comment
   bool inWord_ = false;
