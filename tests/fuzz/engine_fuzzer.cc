@@ -11,7 +11,8 @@
 // then through the scanner, token reader, engine and side-table hooks with the
 // Tcl probe layer running the marker probe file, and the copy must give back
 // the input (the round-trip check of round_trip.h) unless aliases or failing
-// probes change it by design, or the input does not read as a program.
+// probes change it by design, the input does not read as a program, or an
+// ignore rule passes a bracket through without its partner.
 //
 // The Tcl interpreter is made once per process, with the side files: making
 // one per input costs more than the rest of a small input's run.  The marker
@@ -21,6 +22,8 @@
 // VRINST_FUZZ_PROBES names another marker probe file than the source tree's.
 // When VRINST_FUZZ_MISMATCHES names a directory, an input that fails the
 // round-trip check is saved there (up to 2000 in the directory) instead of ending the run.
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -161,6 +164,75 @@ void CheckConditionSplit(ConditionSplitter& splitter, int language, std::string_
   }
 }
 
+/// The end of the comment or literal that starts at `i` in `s`, or `i`
+/// when none starts there.
+std::size_t PastCommentOrLiteral(const std::string& s, std::size_t i) {
+  if (s.compare(i, 2, "//") == 0) {
+    std::size_t end = s.find('\n', i);
+    return end == std::string::npos ? s.size() : end;
+  }
+  if (s.compare(i, 2, "/*") == 0) {
+    std::size_t end = s.find("*/", i + 2);
+    return end == std::string::npos ? s.size() : end + 2;
+  }
+  if (s[i] == '"' || s[i] == '\'') {
+    std::size_t j = i + 1;
+    while (j < s.size() && s[j] != s[i] && s[j] != '\n') j += s[j] == '\\' ? 2 : 1;
+    return std::min(j + 1, s.size());
+  }
+  return i;
+}
+
+bool IsNameByte(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
+
+/// Whether the text that one of the process's ignore rules passes through
+/// holds a bracket without its partner (case 5:LINE x; }): the engine never
+/// sees that bracket, the round-trip check does, and the two follow
+/// different blocks from there.
+bool IgnoredTextSplitsBrackets(const std::string& s) {
+  for (std::size_t i = 0; i < s.size();) {
+    std::size_t past = PastCommentOrLiteral(s, i);
+    if (past != i) {
+      i = past;
+      continue;
+    }
+    if (!IsNameByte(s[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < s.size() && IsNameByte(s[j])) ++j;
+    std::string word = s.substr(i, j - i);
+    i = j;
+    // Where the rule's text ends (the rules of MakeProcess).
+    char end = 0;
+    if (word == "LINE") end = '\n';
+    if (word == "TRACE") end = ';';
+    if (word == "ASM") {
+      std::size_t k = s.find_first_not_of(" \t\r\n", j);
+      if (k != std::string::npos && s[k] == '{') end = '}';
+    }
+    if (end == 0) continue;
+    int round = 0, curly = 0, square = 0;
+    bool split = false;
+    for (; j < s.size() && s[j] != end; ++j) {
+      std::size_t skip = PastCommentOrLiteral(s, j);
+      if (skip != j) {
+        j = skip - 1;
+        continue;
+      }
+      round += (s[j] == '(') - (s[j] == ')');
+      curly += (s[j] == '{') - (s[j] == '}');
+      square += (s[j] == '[') - (s[j] == ']');
+      split = split || round < 0 || curly < 0 || square < 0;
+    }
+    if (end == '}') --curly;  // the rule's own braces
+    if (split || round != 0 || curly != 0 || square != 0) return true;
+    i = j;
+  }
+  return false;
+}
+
 void ReportMismatch(Process& process, const uint8_t* data, size_t size, const std::string& problem) {
   if (process.mismatchDir.empty()) {
     std::fprintf(stderr, "round-trip check failed: %s\n", problem.c_str());
@@ -259,7 +331,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // the blanks); an #if left open at the end keeps the switches its clause
     // closed open.
     if (problem && !movedSwitch && output.text().find("<TCL_ERROR>") == std::string::npos &&
-        !HasBlankCondition(source) && !roundtrip::EndsInsideConditional(source, language == LANGUAGE_JAVA)) {
+        !HasBlankCondition(source) && !roundtrip::EndsInsideConditional(source, language == LANGUAGE_JAVA) &&
+        !(withIgnore && IgnoredTextSplitsBrackets(source))) {
       ReportMismatch(*process, data, size, *problem);
     }
   }
