@@ -18,10 +18,10 @@ JSON output report:
   - every line whose counts differ is of a kind docs/coverage.md explains
     (an endless loop's head, a return or break, a label, the first line of
     a statement over several lines, a loop head whose condition goes on to
-    the next line, a line of several
-    conditions, told by its text; a line that calls a macro holding a loop
-    or a branch, and a line of a function that calls a macro holding case
-    labels or jumps, told by the macros' definitions);
+    the next line, a line of several conditions, told by its text; a line
+    that calls a macro holding a loop or a branch, and a line of a function
+    that calls a macro holding case labels or jumps that its own file does
+    not define, told by the macros' definitions);
   - the true and false counts of every decision of one condition written
     whole on its line equal gcov's two branch counts there.
 
@@ -137,14 +137,23 @@ def control_macros(texts, words=JUMP_WORD):
     return found
 
 
+def defined_names(lines):
+    """The names a file's own #define lines define."""
+    return {m.group(1) for m in map(DEFINE.match, lines) if m}
+
+
 def macro_flow_lines(texts, starts, macros):
     """{(base name, line)} of the functions (from a start line to the next)
-    that call a macro of control_macros."""
+    that call a macro of control_macros that their own file does not define
+    (vrinst knows those and counts no line after their calls)."""
     lines = set()
     if not macros:
         return lines
-    call = re.compile(r"\b(?:%s)\s*\(" % "|".join(sorted(macros)))
     for name in texts:
+        foreign = macros - defined_names(texts[name])
+        if not foreign:
+            continue
+        call = re.compile(r"\b(?:%s)\s*\(" % "|".join(sorted(foreign)))
         heads = sorted(line for file, line in starts if file == name) + [len(texts[name]) + 1]
         for begin, end in zip(heads, heads[1:]):
             body = texts[name][begin - 1:end - 1]
@@ -334,9 +343,12 @@ def main():
     kinds, unexplained = {}, []
     macros = control_macros(texts)
     hidden = macro_flow_lines(texts, our_functions, macros)
-    loops = control_macros(texts, BRANCH_WORD) - macros
+    # (A macro that may return holds a branch too: its call's line is of
+    # that kind.)
+    loops = control_macros(texts, BRANCH_WORD)
     branching = re.compile(r"\b(?:%s)\s*\(" % "|".join(sorted(loops))) if loops else None
-    print("macros of jumps or case labels: %s; %d of the lines both report lie in functions that call them" %
+    print("macros of jumps or case labels: %s; %d of the lines both report lie in functions that call them "
+          "from another file" %
           (" ".join(sorted(macros)), len(hidden & set(lines))))
     for name, line in lines_differ:
         ours, theirs = our_lines[(name, line)], their_lines[(name, line)]
