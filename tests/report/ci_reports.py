@@ -68,7 +68,7 @@ class GcovrJson(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(json.loads(read_file(out))["gcovr/format_version"], "0.3")
         summary = self.gcovr_summary(fx, out, "--html-details", fx.path("html/index.html"),
-                                     "--sonarqube", fx.path("sonar.xml"))
+                                     "--sonarqube", fx.path("sonar.xml"), "--coveralls", fx.path("coveralls.json"))
         totals = {k: summary[k] for k in ("line_total", "line_covered", "branch_total", "branch_covered",
                                           "function_total", "function_covered")}
         self.assertEqual(totals, {"line_total": 15, "line_covered": 11, "branch_total": 7, "branch_covered": 4,
@@ -81,6 +81,9 @@ class GcovrJson(unittest.TestCase):
         # gcovr read the source beneath the root for its pages.
         page = [name for name in os.listdir(fx.path("html")) if name.startswith("index.a.c.")]
         self.assertEqual(len(page), 1, os.listdir(fx.path("html")))
+        # Coveralls: a count per counted line, null for the others.
+        (coveralls,) = json.loads(read_file(fx.path("coveralls.json")))["source_files"]
+        self.assertEqual(coveralls["coverage"][:6], [1, 1, 1, 0, None, None])
         html = read_file(fx.path("html/" + page[0]))
         self.assertIn('<a href="#l17"> not called</a>', html)
         self.assertIn("Branch 1 not taken.", html)
