@@ -130,7 +130,9 @@ constexpr const char* kUsage =
     "  VRN_JAVAC    the javac to run (default: javac on the PATH)\n"
     "  VRN_CC_DIR   where copies and maps go (default ~/.cache/vrcc)\n"
     "  VRN_INCLUDE, VRN_EXCLUDE, .vrnselect   which sources are instrumented\n"
-    "  VRN_STRICT=1 a source that cannot be instrumented fails the compile\n\n";
+    "  VRN_STRICT=1 a source that cannot be instrumented fails the compile\n"
+    "  VRN_MAP_DIR  where the maps go; VRN_MODE  count, atomic or flag probes\n"
+    "  VRN_DATA     (read by the programs built) the data file of their counts\n\n";
 
 // javac's requests for its help, which get the launcher's own first (-h
 // is javac's directory of native headers, not a request for help).
