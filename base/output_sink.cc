@@ -1,5 +1,6 @@
 #include "base/output_sink.h"
 
+#include "base/line_record.h"
 #include "base/replace_file.h"
 
 #include <fcntl.h>
@@ -14,6 +15,14 @@
 #include <vector>
 
 namespace vrinst {
+
+void OutputSink::SetOriginalLine(int line) {
+  if (lines_ != nullptr) lines_->At(line);
+}
+
+void OutputSink::FollowCopied(std::string_view text) { lines_->Copied(text); }
+
+void OutputSink::FollowAdded(std::string_view text) { lines_->Added(text); }
 
 namespace {
 
@@ -182,8 +191,10 @@ void FileOutput::Drain() {
   buffer_.clear();
 }
 
-bool FileOutput::Close(std::string& error) {
-  if (!file_) return true;
+bool FileOutput::Close(std::string& error) { return Finish(error) && Commit(error); }
+
+bool FileOutput::Finish(std::string& error) {
+  if (!file_) return firstErrno_ == 0 || Failed(error);
   Drain();
   errno = 0;
   if (std::fflush(file_) != 0 && firstErrno_ == 0) firstErrno_ = errno != 0 ? errno : EIO;
@@ -191,16 +202,26 @@ bool FileOutput::Close(std::string& error) {
   errno = 0;
   if (std::fclose(file_) != 0 && firstErrno_ == 0) firstErrno_ = errno != 0 ? errno : EIO;
   file_ = nullptr;
-  if (!pending_.path.empty() && firstErrno_ == 0) {
-    if (ReplaceFile(pending_.path, finalPath_)) {
-      Unregister(pending_);
-      pending_.path.clear();
-    } else {
-      firstErrno_ = errno != 0 ? errno : EIO;
-    }
-  }
-  Discard();
   if (firstErrno_ == 0) return true;
+  return Failed(error);
+}
+
+bool FileOutput::Commit(std::string& error) {
+  if (file_ && !Finish(error)) return false;
+  if (firstErrno_ != 0) return Failed(error);
+  if (!pending_.path.empty()) {
+    if (!ReplaceFile(pending_.path, finalPath_)) {
+      firstErrno_ = errno != 0 ? errno : EIO;
+      return Failed(error);
+    }
+    Unregister(pending_);
+    pending_.path.clear();
+  }
+  return true;
+}
+
+bool FileOutput::Failed(std::string& error) {
+  Discard();
   error = std::strerror(firstErrno_);
   return false;
 }

@@ -8,15 +8,30 @@
 
 namespace vrinst {
 
+class LineRecorder;
+
 /// Gathers what is written, token by token, in a buffer of its own, and
 /// hands it on in large pieces: a write is an append, not a virtual call.
 class OutputSink {
  public:
   virtual ~OutputSink() = default;
+  /// Text copied from the original.
   void Write(std::string_view text) {
     buffer_.append(text);
+    if (lines_ != nullptr) FollowCopied(text);
     if (buffer_.size() >= drainSize_) Drain();
   }
+  /// Text the instrumentation adds (probes, the lines and blocks around
+  /// them): for the record of original lines, it stands where it is written.
+  void WriteAdded(std::string_view text) {
+    buffer_.append(text);
+    if (lines_ != nullptr) FollowAdded(text);
+    if (buffer_.size() >= drainSize_) Drain();
+  }
+  /// The copied text that follows comes from original line `line`.
+  void SetOriginalLine(int line);
+  /// Makes `lines` follow what is written from now on; null: nothing does.
+  void SetLineRecorder(LineRecorder* lines) { lines_ = lines; }
 
  protected:
   explicit OutputSink(std::size_t drainSize) : drainSize_(drainSize) {}
@@ -26,7 +41,11 @@ class OutputSink {
   std::string buffer_;
 
  private:
+  void FollowCopied(std::string_view text);
+  void FollowAdded(std::string_view text);
+
   std::size_t drainSize_;
+  LineRecorder* lines_ = nullptr;
 };
 
 /// Keeps everything written.
@@ -75,6 +94,12 @@ class FileOutput : public OutputSink {
   /// Flushes, closes and puts the file in place; false when anything failed,
   /// with the reason in `error` (the path then keeps what it held before).
   bool Close(std::string& error);
+  /// The first half of `Close`: flushes and closes the temporary file, which
+  /// stays where it is until `Commit` (or is removed when anything failed).
+  /// Two files that must appear together are finished both, then committed.
+  bool Finish(std::string& error);
+  /// The second half: puts the finished file in place.
+  bool Commit(std::string& error);
   bool IsOpen() const { return file_ != nullptr; }
   /// The temporary file being written; empty when writing directly.
   const std::string& TemporaryPath() const { return pending_.path; }
@@ -84,6 +109,8 @@ class FileOutput : public OutputSink {
   void Drain() override;
   /// Closes the file and removes the temporary file, if any.
   void Discard();
+  /// Discards the file and sets `error` from the first error; false.
+  bool Failed(std::string& error);
 
   std::FILE* file_ = nullptr;
   std::string finalPath_;  // where the temporary file goes when complete

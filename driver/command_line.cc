@@ -23,7 +23,7 @@ void Print(std::FILE* out, std::string_view text) { std::fwrite(text.data(), 1, 
 bool IsBlankOrLineBreak(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 // The option names without their lead character, which may be "-" or "/".
-enum class Option { None, Output, Suffix, Prefix, Lang, Tcl, Alias, Ignore, Original, Batch, Version, Help };
+enum class Option { None, Output, Suffix, Prefix, Lang, Tcl, Alias, Ignore, Original, Batch, Lines, Version, Help };
 
 Option OptionOf(const std::string& token) {
   // The usual spellings of a request for help; "/h" stays a path.
@@ -39,6 +39,7 @@ Option OptionOf(const std::string& token) {
   if (name == "ignore") return Option::Ignore;
   if (name == "original") return Option::Original;
   if (name == "batch") return Option::Batch;
+  if (name == "lines") return Option::Lines;
   if (name == "version") return Option::Version;
   return Option::None;
 }
@@ -185,6 +186,9 @@ bool ParseCommandLine(int argc, char** argv, RunOptions& options, Diagnostics& d
       case Option::Batch:
         options.batch = true;
         diagnostics.batch = true;
+        break;
+      case Option::Lines:
+        options.lineRecord = true;
         break;
       case Option::Version:
         PrintVersionBanner();

@@ -18,6 +18,7 @@
 #include "alias/alias_table.h"
 #include "base/diagnostics.h"
 #include "base/file_state.h"
+#include "base/line_record.h"
 #include "base/output_sink.h"
 #include "driver/command_line.h"
 #include "driver/file_pipeline.h"
@@ -143,10 +144,10 @@ int Run::ProcessFiles() {
 
 void Run::EmitFileBeginning(OutputSink& output, Probes& probes, FileState& fileState,
                             const std::optional<long long>& modificationTime) {
-  output.Write("\n");
+  output.WriteAdded("\n");
   ProbeResult text = probes.FileBeginning();
-  output.Write(ProbeText(text));
-  output.Write("\n");
+  output.WriteAdded(ProbeText(text));
+  output.WriteAdded("\n");
   // Without a readable modification time the previous date stays.
   if (modificationTime) variables_.instrDate = FormatInstrDate(*modificationTime);
   fileState.fileBeginningDone = true;
@@ -223,6 +224,25 @@ FileOutcome Run::InstrumentOneFile(const std::string& inputPath) {
   // A device written directly destroys no copy, and may take several.
   bool isCopy = !output.TemporaryPath().empty();
 
+  // The record of original lines goes beside the copy and appears with it;
+  // a copy written to a device has none.
+  FileOutput recordOutput;
+  std::optional<LineRecorder> lineRecord;
+  std::string recordPath = *outputPath + ".vrnlines";
+  if (options_.lineRecord && isCopy) {
+    std::optional<RunFiles::Clash> recordClash = runFiles_->ClashOf(recordPath);
+    if (recordClash || !recordOutput.Open(recordPath)) {
+      std::string reason = recordClash ? std::string(": it names a file of this run")
+                                       : ": " + std::string(std::strerror(errno));
+      diagnostics_.ReportMessage(SEVERITY_ERROR, 1054, "", NO_LINE,
+                                 "Could not open output file \"" + recordPath + "\"" + reason +
+                                     "!\t\t\t---->Will continue with next input file(if present)!");
+      return FileOutcome::Done;
+    }
+    lineRecord.emplace(recordOutput);
+    output.SetLineRecorder(&*lineRecord);
+  }
+
   FileState fileState;
   fileState.inputPath = inputPath;
   fileState.emitFileBeginning = [&] { EmitFileBeginning(output, *probes, fileState, modificationTime); };
@@ -246,14 +266,35 @@ FileOutcome Run::InstrumentOneFile(const std::string& inputPath) {
 
   if (endedInLookahead) {
     diagnostics_.ReportMessage(SEVERITY_ERROR, 1055, inputPath, NO_LINE, "Unexpected end of file.");
-    output.Write("**** Intrumentation error ****\n");
+    output.WriteAdded("**** Intrumentation error ****\n");
   }
   ProbeResult end = probes->FileEnd();
-  output.Write(ProbeText(end));
-  output.Write("\n");
+  output.WriteAdded(ProbeText(end));
+  output.WriteAdded("\n");
 
   std::string writeError;
-  if (!output.Close(writeError)) {
+  // With a record, both files are finished before either is put in place:
+  // the record goes first, and goes again when the copy cannot follow it.
+  // A file not put in place leaves no temporary file when it is dropped.
+  bool recorded = true;
+  if (lineRecord) {
+    lineRecord->Finish();
+    output.SetLineRecorder(nullptr);
+    std::string failedPath = *outputPath;
+    recorded = output.Finish(writeError);
+    if (recorded && !(recordOutput.Finish(writeError) && recordOutput.Commit(writeError))) {
+      recorded = false;
+      failedPath = recordPath;
+    }
+    if (!recorded) {
+      diagnostics_.ReportMessage(SEVERITY_ERROR, 1051, "", NO_LINE,
+                                 "Could not write output file \"" + failedPath + "\": " + writeError + "!");
+    }
+  }
+  if (!recorded) {
+    // The copy is dropped with `output`.
+  } else if (!output.Close(writeError)) {
+    if (lineRecord) unlink(recordPath.c_str());
     diagnostics_.ReportMessage(SEVERITY_ERROR, 1051, "", NO_LINE,
                                "Could not write output file \"" + *outputPath + "\": " + writeError + "!");
   } else if (isCopy) {

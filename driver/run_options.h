@@ -16,6 +16,7 @@ struct RunOptions {
   std::string originalName;      // when not empty, OrigFile of every file
   std::vector<std::string> inputFiles;
   bool batch = false;
+  bool lineRecord = false;       // -lines: a record of original lines beside each copy
   bool versionShown = false;
   bool helpAsked = false;        // --help or -h: the usage text, status 0
   int language = 1;              // Language: C = 0, C++ = 1, Java = 2

@@ -35,6 +35,9 @@ void Engine::InstrumentFile() {
   for (;;) {
     int code = reader.NextToken(token.text);
     if (code == TOKEN_END) break;
+    // The token began that many lines back (a loop label read before it
+    // is written in front of it).
+    out_.SetOriginalLine(scan.lineNumber - LineBreaks(token.text) - LineBreaks(state.loopLabel));
     if (code == TOKEN_BLANK && language != LANGUAGE_JAVA && state.loopLabel.empty() &&
         (token.text.empty() || token.text[0] != '#')) {
       // Blanks, a comment or a line break, which is most of a file: what the
@@ -323,7 +326,7 @@ void Engine::CloseEnclosedReturnBlocks() {
 }
 
 void Engine::CloseReturnBlock() {
-  Write("\n" + state.returnBlockStack.back().indent + "}");
+  WriteAdded("\n" + state.returnBlockStack.back().indent + "}");
   state.returnBlockStack.pop_back();
 }
 
@@ -351,9 +354,9 @@ std::string Engine::ProbeText(const ProbeResult& result) { return vrinst::ProbeT
 
 void Engine::WriteProbeResult(const ProbeResult& result) {
   if (result) {
-    Write(*result);
+    WriteAdded(*result);
   } else {
-    Write(kTclErrorText);
+    WriteAdded(kTclErrorText);
   }
 }
 
@@ -438,7 +441,7 @@ void Engine::EmitPendingCaseDecision(int token, std::string_view text) {
                                        CaseGroupIndentation(scan.lineIndent), top.braceDepth));
   state.lines.CaseGroup(state.ddpCounter);
   top.caseCondition.clear();
-  Write("\n" + scan.lineIndent);
+  WriteAdded("\n" + scan.lineIndent);
   EmitPseudocodeRaw("!*SD*");
 }
 

@@ -218,6 +218,7 @@ class Engine : public ScannerClient, public AliasCallClient {
   int InstrumentAliasCall(const AliasCall& call, std::string& text) override;
 
   // ---- Output and shared operations (engine.cc)
+  /// Writes text of the original (tokens, blanks, the heads read ahead).
   void Write(std::string_view text) {
     out_.Write(text);
     if (text.size() == 1) {
@@ -225,6 +226,13 @@ class Engine : public ScannerClient, public AliasCallClient {
     } else {
       NoteWrittenLine(text);
     }
+  }
+  /// Writes text the instrumentation adds: probe text and the line breaks,
+  /// indentation and braces around it.  Its lines stand for the original
+  /// line it is written at.
+  void WriteAdded(std::string_view text) {
+    out_.WriteAdded(text);
+    NoteWrittenLine(text);
   }
   /// C and C++: a block the engine opens at a statement (a return's, a
   /// switch's) would follow, on the written line, the unbraced body of a

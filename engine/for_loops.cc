@@ -128,10 +128,11 @@ void Engine::HandleFor(const DispatchedToken& token) {
     WriteProbeResult(probes.Condition(conditionLine, "For-Loop", "End-For-Loop", n, n + 1, condition));
     Write(stepText + ")");
   } else {
-    Write("{ /* For loop wrapping */\n" + token.indent + label + "for" + head.text + initText +
-          ") { /* Begin for loop body */\n");
+    WriteAdded("{ /* For loop wrapping */\n" + token.indent);
+    Write(label + "for" + head.text + initText);
+    WriteAdded(") { /* Begin for loop body */\n");
     ProbeResult begin = probes.JavaFor15Ddp(token.line, "For-Loop", n, initText);
-    Write(token.indent + ProbeText(begin) + ";\n" + token.indent);
+    WriteAdded(token.indent + ProbeText(begin) + ";\n" + token.indent);
     conditionText = initText;
   }
   if (wrapped) {
@@ -152,10 +153,10 @@ void Engine::CloseFor(const ForRecord& record, int line) {
     return;
   }
   std::string negated = "not(" + record.condition + ")";
-  Write("\n" + record.indent + "} /* End For loop body */\n");
+  WriteAdded("\n" + record.indent + "} /* End For loop body */\n");
   ProbeResult end = probes.JavaFor15Ddp(line, "End-For-Loop", record.ddp + 1, negated);
-  Write(record.indent + ProbeText(end) + ";\n");
-  Write(record.indent + "} /* End for loop wrapping */");
+  WriteAdded(record.indent + ProbeText(end) + ";\n");
+  WriteAdded(record.indent + "} /* End for loop wrapping */");
 }
 
 }  // namespace vrinst

@@ -106,8 +106,8 @@ void Engine::HandleFunctionHead(const DispatchedToken& token) {
     // record P(int x) { P { ... } }   a record's compact constructor
     head.Keep();
     int bodyLine = scan.lineNumber;
-    Write(token.text + head.text + stopText + "\n");
-    Write(BeginFunction(token.text, bodyLine, scan.lineIndent, token.line));
+    Write(token.text + head.text + stopText);
+    WriteAdded("\n" + BeginFunction(token.text, bodyLine, scan.lineIndent, token.line));
     return;
   }
   if (next == '{' && InJavaEnumConstants(token.braceDepth) && Trim(StripComments(head.text), " \t\n").empty()) {
@@ -229,12 +229,12 @@ void Engine::HandleFunctionHead(const DispatchedToken& token) {
       ReportCopiedSwitches(ctorCall, bodyLine, "in the arguments of a constructor's this() or super() call");
     }
   }
-  Write("\n");
+  WriteAdded("\n");
   // Trimmed again once the comments are gone: "f /* c */ (" names f, not "f ".
   std::string written = token.text + nameRest;
   if (macroHead) written += "(" + parameters + ")";
   std::string name = RemoveNewlines(Trim(StripComments(Trim(written, "\n\t ")), "\n\t "));
-  Write(BeginFunction(name, bodyLine, scan.lineIndent, token.line));
+  WriteAdded(BeginFunction(name, bodyLine, scan.lineIndent, token.line));
 }
 
 // Whether `token` begins a declaration: 2 when nothing of one stands before
@@ -806,7 +806,7 @@ void Engine::HandleStatic(const DispatchedToken& token) {
 
   int bodyLine = scan.lineNumber;
   Write(token.text + head.text);
-  Write(BeginFunction(RemoveNewlines(Trim(token.text, "\n\t ")), bodyLine, scan.lineIndent, token.line));
+  WriteAdded(BeginFunction(RemoveNewlines(Trim(token.text, "\n\t ")), bodyLine, scan.lineIndent, token.line));
 }
 
 // return ... ;     becomes  {\n<indent>FunctionReturn\n<indent>return ... ;\n<indent>}
@@ -816,9 +816,10 @@ void Engine::HandleReturn(const DispatchedToken& token) {
   EmitPseudocodeLine(":RETU", token.line);
   state.lines.Return();
   SeparateFromGuardedStatement();
-  Write("{\n" + token.indent);
+  WriteAdded("{\n" + token.indent);
   WriteProbeResult(probes.FunctionReturn());
-  Write("\n" + token.indent + token.text);
+  WriteAdded("\n" + token.indent);
+  Write(token.text);
 }
 
 // }  closing a function body (already written)
@@ -832,9 +833,9 @@ void Engine::EndFunction(const DispatchedToken& token) {
     }
   }
   state.inFunction = false;
-  Write("/* function end */\n" + token.indent);
+  WriteAdded("/* function end */\n" + token.indent);
   WriteProbeResult(probes.FunctionEnd());
-  Write("\n" + token.indent);
+  WriteAdded("\n" + token.indent);
   state.functionDepth = -1;
   state.ddpCounter = 1;
 }

@@ -72,7 +72,8 @@ void Engine::HandleCatchSynchronized(const DispatchedToken& token) {
   if (head.ReadToken(tokenText) != '{') return notMatched();
   head.Keep();
 
-  Write(token.text + head.text + "\n" + token.indent + "\t");
+  Write(token.text + head.text);
+  WriteAdded("\n" + token.indent + "\t");
   WriteProbeResult(ExceptionProbe(token.line, isCatch ? "Exception" : "Synchronized", declaration));
   const int n = state.ddpCounter;
   if (isCatch) {
@@ -114,7 +115,8 @@ void Engine::HandleFinally(const DispatchedToken& token) {
     return;
   }
   head.Keep();
-  Write(token.text + head.text + "\n" + token.indent + "\t");
+  Write(token.text + head.text);
+  WriteAdded("\n" + token.indent + "\t");
   if (state.inFunction) state.lines.Finally(scan.braceDepth);
 }
 

@@ -90,7 +90,7 @@ void Engine::HandleScopeHead(const DispatchedToken& token) {
   if (code == '{') {
     if (keyword == TOKEN_CLASS || keyword == TOKEN_STRUCT) {
       std::string qualifier = Qualifier();
-      Write("\n" + token.indent);
+      WriteAdded("\n" + token.indent);
       WriteProbeResult(probes.ClassBeginning(name.empty() ? std::string("_unnamed_") : name, scan.lineNumber,
                                              qualifier));
     }
@@ -179,7 +179,7 @@ void Engine::EndScope(const DispatchedToken& token) {
 
   if (record.kind == TOKEN_CLASS || record.kind == TOKEN_STRUCT) {
     WriteProbeResult(probes.ClassEnd());
-    Write("\n" + token.indent);
+    WriteAdded("\n" + token.indent);
   }
   // Resume the function the scope suspended, if any.
   state.functionDepth = record.savedFunctionDepth;

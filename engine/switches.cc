@@ -51,7 +51,8 @@ void Engine::HandleSwitch(const DispatchedToken& token) {
   }
   if (bodyStart != '{') {
     head.TrackDirectives();
-    Write("\n" + token.indent + header);
+    WriteAdded("\n" + token.indent);
+    Write(header);
     diagnostics.ReportMessage(SEVERITY_WARNING, 1025, file.inputPath, token.line,
                               "'" + token.text +
                                   "' statement contains only one simple statement\n"
@@ -80,9 +81,10 @@ void Engine::HandleSwitch(const DispatchedToken& token) {
     Write(header);
   } else {
     SeparateFromGuardedStatement();
-    Write("{\n" + token.indent);
+    WriteAdded("{\n" + token.indent);
     WriteProbeResult(probes.SwitchBeginning(depth));
-    Write("\n" + token.indent + header);
+    WriteAdded("\n" + token.indent);
+    Write(header);
   }
   EmitPseudocodeLine(":SWCH", token.line);
 }
@@ -236,7 +238,7 @@ void Engine::HandleCaseDefault(const DispatchedToken& token) {
     AddCaseLabel(top, " ==" + label.text);
   } else {
     if (top.caseCondition.empty()) top.caseLine = scan.lineNumber;
-    Write("\n" + token.indent + "\t");
+    WriteAdded("\n" + token.indent + "\t");
     WriteProbeResult(DefaultLabel(top, scan.lineNumber, scan.lineIndent));
     EmitPseudocodeRaw("!*SD*");
     state.lines.DefaultGroup(state.ddpCounter);
@@ -352,9 +354,9 @@ void Engine::StartArrowRule(const DispatchedToken& token, SwitchRecord& top, con
     peek.text += blanks + next;
   }
   top.ruleEnd = code == '{' ? '}' : ';';
-  Write(" { ");
+  WriteAdded(" { ");
   WriteProbeResult(decision);
-  if (top.expression && code != '{' && code != TOKEN_THROW) Write(" yield ");
+  if (top.expression && code != '{' && code != TOKEN_THROW) WriteAdded(" yield ");
   EmitPseudocodeRaw("!*SD*");
   state.lines.StatementFollows();
 }
@@ -371,7 +373,7 @@ void Engine::EndArrowRule(const DispatchedToken& token) {
 
 void Engine::EndArrowRule(SwitchRecord& top, int line) {
   top.ruleEnd = 0;
-  Write(" }");
+  WriteAdded(" }");
   // A rule of a statement ends as a group that breaks.
   if (!top.expression) EmitPseudocodeLine(":SORT", line);
   if (state.inFunction) state.lines.Break();
@@ -738,25 +740,25 @@ void Engine::WriteImplicitDefault(const DispatchedToken& token) {
   if (top.defaultSeen || !top.instrumented || top.expression || top.exhaustive) return;
   if (top.arrows) {
     //   case 1 -> f(); }   gives   case 1 -> { <decision> f(); } default -> { <decision> }
-    Write("default -> { ");
+    WriteAdded("default -> { ");
     WriteProbeResult(DefaultDecision(scan.lineNumber, scan.lineIndent, top.braceDepth));
     if (state.inFunction) state.lines.ImplicitDefault(state.ddpCounter, true);
-    Write(" }\n" + token.indent);
+    WriteAdded(" }\n" + token.indent);
     EmitPseudocodeRaw("!*SD*");
     return;
   }
   bool breakBefore = true;
   if (language != LANGUAGE_JAVA) {
-    Write("break;\n" + token.indent);
+    WriteAdded("break;\n" + token.indent);
   } else if (top.labelSeen && !(top.pieceEmpty ? top.lastPieceJumps : top.pieceHead != 1 && top.pieceJumps > 0)) {
     Write("break; ");
   } else {
     breakBefore = false;
   }
-  Write("default:\n" + token.indent + "\t");
+  WriteAdded("default:\n" + token.indent + "\t");
   WriteProbeResult(DefaultDecision(scan.lineNumber, scan.lineIndent, top.braceDepth));
   if (state.inFunction) state.lines.ImplicitDefault(state.ddpCounter, breakBefore);
-  Write("\n" + token.indent);
+  WriteAdded("\n" + token.indent);
   EmitPseudocodeRaw("!*SD*");
 }
 
@@ -774,10 +776,10 @@ void Engine::WriteDefaultBeforeDeclaration(const DispatchedToken& token) {
   bool statementStart = last == ';' || last == '{' || last == '}' || last == TOKEN_CASE ||
                         last == TOKEN_ALIAS_CASE || (last == ':' && !state.operandExpected);
   if (!statementStart || !IsInitializedDeclaration(token)) return;
-  Write("if (false) { default:\n" + token.indent + "\t");
+  WriteAdded("if (false) { default:\n" + token.indent + "\t");
   WriteProbeResult(DefaultLabel(top, token.line, token.indent));
   state.lines.DefaultInBlock(state.ddpCounter);
-  Write("\n" + token.indent + "break; }\n" + token.indent);
+  WriteAdded("\n" + token.indent + "break; }\n" + token.indent);
   EmitPseudocodeRaw("!*SD*");
 }
 
@@ -839,7 +841,7 @@ void Engine::CloseSwitch(const DispatchedToken& token) {
   if (state.switchStack.empty() || state.switchStack.back().braceDepth != scan.braceDepth) return;
   const bool instrumented = state.switchStack.back().instrumented;
   const bool expression = state.switchStack.back().expression;
-  if (instrumented && !expression) Write("\n" + token.indent + "}");
+  if (instrumented && !expression) WriteAdded("\n" + token.indent + "}");
   // A switch opened before the current clause of a conditional block stays
   // open: the block's end removes it.
   if (state.preprocessorStack.empty() || state.preprocessorStack.back().openedCounts.back() != 0) {
