@@ -163,9 +163,9 @@ bool SystemHeader(const std::string& path, const std::vector<std::string>& syste
 // which the prefix maps turn into the plain compile's name whatever
 // directory the file was found from, and every unit reads one copy of it
 // (#pragma once compares the files it reaches by their contents).
-std::string HeaderLineDirectives(const std::string& original, const std::string& copy) {
+std::string HeaderLineDirectives(const std::string& original, const std::string& copy, const std::vector<long>& lines) {
   const std::string unnamed = "\"vrcc: the file found\"";
-  std::string directed = AddLineDirectives(original, copy, "vrcc: the file found");
+  std::string directed = AddLineDirectives(original, copy, lines, "vrcc: the file found");
   std::string result;
   result.reserve(directed.size());
   size_t start = 0;
@@ -253,7 +253,8 @@ StoredHeader StoreHeader(const std::string& root, const std::string& path) {
   request.directory = stored.directory;
   request.lineDirectives = false;
   std::string copy, text;
-  if (!InstrumentSource(request, copy, stored.failure)) {
+  std::vector<long> lines;
+  if (!InstrumentSource(request, copy, stored.failure, &lines)) {
     stored.firstFailure = true;
     state = "failed " + stored.failure + "\n";
   } else if (!ReadFile(copy, text)) {
@@ -264,7 +265,7 @@ StoredHeader StoreHeader(const std::string& root, const std::string& path) {
     stored.counted = text.find(".vrnmap\"") != std::string::npos;
     state = stored.counted ? "counted\n" : "uncounted\n";
     std::string original;
-    if (stored.counted && (!ReadFile(path, original) || !WriteFileAtomically(copy, HeaderLineDirectives(original, text)))) {
+    if (stored.counted && (!ReadFile(path, original) || !WriteFileAtomically(copy, HeaderLineDirectives(original, text, lines)))) {
       stored.failure = "cannot write " + copy;
       return stored;
     }

@@ -140,7 +140,8 @@ bool WriteFileAtomically(const std::string& path, const std::string& text) {
   return true;
 }
 
-bool InstrumentSource(const InstrumentRequest& request, std::string& copyPath, std::string& reason) {
+bool InstrumentSource(const InstrumentRequest& request, std::string& copyPath, std::string& reason,
+                      std::vector<long>* originalLines) {
   std::string absolute = AbsolutePath(request.source);
   // vrinst reads its command line as one text split at blanks and quotes.
   if (absolute.find_first_of("\"\n\t") != std::string::npos) {
@@ -159,9 +160,11 @@ bool InstrumentSource(const InstrumentRequest& request, std::string& copyPath, s
   }
   std::string name = BaseNameOf(request.source);
   std::string rawCopy = rawDirectory + "/" + name;
+  std::string rawRecord = rawCopy + ".vrnlines";
   std::remove(rawCopy.c_str());
+  std::remove(rawRecord.c_str());
   std::vector<std::string> argv = {VrinstProgram(), absolute, "-lang", request.language, "-o", rawDirectory,
-                                   "-suffix", "\"\"", "-original", absolute, "-batch"};
+                                   "-suffix", "\"\"", "-original", absolute, "-batch", "-lines"};
   std::string output, error;
   int status = RunProcess(argv, &output, error);
   if (status != 0) {
@@ -185,13 +188,18 @@ bool InstrumentSource(const InstrumentRequest& request, std::string& copyPath, s
     reason = "the copy is incomplete";
     return false;
   }
+  std::string original, record;
+  std::vector<long> lines;
+  if (!ReadFile(request.source, original)) {
+    reason = "cannot read " + request.source;
+    return false;
+  }
+  if (!ReadFile(rawRecord, record) || !ReadLineRecord(record, CountLines(original), lines)) {
+    reason = "vrinst wrote no record of the copy's lines";
+    return false;
+  }
   if (request.lineDirectives) {
-    std::string original;
-    if (!ReadFile(request.source, original)) {
-      reason = "cannot read " + request.source;
-      return false;
-    }
-    copy = AddLineDirectives(original, copy, request.source);
+    copy = AddLineDirectives(original, copy, lines, request.source);
     // g++ tells the main file by its name: with the source's name in the
     // line directives, a class of the copy that holds a member of an
     // anonymous namespace would be warned about as if it stood in a header.
@@ -205,6 +213,7 @@ bool InstrumentSource(const InstrumentRequest& request, std::string& copyPath, s
     reason = "cannot write " + copyPath;
     return false;
   }
+  if (originalLines) *originalLines = std::move(lines);
   return true;
 }
 

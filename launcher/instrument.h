@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vrinst::launcher {
 
@@ -52,8 +53,11 @@ struct InstrumentRequest {
 /// Instruments `request.source` with vrinst and the default kit into
 /// `<directory>/<base name>`, under a lock on the directory, so that builds
 /// that compile one source twice at once do not mix their copies. vrinst's
-/// own output (with the map beside it) is `<directory>/raw/<base name>`.
-/// Returns false with `reason` when the copy cannot be made.
-bool InstrumentSource(const InstrumentRequest& request, std::string& copyPath, std::string& reason);
+/// own output (with the map and the record of original lines beside it) is
+/// `<directory>/raw/<base name>`.  `originalLines`, when given, receives for
+/// each line of the copy vrinst wrote the original line it comes from (see
+/// ReadLineRecord).  Returns false with `reason` when the copy cannot be made.
+bool InstrumentSource(const InstrumentRequest& request, std::string& copyPath, std::string& reason,
+                      std::vector<long>* originalLines = nullptr);
 
 }  // namespace vrinst::launcher

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <unordered_map>
 
 namespace vrinst::launcher {
 namespace {
@@ -31,155 +30,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   return s;
 }
-
-// Lines are compared without their trailing blanks.
-struct Aligner {
-  Lines a, b;          // original, copy (trailing blanks removed)
-  std::vector<long> match;  // copy line -> original line, or -1
-
-  void Align(long alo, long ahi, long blo, long bhi) {
-    while (alo < ahi && blo < bhi && a[alo] == b[blo]) match[blo++] = alo++;
-    while (alo < ahi && blo < bhi && a[ahi - 1] == b[bhi - 1]) match[--bhi] = --ahi;
-    if (alo == ahi || blo == bhi) return;
-
-    // Lines that occur once on each side anchor the alignment; the longest
-    // increasing run of them (in copy order) is kept.
-    struct Count {
-      int inA = 0, inB = 0;
-      long posA = 0, posB = 0;
-    };
-    std::unordered_map<std::string_view, Count> counts;
-    for (long i = alo; i < ahi; ++i) {
-      Count& c = counts[a[i]];
-      ++c.inA;
-      c.posA = i;
-    }
-    for (long j = blo; j < bhi; ++j) {
-      auto it = counts.find(b[j]);
-      if (it == counts.end()) continue;
-      ++it->second.inB;
-      it->second.posB = j;
-    }
-    std::vector<std::pair<long, long>> unique;  // (posA, posB) in original order
-    for (long i = alo; i < ahi; ++i) {
-      const Count& c = counts[a[i]];
-      if (c.inA == 1 && c.inB == 1) unique.push_back({c.posA, c.posB});
-    }
-    std::vector<std::pair<long, long>> anchors = LongestIncreasing(unique);
-    if (anchors.empty()) {
-      FillGap(alo, ahi, blo, bhi);
-      return;
-    }
-    long pa = alo, pb = blo;
-    for (auto [ia, ib] : anchors) {
-      Align(pa, ia, pb, ib);
-      match[ib] = ia;
-      pa = ia + 1;
-      pb = ib + 1;
-    }
-    Align(pa, ahi, pb, bhi);
-  }
-
-  static std::vector<std::pair<long, long>> LongestIncreasing(const std::vector<std::pair<long, long>>& items) {
-    // Patience sorting on the copy positions.
-    std::vector<size_t> tails, previous(items.size(), SIZE_MAX);
-    for (size_t k = 0; k < items.size(); ++k) {
-      auto it = std::lower_bound(tails.begin(), tails.end(), items[k].second,
-                                 [&](size_t t, long value) { return items[t].second < value; });
-      if (it != tails.begin()) previous[k] = *(it - 1);
-      if (it == tails.end()) tails.push_back(k);
-      else *it = k;
-    }
-    std::vector<std::pair<long, long>> run;
-    for (size_t k = tails.empty() ? SIZE_MAX : tails.back(); k != SIZE_MAX; k = previous[k]) run.push_back(items[k]);
-    std::reverse(run.begin(), run.end());
-    return run;
-  }
-
-  // No unique line left: the longest common subsequence when the gap is
-  // small, else equal lines taken in order within a short window.
-  void FillGap(long alo, long ahi, long blo, long bhi) {
-    long n = ahi - alo, m = bhi - blo;
-    if (n * m <= 1000000) {
-      std::vector<int> table(static_cast<size_t>((n + 1) * (m + 1)), 0);
-      auto at = [&](long i, long j) -> int& { return table[static_cast<size_t>(i * (m + 1) + j)]; };
-      for (long i = n - 1; i >= 0; --i)
-        for (long j = m - 1; j >= 0; --j)
-          at(i, j) = a[alo + i] == b[blo + j] ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
-      long i = 0, j = 0;
-      while (i < n && j < m) {
-        if (a[alo + i] == b[blo + j]) {
-          match[blo + j] = alo + i;
-          ++i;
-          ++j;
-        } else if (at(i + 1, j) >= at(i, j + 1)) {
-          ++i;
-        } else {
-          ++j;
-        }
-      }
-      return;
-    }
-    long j = blo;
-    for (long i = alo; i < ahi && j < bhi; ++i) {
-      for (long k = j; k < bhi && k < j + 64; ++k) {
-        if (a[i] == b[k]) {
-          match[k] = i;
-          j = k + 1;
-          break;
-        }
-      }
-    }
-  }
-
-  // How well copy line `changed` carries original line `line`: it holds the
-  // whole line with text added, or shares most of its head and tail.
-  static bool Similar(std::string_view line, std::string_view changed) {
-    line = Trim(line);
-    changed = Trim(changed);
-    if (line.empty() || changed.empty()) return false;
-    size_t prefix = 0;
-    while (prefix < line.size() && prefix < changed.size() && line[prefix] == changed[prefix]) ++prefix;
-    size_t suffix = 0;
-    while (suffix < line.size() - prefix && suffix < changed.size() - prefix &&
-           line[line.size() - 1 - suffix] == changed[changed.size() - 1 - suffix])
-      ++suffix;
-    if (2 * (prefix + suffix) >= line.size()) return true;
-    // The head of a line that the instrumentation broke in two.
-    if (prefix == changed.size() && changed.size() >= 3) return true;
-    if (prefix < std::min<size_t>(line.size(), 2)) return false;
-    size_t k = 0;
-    for (char c : changed)
-      if (k < line.size() && c == line[k]) ++k;
-    return k == line.size();
-  }
-
-  void PairChangedLines() {
-    long lastA = -1;
-    long j = 0, nb = static_cast<long>(b.size());
-    while (j < nb) {
-      if (match[j] >= 0) {
-        lastA = match[j++];
-        continue;
-      }
-      long gapStart = j;
-      while (j < nb && match[j] < 0) ++j;
-      long nextA = j < nb ? match[j] : static_cast<long>(a.size());
-      long aStart = lastA + 1;
-      if ((nextA - aStart) * (j - gapStart) > 1000000) continue;
-      long cursor = gapStart;
-      for (long i = aStart; i < nextA; ++i) {
-        for (long k = cursor; k < j; ++k) {
-          if (Similar(a[i], b[k])) {
-            match[k] = i;
-            cursor = k + 1;
-            break;
-          }
-        }
-      }
-    }
-  }
-};
 
 bool IsIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -283,22 +133,57 @@ std::string QuotedName(std::string_view name) {
   return quoted + "\"";
 }
 
+// More lines than any copy has: a record that says so is no record.
+constexpr long kMostLines = 1l << 26;
+
 }  // namespace
 
-std::vector<long> AlignLines(std::string_view original, std::string_view copy) {
-  Aligner aligner;
-  for (std::string_view line : SplitLines(original)) aligner.a.push_back(TrimRight(line));
-  for (std::string_view line : SplitLines(copy)) aligner.b.push_back(TrimRight(line));
-  aligner.match.assign(aligner.b.size(), -1);
-  aligner.Align(0, static_cast<long>(aligner.a.size()), 0, static_cast<long>(aligner.b.size()));
-  aligner.PairChangedLines();
-  return aligner.match;
+bool ReadLineRecord(std::string_view text, long originalLines, std::vector<long>& lines) {
+  lines.clear();
+  Lines records = SplitLines(text);
+  if (records.empty() || records[0] != "vrinst-lines\t1") return false;
+  auto number = [](std::string_view field, long& value) {
+    if (field.empty() || field.size() > 18) return false;
+    value = 0;
+    for (char c : field) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + (c - '0');
+    }
+    return true;
+  };
+  for (size_t k = 1; k < records.size(); ++k) {
+    std::string_view record = records[k];
+    std::vector<std::string_view> fields;
+    for (size_t start = 0;;) {
+      size_t tab = record.find('\t', start);
+      fields.push_back(record.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+      if (tab == std::string_view::npos) break;
+      start = tab + 1;
+    }
+    long first = 0, count = 0, original = 0, step = 0;
+    if (fields.size() == 2 && fields[0] == "end")
+      return number(fields[1], count) && count == static_cast<long>(lines.size()) && k + 1 == records.size();
+    if (fields.size() != 4 || !number(fields[0], first) || !number(fields[1], count) ||
+        !number(fields[2], original) || !number(fields[3], step) || step > 1 || original < 1 ||
+        first != static_cast<long>(lines.size()) + 1 || count > kMostLines - first)
+      return false;
+    for (long i = 0; i < count; ++i) lines.push_back(std::max(1l, std::min(original + step * i, originalLines)));
+  }
+  return false;
 }
 
-std::string AddLineDirectives(std::string_view original, std::string_view copy, std::string_view presumedName) {
+long CountLines(std::string_view text) {
+  long count = 0;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++count;
+  if (!text.empty() && text.back() != '\n' && text.back() != '\r') ++count;
+  return count;
+}
+
+std::string AddLineDirectives(std::string_view original, std::string_view copy, const std::vector<long>& lines,
+                              std::string_view presumedName) {
   Lines originalLines = SplitLines(original);
   Lines copyLines = SplitLines(copy);
-  std::vector<long> match = AlignLines(original, copy);
 
   // The line and file the compiler would give each original line, following
   // the original's own #line directives; 0 where a directive could not be read.
@@ -340,23 +225,22 @@ std::string AddLineDirectives(std::string_view original, std::string_view copy, 
   out.reserve(copy.size() + copy.size() / 8);
   long compilerLine = 0;  // what the compiler takes the next line to be; 0: unknown
   size_t compilerFile = SIZE_MAX;
-  long last = -1;  // the last original line met in the copy
   for (size_t i = 0; i < copyLines.size(); ++i) {
-    long k = match[i];
+    long k = i < lines.size() ? lines[i] - 1 : -1;
+    if (k >= static_cast<long>(originalLines.size())) k = static_cast<long>(originalLines.size()) - 1;
     std::string_view text = Trim(copyLines[i]);
+    // A line with nothing for the compiler needs no number of its own.
     bool commentOnly = text.size() >= 4 && text.substr(0, 2) == "/*" && text.find("*/") == text.size() - 2;
-    bool wanted = k >= 0 || (last >= 0 && !text.empty() && !commentOnly);
-    long source = k >= 0 ? k : last;
-    if (wanted && safe[i] && presumedLine[source] > 0 &&
-        (compilerLine != presumedLine[source] || compilerFile != presumedFile[source])) {
-      compilerLine = presumedLine[source];
-      compilerFile = presumedFile[source];
+    bool wanted = k >= 0 && !text.empty() && !commentOnly;
+    if (wanted && safe[i] && presumedLine[k] > 0 &&
+        (compilerLine != presumedLine[k] || compilerFile != presumedFile[k])) {
+      compilerLine = presumedLine[k];
+      compilerFile = presumedFile[k];
       out += "#line " + std::to_string(compilerLine) + " " + names[compilerFile] + "\n";
     }
     out += copyLines[i];
     out += '\n';
     if (compilerLine > 0) ++compilerLine;
-    if (k >= 0) last = k;
     std::string_view rest;
     std::string_view word = safe[i] ? DirectiveWord(copyLines[i], rest) : std::string_view{};
     // After a group boundary the lines before may have been skipped, with

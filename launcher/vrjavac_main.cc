@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -32,22 +33,59 @@ bool Strict() {
 
 // A copy and what javac's messages and classes must say instead.
 struct Copy {
-  std::string original, path, copyText, originalText;
+  std::string original, path;
+  size_t index = 0;            // of the source among javac's arguments
+  std::vector<std::string_view> copyLines, originalLines;
+  std::string copyText, originalText;
   std::string classDirectory;  // where javac puts its classes without -d; empty with -d
   std::string package;         // of the source, "" for the unnamed package
-  std::vector<long> lines;     // copy line - 1 -> original line (from 1)
+  std::vector<long> lines;     // copy line - 1 -> original line (from 1), from vrinst's record
 };
 
-// The original line of each copy line: an added line takes the number of
-// the original line before it.
-std::vector<long> OriginalLines(const std::string& original, const std::string& copy) {
-  std::vector<long> match = AlignLines(original, copy), lines(match.size());
-  long last = 1;
-  for (size_t i = 0; i < match.size(); ++i) {
-    if (match[i] >= 0) last = match[i] + 1;
-    lines[i] = last;
+std::vector<std::string_view> SplitLines(const std::string& text) {
+  std::vector<std::string_view> lines;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    start = end + 1;
   }
   return lines;
+}
+
+bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
+
+// Where javac's caret at `column` of copy line `copyLine` stands in the
+// original line: the same column when the line was copied unchanged; in a
+// changed line, under the same word (or character) when the original line
+// holds it once, else at the line's first character that is not blank, the
+// start of the construct the instrumentation changed.
+size_t CaretColumn(std::string_view copyLine, size_t column, std::string_view originalLine) {
+  if (copyLine == originalLine) return column;
+  size_t start = column, end = column;
+  if (column < copyLine.size() && IsWordChar(copyLine[column])) {
+    while (start > 0 && IsWordChar(copyLine[start - 1])) --start;
+    while (end < copyLine.size() && IsWordChar(copyLine[end])) ++end;
+  } else if (column < copyLine.size()) {
+    end = column + 1;
+  }
+  if (end > start) {
+    std::string_view word = copyLine.substr(start, end - start);
+    size_t found = std::string_view::npos, count = 0;
+    for (size_t at = originalLine.find(word); at != std::string_view::npos; at = originalLine.find(word, at + 1)) {
+      bool whole = !IsWordChar(word[0]) ||
+                   ((at == 0 || !IsWordChar(originalLine[at - 1])) &&
+                    (at + word.size() == originalLine.size() || !IsWordChar(originalLine[at + word.size()])));
+      if (!whole) continue;
+      found = at;
+      ++count;
+    }
+    if (count == 1) return found + (column - start);
+  }
+  size_t first = originalLine.find_first_not_of(" \t");
+  return first == std::string_view::npos ? 0 : first;
 }
 
 // The package a source declares: the first line that starts with the word
@@ -96,31 +134,78 @@ void MapClassFiles(const std::string& directory, std::filesystem::file_time_type
   }
 }
 
-// "copy:LINE:" at the start of a message line becomes "original:LINE:".
+// javac's messages about the copies, told of the originals: "copy:LINE:"
+// at the start of a message line becomes "original:LINE:", and the copy's
+// source line that javac shows below it, with its caret line, becomes the
+// original's line with the caret at the same place in it.
 std::string MapDiagnostics(const std::string& output, const std::vector<Copy>& copies) {
-  std::istringstream lines(output);
-  std::string line, result;
-  while (std::getline(lines, line)) {
+  std::vector<std::string_view> lines = SplitLines(output);
+  std::string result;
+  const Copy* shown = nullptr;  // the copy of the last message line, with its line
+  long copyLine = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string line(lines[i]);
+    const Copy* named = nullptr;
     for (const Copy& copy : copies) {
       if (line.compare(0, copy.path.size(), copy.path) != 0 || line.size() <= copy.path.size() ||
           line[copy.path.size()] != ':')
         continue;
+      named = &copy;
       size_t digits = copy.path.size() + 1, end = digits;
       while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) ++end;
       std::string mapped = copy.original;
       if (end > digits && end < line.size() && line[end] == ':' && end - digits < 10) {
         long k = std::stol(line.substr(digits, end - digits));
+        copyLine = k;
         if (k >= 1 && static_cast<size_t>(k) <= copy.lines.size()) k = copy.lines[static_cast<size_t>(k - 1)];
         mapped += ":" + std::to_string(k);
         line = mapped + line.substr(end);
       } else {
+        copyLine = 0;
         line = mapped + line.substr(copy.path.size());
       }
       break;
     }
+    if (named) {
+      shown = named;
+      result += line + "\n";
+      continue;
+    }
+    // The source line and the caret line of the last message.
+    if (shown && copyLine >= 1 && static_cast<size_t>(copyLine) <= shown->copyLines.size() &&
+        lines[i] == shown->copyLines[static_cast<size_t>(copyLine - 1)] && i + 1 < lines.size() &&
+        lines[i + 1].find('^') != std::string_view::npos &&
+        lines[i + 1].find_first_not_of(" \t^") == std::string_view::npos) {
+      long original = shown->lines[static_cast<size_t>(copyLine - 1)];
+      std::string_view originalLine = original >= 1 && static_cast<size_t>(original) <= shown->originalLines.size()
+                                          ? shown->originalLines[static_cast<size_t>(original - 1)]
+                                          : std::string_view();
+      size_t column = CaretColumn(lines[i], lines[i + 1].find('^'), originalLine);
+      std::string caret;
+      for (size_t c = 0; c < column; ++c) caret += c < originalLine.size() && originalLine[c] == '\t' ? '\t' : ' ';
+      result.append(originalLine);
+      result += "\n" + caret + "^\n";
+      ++i;
+      shown = nullptr;
+      continue;
+    }
     result += line + "\n";
   }
   return result;
+}
+
+// The copies that javac's messages name.
+std::vector<size_t> CopiesInMessages(const std::string& output, const std::vector<Copy>& copies) {
+  std::vector<size_t> named;
+  for (std::string_view line : SplitLines(output)) {
+    for (size_t k = 0; k < copies.size(); ++k) {
+      const std::string& path = copies[k].path;
+      if (line.size() > path.size() && line.compare(0, path.size(), path) == 0 && line[path.size()] == ':' &&
+          std::find(named.begin(), named.end(), k) == named.end())
+        named.push_back(k);
+    }
+  }
+  return named;
 }
 
 constexpr const char* kUsage =
@@ -251,7 +336,8 @@ int Main(int argc, char** argv) {
       }
     }
     std::string copy, reason;
-    if (!InstrumentSource(request, copy, reason)) {
+    std::vector<long> lines;
+    if (!InstrumentSource(request, copy, reason, &lines)) {
       if (Strict()) {
         std::fprintf(stderr, "vrjavac: error: %s cannot be instrumented: %s\n", source.c_str(), reason.c_str());
         return 1;
@@ -260,14 +346,22 @@ int Main(int argc, char** argv) {
                    reason.c_str());
       continue;
     }
-    Copy entry{source, copy, {}, {}, {}, {}, {}};
+    Copy entry;
+    entry.original = source;
+    entry.path = copy;
+    entry.index = index;
+    entry.lines = std::move(lines);
     ReadFile(copy, entry.copyText);
     ReadFile(source, entry.originalText);
-    entry.lines = OriginalLines(entry.originalText, entry.copyText);
     entry.package = PackageOf(entry.originalText);
     if (!plan.hasOutputDirectory) entry.classDirectory = DirectoryOf(copy);
     flat[index] = copy;
     copies.push_back(std::move(entry));
+  }
+  // The views into the texts are taken once the copies stay where they are.
+  for (Copy& copy : copies) {
+    copy.copyLines = SplitLines(copy.copyText);
+    copy.originalLines = SplitLines(copy.originalText);
   }
   if (copies.empty()) {
     ExecProcess(unchanged, error);
@@ -290,27 +384,63 @@ int Main(int argc, char** argv) {
   }
 
   std::string argumentFile = root + "/args-" + std::to_string(::getpid()) + "-" + HashName(cwd) + ".txt";
-  std::string text;
-  for (const std::string& a : flat) text += QuoteForArgumentFile(a) + "\n";
-  if (!WriteFileAtomically(argumentFile, text)) {
-    std::fprintf(stderr, "vrjavac: error: cannot write %s\n", argumentFile.c_str());
-    return 1;
-  }
+  // javac on the arguments as they stand in `flat`; -1 when the argument
+  // file cannot be written.
+  auto compile = [&](std::string& output) {
+    std::string text;
+    for (const std::string& a : flat) text += QuoteForArgumentFile(a) + "\n";
+    if (!WriteFileAtomically(argumentFile, text)) {
+      std::fprintf(stderr, "vrjavac: error: cannot write %s\n", argumentFile.c_str());
+      return -1;
+    }
+    std::vector<std::string> command{javac};
+    command.insert(command.end(), runtime.begin(), runtime.end());
+    command.push_back("@" + argumentFile);
+    int result = RunProcess(command, &output, error);
+    std::remove(argumentFile.c_str());
+    return result;
+  };
   // Classes written from here on are this compile's: a marker file takes
   // the time on the file system's own clock.
   std::string marker = argumentFile + ".start";
   WriteFileAtomically(marker, "");
   std::filesystem::file_time_type start = std::filesystem::last_write_time(marker, ec);
   std::remove(marker.c_str());
-  std::vector<std::string> command{javac};
-  command.insert(command.end(), runtime.begin(), runtime.end());
-  command.push_back("@" + argumentFile);
   std::string output;
-  int status = RunProcess(command, &output, error);
-  std::remove(argumentFile.c_str());
+  int status = compile(output);
+  if (status < 0) return 1;
   if (!error.empty()) std::fprintf(stderr, "vrjavac: error: %s\n", error.c_str());
   std::string mapped = MapDiagnostics(output, copies);
   std::fwrite(mapped.data(), 1, mapped.size(), stderr);
+
+  if (status > 0 && status < 128 && error.empty() && !Strict()) {
+    // The copies do not compile. The sources whose copies the messages
+    // name are compiled from their originals, the others still from their
+    // copies; when that fails too, every source from its original. When the
+    // originals compile, the build goes on without coverage of them; the
+    // messages shown are the copies', which name the originals' places.
+    auto warn = [](const Copy& copy) {
+      std::fprintf(stderr, "vrjavac: warning: %s is compiled without coverage: its instrumented copy does not compile\n",
+                   copy.original.c_str());
+    };
+    std::vector<size_t> broken = CopiesInMessages(output, copies);
+    if (!broken.empty() && broken.size() < copies.size()) {
+      for (size_t k : broken) flat[copies[k].index] = copies[k].original;
+      std::string discarded;
+      if (compile(discarded) == 0 && error.empty()) {
+        std::sort(broken.begin(), broken.end());
+        for (size_t k : broken) warn(copies[k]);
+        for (auto k = broken.rbegin(); k != broken.rend(); ++k) copies.erase(copies.begin() + static_cast<long>(*k));
+        status = 0;
+      }
+    }
+    if (status != 0) {
+      std::string discarded;
+      if (RunProcess(unchanged, &discarded, error) != 0) return status;
+      for (const Copy& copy : copies) warn(copy);
+      return 0;
+    }
+  }
 
   if (plan.hasOutputDirectory) MapClassFiles(plan.outputDirectory, start, copies);
   for (const Copy& copy : copies) {

@@ -65,7 +65,7 @@ def copies(env):
         if dirpath == root and "headers" in dirs:
             dirs.remove("headers")
         if os.path.basename(dirpath) == "raw":
-            found.update(n for n in names if not n.endswith(".vrnmap"))
+            found.update(n for n in names if not n.endswith((".vrnmap", ".vrnlines")))
     return found
 
 
@@ -314,6 +314,27 @@ def check_diagnostics_and_pass_through(work):
     run(["vrcc", "gcc", "ok.c", "-o", "ok"], work, env)
     expect(run(["./ok"], work).stdout == "ok\n", "ok does not run")
     expect(copies(env) == {"bad.c", "anon.cc", "ok.c"}, "ok.c not instrumented")
+
+
+def check_original_lines(work):
+    """vrcc: __LINE__, diagnostics and the lines of a function that follows
+    an instrumented one on one line name the original's lines."""
+    env = launcher_env(work)
+    write(work, {"lines.c": """
+        #include <stdio.h>
+        static int f(int x) {
+            if (x > 1)
+                return __LINE__;
+            switch (x) { case 0: return __LINE__; default: break; }
+            return 0;
+        }
+        int main(void) { printf("%d %d %d\\n", f(3), f(0), __LINE__); return 0; }
+        int g(void) { int unused; return 0; }
+        """})
+    proc = run(["vrcc", "gcc", "-Wall", "-o", "lines", "lines.c"], work, env)
+    expect(run(["./lines"], work).stdout == "4 5 8\n", "lines prints " + run(["./lines"], work).stdout)
+    expect(re.search(r"^lines\.c:9:\d+: warning: unused variable .unused", proc.stderr, re.M),
+           "warning not at lines.c:9:\n" + proc.stderr)
 
 
 def warnings_of(stderr):
@@ -840,6 +861,133 @@ JAVA_PROJECT = {
 }
 
 
+# Each class throws from the line after its "@": a method after an
+# instrumented if, switch, anonymous class and enum, in a file with a
+# condition on several lines.
+JAVA_LINES = """
+    public class Lines {
+        static int a(Object o) {
+            if (o.equals("x")
+                    || o.equals("y")) {
+                return 1;
+            }
+            return 0;
+        }
+        static void b() {
+            throw new RuntimeException("b");
+        }
+        static int c(int v) {
+            switch (v) {
+                case 1: return 2;
+                default: break;
+            }
+            throw new RuntimeException("c");
+        }
+        static void d() {
+            Runnable r = new Runnable() {
+                public void run() {
+                    throw new RuntimeException("d");
+                }
+            };
+            r.run();
+        }
+        enum E { A, B;
+            void e() {
+                if (this == A) { throw new RuntimeException("e"); }
+            }
+        }
+        static void f() { if (a("x") > 0) throw new RuntimeException("f"); }
+        public static void main(String[] args) {
+            Runnable[] all = { Lines::b, () -> c(3), Lines::d, () -> E.A.e(), Lines::f };
+            for (Runnable x : all) {
+                try { x.run(); } catch (RuntimeException e) {
+                    System.out.println(e.getMessage() + " " + e.getStackTrace()[0].getLineNumber());
+                }
+            }
+        }
+    }
+    """
+
+# A diagnostic on an unchanged line, one on a line the instrumentation
+# changed (the caret under the same name), one on a line split by a probe.
+JAVA_DIAGNOSTICS = """
+    class Diag {
+        int f(Object o) {
+            if (o.equals(missingA)) {
+                return 1;
+            }
+            int n = missingB;
+            return 0;
+        }
+        int g() { return missingC; }
+    }
+    """
+
+# A kit that breaks the copy of Broken.java only.
+JAVA_BREAKING_KIT = """
+source [file join $env(VRN_REAL_UTIL) vrn_inst.tcl]
+rename FileBeginning vrn_test_file_beginning
+proc FileBeginning {} {
+    global OrigFile
+    if {[string match *Broken.java $OrigFile]} { return "this does not compile" }
+    return [vrn_test_file_beginning]
+}
+"""
+
+
+def check_javac_lines(work):
+    """vrjavac: stack traces, diagnostics with their source line and caret,
+    and the copies that do not compile."""
+    if not shutil.which("javac"):
+        SKIPPED.append("javac lines (no javac)")
+        return
+    env = launcher_env(work)
+    write(work, {"Lines.java": JAVA_LINES, "Diag.java": JAVA_DIAGNOSTICS})
+    run(["vrjavac", "-d", "out", "Lines.java"], work, env)
+    got = run(["java", "-cp", "out", "Lines"], work, env).stdout
+    expect(got == "b 10\nc 17\nd 22\ne 29\nf 32\n", "stack-trace lines:\n" + got)
+
+    proc = run(["vrjavac", "-d", "out", "Diag.java"], work, env, check=False)
+    expect(proc.returncode != 0, "Diag.java compiled")
+    for line, source, column in ((3, "        if (o.equals(missingA)) {", 21),
+                                 (6, "        int n = missingB;", 16),
+                                 (9, "    int g() { return missingC; }", 21)):
+        caret = " " * column + "^"
+        expect(re.search(r"^Diag\.java:%d: error: cannot find symbol\n%s\n%s\n" %
+                         (line, re.escape(source), re.escape(caret)), proc.stderr, re.M),
+               "no error at Diag.java:%d with its line and caret:\n%s" % (line, proc.stderr))
+    expect(env["VRN_CC_DIR"] not in proc.stderr and "Vrn_" not in proc.stderr,
+           "the messages show the copy:\n" + proc.stderr)
+
+    # A copy that does not compile: the original is compiled instead, with a
+    # warning; the other source keeps its coverage.
+    util = os.path.join(work, "breakingkit")
+    write(util, {"vrn_inst.tcl": JAVA_BREAKING_KIT})
+    write(work, {
+        "Broken.java": "class Broken { static int two() { return 2; } }\n",
+        "Uses.java": """
+            public class Uses {
+                public static void main(String[] args) {
+                    if (Broken.two() == 2) System.out.println("two");
+                }
+            }
+            """,
+    })
+    kit_env = launcher_env(work, VRN_UTIL=util, VRN_REAL_UTIL=os.path.join(os.path.dirname(BIN), "util"))
+    proc = run(["vrjavac", "-d", "fallback", "Broken.java", "Uses.java"], work, kit_env)
+    expect("vrjavac: warning: Broken.java is compiled without coverage: its instrumented copy does not compile"
+           in proc.stderr and "Uses.java is compiled without" not in proc.stderr, "warnings:\n" + proc.stderr)
+    expect(run(["java", "-cp", "fallback", "Uses"], work, kit_env).stdout == "two\n", "Uses does not run")
+    with open(kit_env["VRN_DATA"]) as f:
+        recorded = f.read()
+    expect("Uses.java" in recorded and "Broken.java" not in recorded, "data file:\n" + recorded)
+    # Under VRN_STRICT=1 the copy's failure is the compile's.
+    kit_env["VRN_STRICT"] = "1"
+    proc = run(["vrjavac", "-d", "strict", "Broken.java", "Uses.java"], work, kit_env, check=False)
+    expect(proc.returncode != 0 and "without coverage" not in proc.stderr, "strict: %d\n%s" % (proc.returncode, proc.stderr))
+    expect(not os.path.exists(os.path.join(work, "strict", "Uses.class")), "strict compile wrote classes")
+
+
 def check_javac(work):
     if not shutil.which("javac"):
         SKIPPED.append("javac (no javac)")
@@ -1037,6 +1185,8 @@ CHECKS = {
     "parallel": check_parallel,
     "cmake-ninja": check_cmake_ninja,
     "javac": check_javac,
+    "javac-lines": check_javac_lines,
+    "original-lines": check_original_lines,
     "warnings": check_warnings,
     "configure": check_configure_probes,
     "private-directory": check_private_directory,

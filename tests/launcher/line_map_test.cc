@@ -37,10 +37,26 @@ std::vector<Presumed> Preprocess(const std::string& text) {
   return kept;
 }
 
-// Checks that every copy line `marked` with "@N" (N the original line) is
-// presumed to stand at line N of a.c; the marker is a comment in the cases.
+// The record of a copy whose lines are marked "@N" (N the original line, in
+// a comment): an unmarked line stands for the line of the marked line
+// before it (line 1 at first), as an added line does.
+std::vector<long> MarkedLines(const std::string& copy) {
+  std::vector<long> lines;
+  std::istringstream in(copy);
+  std::string line;
+  long last = 1;
+  while (std::getline(in, line)) {
+    size_t at = line.find("/*@");
+    if (at != std::string::npos) last = std::stol(line.substr(at + 3));
+    lines.push_back(last);
+  }
+  return lines;
+}
+
+// Checks that every copy line marked with "@N" is presumed to stand at line
+// N of a.c.
 void ExpectLines(const std::string& original, const std::string& copy) {
-  std::string out = AddLineDirectives(original, copy, "a.c");
+  std::string out = AddLineDirectives(original, copy, MarkedLines(copy), "a.c");
   int checked = 0;
   for (const Presumed& p : Preprocess(out)) {
     size_t at = p.text.find("/*@");
@@ -101,12 +117,18 @@ TEST(LineMapTest, DirectivesStayOutOfLiteralsCommentsAndContinuations) {
   std::string copy;
   std::istringstream in(original);
   std::string line;
-  while (std::getline(in, line)) copy += "int added;\n" + line + "\n";
-  std::string out = AddLineDirectives(original, copy, "a.c");
+  std::vector<long> lines;
+  while (std::getline(in, line)) {
+    copy += "int added;\n" + line + "\n";
+    lines.insert(lines.end(), 2, static_cast<long>(lines.size() / 2 + 1));
+  }
+  std::string out = AddLineDirectives(original, copy, lines, "a.c");
   EXPECT_NE(out.find("R\"x(\nint added;\nkeep\nint added;\n)x\";"), std::string::npos) << out;
   EXPECT_NE(out.find("#define M(a) \\\nint added;\n"), std::string::npos) << out;
   EXPECT_NE(out.find("/* one\nint added;\n   two */"), std::string::npos) << out;
-  ExpectLines(original, copy);
+  for (const Presumed& p : Preprocess(out)) {
+    if (p.text == "int g; /*@8*/") EXPECT_EQ(p.line, 8) << out;
+  }
 }
 
 TEST(LineMapTest, SkippedGroupsAndTheOriginalsOwnLineDirectives) {
@@ -130,16 +152,36 @@ TEST(LineMapTest, SkippedGroupsAndTheOriginalsOwnLineDirectives) {
       "int b;\n"
       "int added;\n"
       "int c;\n";
-  ExpectLines(original, copy);
-  std::vector<Presumed> lines = Preprocess(AddLineDirectives(original, copy, "a.c"));
+  std::vector<Presumed> lines = Preprocess(AddLineDirectives(original, copy, {1, 2, 2, 2, 2, 3, 4, 5, 6, 6, 7}, "a.c"));
+  ASSERT_EQ(lines[0].text, "int a; /*@4*/");
+  EXPECT_EQ(lines[0].line, 4);
   ASSERT_EQ(lines.back().text, "int c;");
   EXPECT_EQ(lines.back().file, "gram.y");
   EXPECT_EQ(lines.back().line, 101);
 }
 
 TEST(LineMapTest, FileNamesAreQuotedAsStringLiterals) {
-  std::string out = AddLineDirectives("int a;\n", "int x;\nint a;\n", "dir \"q\"\\a.c");
+  std::string out = AddLineDirectives("int a;\n", "int x;\nint a;\n", {1, 1}, "dir \"q\"\\a.c");
   EXPECT_NE(out.find("#line 1 \"dir \\\"q\\\"\\\\a.c\"\nint a;\n"), std::string::npos) << out;
+}
+
+TEST(LineMapTest, RecordsOfOriginalLines) {
+  std::vector<long> lines;
+  ASSERT_TRUE(ReadLineRecord("vrinst-lines\t1\n1\t3\t2\t0\n4\t2\t5\t1\nend\t5\n", 100, lines));
+  EXPECT_EQ(lines, (std::vector<long>{2, 2, 2, 5, 6}));
+  // Lines after the original's last one name its last.
+  ASSERT_TRUE(ReadLineRecord("vrinst-lines\t1\n1\t3\t4\t1\nend\t3\n", 5, lines));
+  EXPECT_EQ(lines, (std::vector<long>{4, 5, 5}));
+  const char* refused[] = {
+      "",
+      "vrinst-lines\t2\nend\t0\n",                       // another format
+      "vrinst-lines\t1\n1\t3\t2\t0\n",                 // no end: torn
+      "vrinst-lines\t1\n1\t3\t2\t0\nend\t4\n",         // an end that counts other lines
+      "vrinst-lines\t1\n2\t3\t2\t0\nend\t4\n",         // a run that leaves a line out
+      "vrinst-lines\t1\n1\t3\t2\t2\nend\t3\n",         // no such step
+      "vrinst-lines\t1\n1\t99999999999\t2\t0\nend\t3\n",  // more lines than a copy has
+  };
+  for (const char* text : refused) EXPECT_FALSE(ReadLineRecord(text, 100, lines)) << text;
 }
 
 }  // namespace
