@@ -30,6 +30,7 @@ class OutputSink {
   }
   /// The copied text that follows comes from original line `line`.
   void SetOriginalLine(int line);
+  bool RecordsLines() const { return lines_ != nullptr; }
   /// Makes `lines` follow what is written from now on; null: nothing does.
   void SetLineRecorder(LineRecorder* lines) { lines_ = lines; }
 

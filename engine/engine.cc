@@ -35,9 +35,12 @@ void Engine::InstrumentFile() {
   for (;;) {
     int code = reader.NextToken(token.text);
     if (code == TOKEN_END) break;
-    // The token began that many lines back (a loop label read before it
-    // is written in front of it).
-    out_.SetOriginalLine(scan.lineNumber - LineBreaks(token.text) - LineBreaks(state.loopLabel));
+    // For the record of original lines: the token began that many lines
+    // back (a loop label read before it is written in front of it).  The
+    // text an alias call gives back holds added lines too: it goes on from
+    // the text before it.
+    if (out_.RecordsLines() && code != TOKEN_VERBATIM)
+      out_.SetOriginalLine(scan.lineNumber - LineBreaks(token.text) - LineBreaks(state.loopLabel));
     if (code == TOKEN_BLANK && language != LANGUAGE_JAVA && state.loopLabel.empty() &&
         (token.text.empty() || token.text[0] != '#')) {
       // Blanks, a comment or a line break, which is most of a file: what the

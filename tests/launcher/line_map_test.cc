@@ -126,9 +126,9 @@ TEST(LineMapTest, DirectivesStayOutOfLiteralsCommentsAndContinuations) {
   EXPECT_NE(out.find("R\"x(\nint added;\nkeep\nint added;\n)x\";"), std::string::npos) << out;
   EXPECT_NE(out.find("#define M(a) \\\nint added;\n"), std::string::npos) << out;
   EXPECT_NE(out.find("/* one\nint added;\n   two */"), std::string::npos) << out;
-  for (const Presumed& p : Preprocess(out)) {
-    if (p.text == "int g; /*@8*/") EXPECT_EQ(p.line, 8) << out;
-  }
+  std::vector<Presumed> kept = Preprocess(out);
+  ASSERT_EQ(kept.back().text, "int g; /*@8*/");
+  EXPECT_EQ(kept.back().line, 8) << out;
 }
 
 TEST(LineMapTest, SkippedGroupsAndTheOriginalsOwnLineDirectives) {
