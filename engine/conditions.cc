@@ -63,7 +63,7 @@ void Engine::HandleIfWhile(const DispatchedToken& token) {
   int depth = token.braceDepth;
   if (token.code == TOKEN_IF) {
     Write("if" + head.text);
-    WriteProbeResult(probes.Condition(token.line, "If", "Else", n, n + 1, condition));
+    WriteProbeResult(probes.Condition(token.line, "If", "Else", n, n + 1, condition), condition);
     Write(")");
     EmitPseudocodeLine(":SI", token.line);
     state.ifStack.push_back(IfRecord{false, depth, condition, n});
@@ -71,7 +71,7 @@ void Engine::HandleIfWhile(const DispatchedToken& token) {
   } else {
     Write("while" + head.text);
     if (WhileClosesDo()) {
-      WriteProbeResult(probes.Condition(token.line, "Repeat", "End-Repeat", n, n + 1, condition));
+      WriteProbeResult(probes.Condition(token.line, "Repeat", "End-Repeat", n, n + 1, condition), condition);
       EmitPseudocodeLine(":UNTI", token.line);
       // The loop's exit is known here: nothing closes a do-while later.
       int status = SendDdpRecord(n + 1, "End-Repeat", token.line, condition);
@@ -82,7 +82,7 @@ void Engine::HandleIfWhile(const DispatchedToken& token) {
       state.lines.DoWhile(n);
     } else {
       if (language == LANGUAGE_JAVA && CannotBeConstant(condition)) NoteJavaLoopCompletes(token);
-      WriteProbeResult(probes.Condition(token.line, "While", "End-While", n, n + 1, condition));
+      WriteProbeResult(probes.Condition(token.line, "While", "End-While", n, n + 1, condition), condition);
       EmitPseudocodeLine(":TQUE", token.line);
       state.whileStack.push_back(WhileRecord{depth, n, condition});
       state.lines.While(n);

@@ -363,6 +363,18 @@ void Engine::WriteProbeResult(const ProbeResult& result) {
   }
 }
 
+void Engine::WriteProbeResult(const ProbeResult& result, std::string_view copied) {
+  int breaks = LineBreaks(copied);
+  if (!result || breaks == 0 || !out_.RecordsLines()) return WriteProbeResult(result);
+  const std::string& text = *result;
+  if (LineBreaks(text) == breaks) return Write(text);
+  std::size_t at = text.find(copied);
+  if (at == std::string::npos || text.find(copied, at + 1) != std::string::npos) return WriteProbeResult(result);
+  WriteAdded(std::string_view(text).substr(0, at));
+  Write(copied);
+  WriteAdded(std::string_view(text).substr(at + copied.size()));
+}
+
 void Engine::CheckLookahead(int token, int line, const std::string& statementText) {
   if (token != TOKEN_END) return;
   diagnostics.ReportMessage(SEVERITY_ERROR, 1014, file.inputPath, line, "ERROR in '" + statementText + "' statement");

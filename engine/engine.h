@@ -244,6 +244,12 @@ class Engine : public ScannerClient, public AliasCallClient {
   /// The probe's text, or "<TCL_ERROR>" when the call failed.
   static std::string ProbeText(const ProbeResult& result);
   void WriteProbeResult(const ProbeResult& result);
+  /// The same for a probe that is given `copied`, text of the original
+  /// that goes into the copy only inside the probe's text (a condition): its
+  /// line breaks are the original's.  They are taken to be all the line
+  /// breaks of the probe's text when the numbers agree, else those of the
+  /// one place that holds `copied` as it is.
+  void WriteProbeResult(const ProbeResult& result, std::string_view copied);
   /// Nothing when `token` is not the end of input; otherwise reports error
   /// 1014 "ERROR in '<statementText>' statement" at `line` and throws
   /// `LookaheadEnded`.

@@ -125,7 +125,7 @@ void Engine::HandleFor(const DispatchedToken& token) {
   if (!wrapped) {
     Write(label + "for" + head.text + initText);
     const std::string& condition = HasNonBlank(conditionText) ? conditionText : std::string("1 == 1");
-    WriteProbeResult(probes.Condition(conditionLine, "For-Loop", "End-For-Loop", n, n + 1, condition));
+    WriteProbeResult(probes.Condition(conditionLine, "For-Loop", "End-For-Loop", n, n + 1, condition), condition);
     Write(stepText + ")");
   } else {
     WriteAdded("{ /* For loop wrapping */\n" + token.indent);

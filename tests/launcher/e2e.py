@@ -317,8 +317,9 @@ def check_diagnostics_and_pass_through(work):
 
 
 def check_original_lines(work):
-    """vrcc: __LINE__, diagnostics and the lines of a function that follows
-    an instrumented one on one line name the original's lines."""
+    """vrcc: __LINE__ and diagnostics name the original's lines, in a
+    function that follows an instrumented one and in a condition on two
+    lines."""
     env = launcher_env(work)
     write(work, {"lines.c": """
         #include <stdio.h>
@@ -330,11 +331,20 @@ def check_original_lines(work):
         }
         int main(void) { printf("%d %d %d\\n", f(3), f(0), __LINE__); return 0; }
         int g(void) { int unused; return 0; }
+        int h(unsigned u, int i) {
+            if (u > 1 ||
+                u < i)
+                return 1;
+            return 0;
+        }
         """})
-    proc = run(["vrcc", "gcc", "-Wall", "-o", "lines", "lines.c"], work, env)
+    proc = run(["vrcc", "gcc", "-Wall", "-Wextra", "-o", "lines", "lines.c"], work, env)
     expect(run(["./lines"], work).stdout == "4 5 8\n", "lines prints " + run(["./lines"], work).stdout)
     expect(re.search(r"^lines\.c:9:\d+: warning: unused variable .unused", proc.stderr, re.M),
            "warning not at lines.c:9:\n" + proc.stderr)
+    # The second line of a condition on two lines.
+    expect(re.search(r"^lines\.c:12:\d+: warning: comparison of integer expressions of different signedness",
+                     proc.stderr, re.M), "warning not at lines.c:12:\n" + proc.stderr)
 
 
 def warnings_of(stderr):
