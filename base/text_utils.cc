@@ -47,10 +47,4 @@ std::string Join(const std::vector<std::string>& parts, std::string_view separat
 
 bool HasNonBlank(std::string_view text) { return text.find_first_not_of("\n \t") != std::string_view::npos; }
 
-int LineBreaks(std::string_view text) {
-  int count = 0;
-  for (char c : text) count += c == '\n';
-  return count;
-}
-
 }  // namespace vrinst

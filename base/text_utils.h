@@ -16,8 +16,6 @@ std::string StripComments(std::string_view text);
 std::string RemoveNewlines(std::string_view text);
 /// Joins with `separator` between consecutive entries.
 std::string Join(const std::vector<std::string>& parts, std::string_view separator);
-/// The number of line feeds in the text.
-int LineBreaks(std::string_view text);
 /// True when the text holds a character other than line break, blank and tab.
 bool HasNonBlank(std::string_view text);
 

@@ -40,7 +40,7 @@ void Engine::InstrumentFile() {
     // text an alias call gives back holds added lines too: it goes on from
     // the text before it.
     if (out_.RecordsLines() && code != TOKEN_VERBATIM)
-      out_.SetOriginalLine(scan.lineNumber - LineBreaks(token.text) - LineBreaks(state.loopLabel));
+      out_.SetOriginalLine(scan.lineNumber - scanner.CountLineEnds(token.text) - scanner.CountLineEnds(state.loopLabel));
     if (code == TOKEN_BLANK && language != LANGUAGE_JAVA && state.loopLabel.empty() &&
         (token.text.empty() || token.text[0] != '#')) {
       // Blanks, a comment or a line break, which is most of a file: what the
@@ -364,10 +364,10 @@ void Engine::WriteProbeResult(const ProbeResult& result) {
 }
 
 void Engine::WriteProbeResult(const ProbeResult& result, std::string_view copied) {
-  int breaks = LineBreaks(copied);
+  int breaks = scanner.CountLineEnds(copied);
   if (!result || breaks == 0 || !out_.RecordsLines()) return WriteProbeResult(result);
   const std::string& text = *result;
-  if (LineBreaks(text) == breaks) return Write(text);
+  if (scanner.CountLineEnds(text) == breaks) return Write(text);
   std::size_t at = text.find(copied);
   if (at == std::string::npos || text.find(copied, at + 1) != std::string::npos) return WriteProbeResult(result);
   WriteAdded(std::string_view(text).substr(0, at));

@@ -42,15 +42,15 @@ struct Copy {
   std::vector<long> lines;     // copy line - 1 -> original line (from 1), from vrinst's record
 };
 
+// The lines of a text as javac counts them: a line ends at a line feed, a
+// carriage return and line feed, or a carriage return alone.
 std::vector<std::string_view> SplitLines(const std::string& text) {
   std::vector<std::string_view> lines;
   for (size_t start = 0; start < text.size();) {
-    size_t end = text.find('\n', start);
+    size_t end = text.find_first_of("\r\n", start);
     if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
+    lines.emplace_back(text.data() + start, end - start);
+    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
   return lines;
 }
