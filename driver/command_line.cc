@@ -1,5 +1,7 @@
 #include "driver/command_line.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -223,14 +225,41 @@ bool ParseCommandLine(int argc, char** argv, RunOptions& options, Diagnostics& d
   return true;
 }
 
+namespace {
+
+// Whether two spellings name one existing directory.
+bool SameDirectory(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return !a.empty() && !b.empty() && stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// VRN_SHOW_DEFAULTS set (to anything but "0") asks for the warnings about
+// the defaults that are taken quietly.
+bool DefaultsAsked() {
+  const char* value = std::getenv("VRN_SHOW_DEFAULTS");
+  return value != nullptr && *value != '\0' && std::string_view(value) != "0";
+}
+
+}  // namespace
+
 bool ResolveSideFiles(RunOptions& options, Diagnostics& diagnostics) {
   const char* util = std::getenv("VRN_UTIL");
   std::string utilDirectory = util ? util : "";
   AppendSeparator(utilDirectory);
+  // The installed side files, beside the program, are what a run without
+  // side-file options is meant to take: they are taken without a word.  A
+  // default from another directory (VRN_UTIL naming another kit), or one
+  // that is missing, is still reported.
+  const bool quiet = !DefaultsAsked() && SameDirectory(utilDirectory, options.installedUtilDirectory);
+  auto announce = [&](const std::string& path) { return !quiet || !IsReadable(path); };
 
   if (options.tclFile.empty()) {
     options.tclFile = utilDirectory + "vrn_inst.tcl";
-    Warning(diagnostics, 1041, "No tcl file is given!---->Will use default: \"" + options.tclFile + "\"!");
+    if (announce(options.tclFile)) {
+      Warning(diagnostics, 1041, "No tcl file is given!---->Will use default: \"" + options.tclFile + "\"!");
+    }
   }
   if (!IsReadable(options.tclFile)) {
     Error(diagnostics, 1042, "Could not read tcl file: \"" + options.tclFile + "\"!");
@@ -239,7 +268,9 @@ bool ResolveSideFiles(RunOptions& options, Diagnostics& diagnostics) {
 
   if (options.aliasFile.empty()) {
     options.aliasFile = utilDirectory + "vrn_inst.al";
-    Warning(diagnostics, 1043, "No alias file is given!\n---->Will use default: \"" + options.aliasFile + "\"!");
+    if (announce(options.aliasFile)) {
+      Warning(diagnostics, 1043, "No alias file is given!\n---->Will use default: \"" + options.aliasFile + "\"!");
+    }
   }
   if (!IsReadable(options.aliasFile)) {
     Warning(diagnostics, 1044,
@@ -251,8 +282,10 @@ bool ResolveSideFiles(RunOptions& options, Diagnostics& diagnostics) {
 
   if (options.ignoreFile.empty()) {
     options.ignoreFile = utilDirectory + "vrn_inst.ign";
-    Warning(diagnostics, 1045,
-            "No ignore code file is given!\n---->Will use default: \"" + options.ignoreFile + "\"!");
+    if (announce(options.ignoreFile)) {
+      Warning(diagnostics, 1045,
+              "No ignore code file is given!\n---->Will use default: \"" + options.ignoreFile + "\"!");
+    }
   }
   if (!IsReadable(options.ignoreFile)) {
     Warning(diagnostics, 1046,

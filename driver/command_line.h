@@ -11,7 +11,8 @@ namespace vrinst {
 /// True when the run can start.  Reports every problem itself; sets
 /// `diagnostics.batch` as soon as -batch is read.
 bool ParseCommandLine(int argc, char** argv, RunOptions& options, Diagnostics& diagnostics);
-/// Fills in and checks the default side files from VRN_UTIL (warnings 1041-1046).
+/// Fills in and checks the default side files from VRN_UTIL (warnings 1041-1046;
+/// the installed ones, from `installedUtilDirectory`, are taken quietly).
 bool ResolveSideFiles(RunOptions& options, Diagnostics& diagnostics);
 /// The arguments as one line: an argument holding a blank is put between
 /// double quotes, each is followed by a blank, and the line is trimmed.

@@ -315,34 +315,32 @@ std::string FormatInstrDate(long long modificationTime) {
   return text.str();
 }
 
-void DeriveUtilDirectory(const char* programPath) {
-  const char* current = std::getenv("VRN_UTIL");
-  if (current && *current) return;
-
+std::string DeriveUtilDirectory(const char* programPath) {
   std::string path = programPath ? programPath : "";
   std::size_t slashes = 0;
   for (char c : path) slashes += c == '/';
   if (slashes < 2) {
     char* executable = realpath("/proc/self/exe", nullptr);
-    if (!executable) return;
+    if (!executable) return {};
     path = executable;
     std::free(executable);
   }
   std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return;
+  if (slash == std::string::npos) return {};
   path.erase(slash);  // the program's directory
   slash = path.rfind('/');
-  if (slash == std::string::npos) return;
+  if (slash == std::string::npos) return {};
   path.erase(slash);  // its parent
   path += "/util";
-  setenv("VRN_UTIL", path.c_str(), 1);
+  const char* current = std::getenv("VRN_UTIL");
+  if (!current || !*current) setenv("VRN_UTIL", path.c_str(), 1);
+  return path;
 }
 
 int RunProgram(int argc, char** argv) {
   const char* programPath = argc > 0 ? argv[0] : "vrinst";
-  DeriveUtilDirectory(programPath);
-
   RunOptions options;
+  options.installedUtilDirectory = DeriveUtilDirectory(programPath);
   Diagnostics diagnostics;
   if (!ParseCommandLine(argc, argv, options, diagnostics)) {
     if (!options.versionShown) PrintUsage(programPath);

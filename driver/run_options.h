@@ -15,6 +15,9 @@ struct RunOptions {
   std::string ignoreFile;        // empty: no ignore rules
   std::string originalName;      // when not empty, OrigFile of every file
   std::vector<std::string> inputFiles;
+  // The util directory beside the program, whose default side files are
+  // the installed ones (empty when it cannot be told).
+  std::string installedUtilDirectory;
   bool batch = false;
   bool lineRecord = false;       // -lines: a record of original lines beside each copy
   bool versionShown = false;

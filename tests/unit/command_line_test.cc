@@ -164,25 +164,52 @@ TEST(ResolveSideFilesTest, DefaultsFromTheUtilityDirectory) {
   std::ofstream(util + "/vrn_inst.tcl") << "";
   std::ofstream(util + "/vrn_inst.ign") << "";
   setenv("VRN_UTIL", util.c_str(), 1);
+  const std::string tclDefault = ": WARNING[1041]: No tcl file is given!---->Will use default: \"" + util +
+                                 "/vrn_inst.tcl\"!\n\n";
+  const std::string aliasMissing =
+      ": WARNING[1043]: No alias file is given!\n---->Will use default: \"" + util + "/vrn_inst.al\"!\n\n"
+      ": WARNING[1044]: Could not read alias file: \"" + util +
+      "/vrn_inst.al\"! \n\t\t\t         ---->Will continue without using this feature,\n"
+      "---->but the result may be unusable!\n\n";
+  const std::string ignoreDefault = ": WARNING[1045]: No ignore code file is given!\n---->Will use default: \"" +
+                                    util + "/vrn_inst.ign\"!\n\n";
+  struct Case {
+    std::string installed;   // the util directory beside the program
+    const char* showDefaults;  // VRN_SHOW_DEFAULTS, nullptr: unset
+    std::string printed;
+  } cases[] = {
+      // The installed defaults are taken quietly; the missing one is told.
+      {util + "/", nullptr, aliasMissing},
+      {util + "/.", "0", aliasMissing},
+      // Asked for, or from another directory than the installed one.
+      {util, "1", tclDefault + aliasMissing + ignoreDefault},
+      {util + "/other", nullptr, tclDefault + aliasMissing + ignoreDefault},
+      {"", nullptr, tclDefault + aliasMissing + ignoreDefault},
+  };
+  for (const Case& c : cases) {
+    if (c.showDefaults) {
+      setenv("VRN_SHOW_DEFAULTS", c.showDefaults, 1);
+    } else {
+      unsetenv("VRN_SHOW_DEFAULTS");
+    }
+    std::FILE* out = std::tmpfile();
+    Diagnostics diagnostics(out);
+    RunOptions options;
+    options.installedUtilDirectory = c.installed;
+    EXPECT_TRUE(ResolveSideFiles(options, diagnostics));
+    EXPECT_EQ(options.tclFile, util + "/vrn_inst.tcl");
+    EXPECT_EQ(options.aliasFile, "");  // not there: the run goes on without aliases
+    EXPECT_EQ(options.ignoreFile, util + "/vrn_inst.ign");
+    std::rewind(out);
+    std::string printed;
+    for (int ch; (ch = std::fgetc(out)) != EOF;) printed += static_cast<char>(ch);
+    EXPECT_EQ(printed, c.printed) << c.installed << " " << (c.showDefaults ? c.showDefaults : "unset");
+    std::fclose(out);
+  }
+  unsetenv("VRN_SHOW_DEFAULTS");
+
   std::FILE* out = std::tmpfile();
   Diagnostics diagnostics(out);
-  RunOptions options;
-  EXPECT_TRUE(ResolveSideFiles(options, diagnostics));
-  EXPECT_EQ(options.tclFile, util + "/vrn_inst.tcl");
-  EXPECT_EQ(options.aliasFile, "");  // not there: the run goes on without aliases
-  EXPECT_EQ(options.ignoreFile, util + "/vrn_inst.ign");
-  std::rewind(out);
-  std::string printed;
-  for (int c; (c = std::fgetc(out)) != EOF;) printed += static_cast<char>(c);
-  EXPECT_EQ(printed,
-            ": WARNING[1041]: No tcl file is given!---->Will use default: \"" + util + "/vrn_inst.tcl\"!\n\n"
-            ": WARNING[1043]: No alias file is given!\n---->Will use default: \"" + util + "/vrn_inst.al\"!\n\n"
-            ": WARNING[1044]: Could not read alias file: \"" + util +
-                "/vrn_inst.al\"! \n\t\t\t         ---->Will continue without using this feature,\n"
-                "---->but the result may be unusable!\n\n"
-            ": WARNING[1045]: No ignore code file is given!\n---->Will use default: \"" + util +
-                "/vrn_inst.ign\"!\n\n");
-
   RunOptions missing;
   missing.tclFile = util + "/none.tcl";
   EXPECT_FALSE(ResolveSideFiles(missing, diagnostics));
