@@ -14,6 +14,9 @@ version, and kept in a cache directory (never in the repository):
   javautil  java.util from Debian's openjdk-17-source (apt-get download);
             compiled with javac --patch-module java.base=...; a workload on
             collections run against it.
+  javatime  java.time (with chrono, format, temporal and zone) and java.math
+            from the same package, built the same way; a workload on dates,
+            times, zones, formats, chronologies and big numbers.
 
 For each, two trees are made: the original and a copy in which every source
 file is replaced by its instrumented copy (same name).  Both are built with
@@ -244,12 +247,14 @@ def leveldb(args, work, env):
     return results
 
 
-# ---------------------------------------------------------------- java.util
+# ---------------------------------------------------------------- the JDK
 
-JAVA_WORKLOAD = os.path.join(HERE, "JavaUtilWorkload.java")
-
-
-def javautil(args, work, env):
+def jdk_sources(args):
+    """src.zip of Debian's openjdk-17-source: the installed package's (CI
+    installs it), or else the package downloaded once into the cache."""
+    installed = [p for p in glob.glob("/usr/lib/jvm/java-17-openjdk-*/lib/src.zip") if os.path.isfile(p)]
+    if installed:
+        return installed[0]
     deb = glob.glob(os.path.join(args.cache, "openjdk-17-source_*.deb"))
     if not deb:
         run(["apt-get", "download", "openjdk-17-source"], cwd=args.cache)
@@ -257,18 +262,24 @@ def javautil(args, work, env):
     unpacked = os.path.join(args.cache, "openjdk-17-source")
     if not os.path.isdir(unpacked):
         run(["dpkg-deb", "-x", deb[0], unpacked])
-    srczip = glob.glob(os.path.join(unpacked, "usr", "lib", "jvm", "*", "lib", "src.zip"))[0]
+    return glob.glob(os.path.join(unpacked, "usr", "lib", "jvm", "*", "lib", "src.zip"))[0]
+
+
+def jdk_packages(args, work, env, members, exclude, workload):
+    """Packages of java.base (the src.zip members matching `members`, but not
+    `exclude`) compiled with javac --patch-module java.base=..., plain and
+    instrumented, and the class of `workload` run against each build."""
     orig = os.path.join(work, "orig")
     os.makedirs(orig)
-    run(["unzip", "-q", srczip, "java.base/java/util/*", "-x", "java.base/java/util/*/*"], cwd=orig)
-    udir = os.path.join(orig, "java.base", "java", "util")
+    run(["unzip", "-q", jdk_sources(args)] + members + (["-x"] + exclude if exclude else []), cwd=orig)
     inst = os.path.join(work, "inst")
     shutil.copytree(orig, inst)
-    rels = sorted(os.path.relpath(p, orig) for p in glob.glob(os.path.join(udir, "*.java")))
+    rels = sorted(os.path.relpath(p, orig) for p in glob.glob(os.path.join(orig, "**", "*.java"), recursive=True))
     ins = Instrumented(args.binary, env)
     ins.add(orig, inst, rels, "Java")
     results = {"inst": ins}
     outputs = {}
+    main_class = os.path.splitext(os.path.basename(workload))[0]
     for name, tree in (("orig", orig), ("inst", inst)):
         classes = os.path.join(work, name + "-classes")
         srcs = [os.path.join(tree, r) for r in rels]
@@ -277,21 +288,36 @@ def javautil(args, work, env):
         if not built(name, results, [(javac, None)], env):
             return results
         wl = os.path.join(work, name + "-wl")
-        run(["javac", "-d", wl, JAVA_WORKLOAD], env=env)
+        run(["javac", "-d", wl, workload], env=env)
         data = os.path.join(work, name + ".data")
-        status, out = run(["java", "--patch-module", "java.base=" + classes, "-cp", wl, "JavaUtilWorkload"],
+        status, out = run(["java", "--patch-module", "java.base=" + classes, "-cp", wl, main_class],
                           cwd=work, env=dict(env, VRN_DATA=data), check=False)
         outputs[name] = (status, out)
     results["compile_failures"] = 0
     results["differ"] = 0 if outputs["orig"] == outputs["inst"] else 1
     if results["differ"]:
         results["detail"] = "outputs differ:\n%s\n---\n%s" % (outputs["orig"][1][-2000:], outputs["inst"][1][-2000:])
+    elif outputs["orig"][0] != 0:
+        results["differ"] = 1
+        results["detail"] = "the workload failed on the plain build:\n" + outputs["orig"][1][-2000:]
     results["probes"] = probes_in_maps(inst)
     results["coverage"] = vrcov_total(args.vrcov, os.path.join(work, "inst.data"), work)
     return results
 
 
-CODE_BASES = {"sqlite": sqlite, "leveldb": leveldb, "javautil": javautil}
+def javautil(args, work, env):
+    return jdk_packages(args, work, env, ["java.base/java/util/*"], ["java.base/java/util/*/*"],
+                        os.path.join(HERE, "JavaUtilWorkload.java"))
+
+
+def javatime(args, work, env):
+    # java.time with its subpackages (chrono, format, temporal, zone), and
+    # java.math.
+    return jdk_packages(args, work, env, ["java.base/java/time/*", "java.base/java/math/*"], [],
+                        os.path.join(HERE, "JavaTimeWorkload.java"))
+
+
+CODE_BASES = {"sqlite": sqlite, "leveldb": leveldb, "javautil": javautil, "javatime": javatime}
 
 
 def main():
@@ -301,7 +327,7 @@ def main():
     ap.add_argument("--cache", default=os.path.join(os.path.expanduser("~"), ".cache", "vrinst-corpus"))
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     ap.add_argument("--keep", action="store_true", help="keep the work directory")
-    ap.add_argument("bases", nargs="*", default=list(CODE_BASES), help="sqlite, leveldb, javautil")
+    ap.add_argument("bases", nargs="*", default=list(CODE_BASES), help="sqlite, leveldb, javautil, javatime")
     ap.add_argument("--when-asked", action="store_true",
                     help="skip (status 77) unless the environment sets VRINST_CORPUS=1")
     args = ap.parse_args()
