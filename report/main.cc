@@ -150,7 +150,13 @@ int Run(int argc, char** argv) {
   std::vector<std::string> notes;
   LoadRequest request{options.dataFiles, options.mapDirs, options.root, {}, options.strict, {}};
   for (const auto& [from, to] : options.pathMaps) request.pathMaps.push_back({from, to});
-  if (!filter.Empty()) request.shows = [&filter](const std::string& source) { return filter.Shows(source); };
+  std::size_t leftOut = 0;  // sources the filters left out
+  if (!filter.Empty())
+    request.shows = [&filter, &leftOut](const std::string& source) {
+      bool shown = filter.Shows(source);
+      if (!shown) ++leftOut;
+      return shown;
+    };
   bool loaded = false;
   try {
     loaded = LoadCoverage(request, &coverage, &notes, &error);
@@ -165,7 +171,12 @@ int Run(int argc, char** argv) {
     return EXIT_INPUT_ERROR;
   }
 
-  if (coverage.files.empty())
+  if (coverage.files.empty() && leftOut > 0)
+    PrintError("no source is shown: the --include and --exclude filters leave out all " + std::to_string(leftOut) +
+               (leftOut == 1 ? " source" : " sources") + " (they match from the start of the path relative to " +
+               (options.root.empty() ? std::string("the current directory") : "--root " + options.root) +
+               ", or of the absolute path for an expression that begins with /)");
+  else if (coverage.files.empty())
     PrintError("the data files hold no counts (did the instrumented program run and end?)");
 
   std::int64_t now = ReportTime();

@@ -189,6 +189,10 @@ class Filters(unittest.TestCase):
                         if line.split() and line.split()[0] in ("a.c", "src/b.c")]
                 self.assertEqual(rows, shown)
                 self.assertNotIn("o.c", result.stdout + result.stderr)
+                if not shown:
+                    self.assertEqual(result.stderr, "vrcov: no source is shown: the --include and --exclude filters "
+                                     "leave out all 2 sources (they match from the start of the path relative to --root "
+                                     "%s, or of the absolute path for an expression that begins with /)\n" % root)
         # Without --root the map of the other project is read as before.
         result = vrcov("--maps", fx.path("maps"), data, cwd=fx.dir)
         self.assertIn(other + " ", result.stdout)
