@@ -38,6 +38,44 @@ constexpr std::array<KindName, 17> KIND_NAMES = {{
     {Kind::kSwitch, "switch", "switch"},
 }};
 
+// The structure of an mcdc record: E := K | !E | (E&&E) | (E||E), with the
+// conditions 1 .. n each once, from the left.
+// (Nested deeper than any decision a compiler takes, it is refused.)
+constexpr int MAX_STRUCTURE_DEPTH = 4096;
+
+bool StructurePart(std::string_view text, std::size_t* pos, std::size_t* next, int depth = 0) {
+  if (*pos >= text.size() || depth > MAX_STRUCTURE_DEPTH) return false;
+  if (text[*pos] == '!') {
+    ++*pos;
+    return StructurePart(text, pos, next, depth + 1);
+  }
+  if (text[*pos] == '(') {
+    ++*pos;
+    if (!StructurePart(text, pos, next, depth + 1)) return false;
+    if (text.substr(*pos, 2) != "&&" && text.substr(*pos, 2) != "||") return false;
+    *pos += 2;
+    if (!StructurePart(text, pos, next, depth + 1) || *pos >= text.size() || text[*pos] != ')') return false;
+    ++*pos;
+    return true;
+  }
+  std::size_t end = *pos;
+  while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])) && end - *pos < 9) ++end;
+  if (end == *pos || text.substr(*pos, end - *pos) != std::to_string(*next)) return false;
+  ++*next;
+  *pos = end;
+  return true;
+}
+
+bool StructureFits(std::string_view text, std::size_t conditions, std::string* why) {
+  std::size_t pos = 0, next = 1;
+  if (!StructurePart(text, &pos, &next) || pos != text.size() || next != conditions + 1) {
+    *why = "the mcdc record's structure '" + std::string(text) + "' is not one of its " +
+           std::to_string(conditions) + " conditions from the left";
+    return false;
+  }
+  return true;
+}
+
 // Reads the map line by line; every failure names the line.
 class MapParser {
  public:
@@ -63,6 +101,7 @@ class MapParser {
   bool ProbeRecord(std::size_t index, const std::vector<std::string_view>& fields);
   bool LineRecord(std::size_t index, const std::vector<std::string_view>& fields);
   bool ClauseRecord(std::size_t index, const std::vector<std::string_view>& fields);
+  bool ConditionRecord(std::size_t index, const std::vector<std::string_view>& fields);
   bool EndRecord(std::size_t index, const std::vector<std::string_view>& fields);
   bool CheckCounters(std::size_t endIndex);
 
@@ -74,6 +113,9 @@ class MapParser {
   int partsFunction_ = -1;  // the function of the last parts record
   LineSums lineSums_;
   std::vector<std::size_t> clauseLines_;
+  std::size_t conditionRecords_ = 0;                 // mcdc, vector and condition records
+  std::vector<std::pair<std::size_t, int>> conditionCounterLines_;  // record line, counter
+  std::vector<std::size_t> decisionLines_;           // of the mcdc records
 };
 
 bool MapParser::Header(std::size_t index, std::string_view line, const char* name, std::string* value) {
@@ -165,12 +207,84 @@ bool MapParser::ClauseRecord(std::size_t index, const std::vector<std::string_vi
   return true;
 }
 
+// mcdc <decision> <line> <structure> vectors|conditions <text 1> ... <text n>
+// then its paths     vector <counter> <decision> <values> <outcome>
+// or its conditions  condition <decision> <k> <true counter> <false counter>
+bool MapParser::ConditionRecord(std::size_t index, const std::vector<std::string_view>& fields) {
+  const std::string kind(fields[0]);
+  ++conditionRecords_;
+  if (kind == "mcdc") {
+    long long decision, line;
+    if (fields.size() < 7) return Fail(index, "an mcdc record has 7 fields or more, this one " + std::to_string(fields.size()));
+    if (!ParseInt(fields[1], false, &decision) || !ParseInt(fields[2], false, &line) || decision < 1 ||
+        decision > 1 << 30 || line < 1 || line > 1 << 30)
+      return Fail(index, "bad number in the mcdc record");
+    if (fields[4] != "vectors" && fields[4] != "conditions")
+      return Fail(index, "the mcdc record's form is '" + std::string(fields[4]) + "' (vectors or conditions)");
+    ConditionDecision entry;
+    entry.decision = static_cast<int>(decision);
+    entry.line = static_cast<int>(line);
+    entry.structure = std::string(fields[3]);
+    entry.withVectors = fields[4] == "vectors";
+    for (std::size_t i = 5; i < fields.size(); ++i) {
+      std::string text;
+      if (!Unescape(fields[i], &text)) return Fail(index, "bad escape in a condition's text");
+      entry.conditions.push_back(std::move(text));
+    }
+    std::string why;
+    if (!StructureFits(entry.structure, entry.conditions.size(), &why)) return Fail(index, why);
+    map_->conditionDecisions.push_back(std::move(entry));
+    decisionLines_.push_back(index);
+    return true;
+  }
+  if (fields.size() != 5) return Fail(index, "a " + kind + " record has 5 fields, this one " + std::to_string(fields.size()));
+  long long a, b;
+  if (!ParseInt(fields[1], false, &a) || !ParseInt(fields[2], false, &b))
+    return Fail(index, "bad number in the " + kind + " record");
+  if (map_->conditionDecisions.empty()) return Fail(index, "a " + kind + " record before every mcdc record");
+  ConditionDecision& entry = map_->conditionDecisions.back();
+  const std::size_t n = entry.conditions.size();
+  if (kind == "vector") {
+    // vector <counter> <decision> <values> <outcome>
+    if (!entry.withVectors || b != entry.decision)
+      return Fail(index, "the vector record does not follow the mcdc record of its decision");
+    if (a >= map_->counters) return Fail(index, "counter " + std::string(fields[1]) + " outside 0.." +
+                                                    std::to_string(map_->counters - 1));
+    if (fields[3].size() != n || fields[3].find_first_not_of("TF-") != std::string_view::npos ||
+        (fields[4] != "T" && fields[4] != "F"))
+      return Fail(index, "the vector record's values are not one of T, F, - per condition and an outcome T or F");
+    entry.vectors.push_back({static_cast<int>(a), std::string(fields[3]), fields[4] == "T"});
+    conditionCounterLines_.emplace_back(index, static_cast<int>(a));
+    return true;
+  }
+  // condition <decision> <k> <true counter> <false counter>
+  long long t, f;
+  if (entry.withVectors || a != entry.decision || !ParseInt(fields[3], false, &t) || !ParseInt(fields[4], false, &f) ||
+      b != static_cast<long long>(entry.conditionCounters.size() + 1) || b > static_cast<long long>(n))
+    return Fail(index, "the condition record does not follow its decision's mcdc record and conditions");
+  if (t >= map_->counters || f >= map_->counters) return Fail(index, "counter outside 0.." + std::to_string(map_->counters - 1));
+  entry.conditionCounters.emplace_back(static_cast<int>(t), static_cast<int>(f));
+  conditionCounterLines_.emplace_back(index, static_cast<int>(t));
+  conditionCounterLines_.emplace_back(index, static_cast<int>(f));
+  return true;
+}
+
 bool MapParser::EndRecord(std::size_t index, const std::vector<std::string_view>& fields) {
-  // end <functions> <probes> [<clauses>]
-  long long functions, probes, clauses = 0;
-  if ((fields.size() != 3 && fields.size() != 4) || !ParseInt(fields[1], false, &functions) ||
-      !ParseInt(fields[2], false, &probes) || (fields.size() == 4 && !ParseInt(fields[3], false, &clauses)))
+  // end <functions> <probes> [<clauses> [<records of conditions>]]
+  long long functions, probes, clauses = 0, conditions = 0;
+  if (fields.size() < 3 || fields.size() > 5 || !ParseInt(fields[1], false, &functions) ||
+      !ParseInt(fields[2], false, &probes) || (fields.size() >= 4 && !ParseInt(fields[3], false, &clauses)) ||
+      (fields.size() == 5 && !ParseInt(fields[4], false, &conditions)))
     return Fail(index, "bad end record");
+  if (conditions != static_cast<long long>(conditionRecords_))
+    return Fail(index, "the end record announces " + std::to_string(conditions) +
+                           " records of conditions, the map holds " + std::to_string(conditionRecords_));
+  for (std::size_t i = 0; i < map_->conditionDecisions.size(); ++i) {
+    const ConditionDecision& entry = map_->conditionDecisions[i];
+    if (entry.withVectors ? entry.vectors.empty() : entry.conditionCounters.size() != entry.conditions.size())
+      return Fail(decisionLines_[i], entry.withVectors ? "the mcdc record has no vector records"
+                                                       : "the mcdc record lacks condition records");
+  }
   if (clauses != static_cast<long long>(map_->clauses.size()))
     return Fail(index, "the end record announces " + std::to_string(clauses) + " clauses, the map holds " +
                            std::to_string(map_->clauses.size()));
@@ -202,6 +316,10 @@ bool MapParser::CheckCounters(std::size_t endIndex) {
     if (owner[counter] >= 0)
       return Fail(clauseLines_[i], "counter " + std::to_string(counter) + " already belongs to a probe");
     owner[counter] = static_cast<int>(map_->probes.size() + i);
+  }
+  for (const auto& [index, counter] : conditionCounterLines_) {
+    if (owner[counter] >= 0) return Fail(index, "counter " + std::to_string(counter) + " already belongs to a probe");
+    owner[counter] = static_cast<int>(map_->probes.size() + map_->clauses.size());
   }
   for (int c = 0; c < map_->counters; ++c)
     if (owner[c] < 0) return Fail(endIndex, "counter " + std::to_string(c) + " belongs to no probe");
@@ -296,6 +414,8 @@ bool MapParser::Parse(LineReader& reader) {
       if (!LineRecord(index, fields)) return false;
     } else if (fields[0] == "clause") {
       if (!ClauseRecord(index, fields)) return false;
+    } else if (fields[0] == "mcdc" || fields[0] == "vector" || fields[0] == "condition") {
+      if (!ConditionRecord(index, fields)) return false;
     } else if (fields[0] == "end") {
       if (!EndRecord(index, fields)) return false;
       if (reader.Next(&line)) return Fail(index + 1, "text after the end record");

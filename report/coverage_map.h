@@ -61,6 +61,28 @@ struct Clause {
   int end = 0;
 };
 
+/// One path of a decision's short-circuit evaluation (a test vector): each
+/// condition's value, 'T', 'F' or '-' when it was not evaluated, and the
+/// decision's outcome.
+struct TestVector {
+  int counter = 0;
+  std::string values;
+  bool outcome = false;
+};
+
+/// A decision of two or more conditions.  With vectors, each path of its
+/// evaluation has a counter; without (more conditions or paths than the
+/// kit records), each condition counts its own true and false outcome.
+struct ConditionDecision {
+  int decision = 0;
+  int line = 0;
+  std::string structure;                // (1&&!(2||3)): how the conditions combine
+  bool withVectors = true;
+  std::vector<std::string> conditions;  // their source texts, from the left
+  std::vector<TestVector> vectors;      // in the order of their counters
+  std::vector<std::pair<int, int>> conditionCounters;  // true, false (without vectors)
+};
+
 struct CoverageMap {
   std::string path;  // where it was read
   std::string identity;
@@ -76,6 +98,7 @@ struct CoverageMap {
   std::vector<Probe> probes;
   std::vector<StatementLine> lines;  // maps made before line counts have none
   std::vector<Clause> clauses;
+  std::vector<ConditionDecision> conditionDecisions;  // maps made before MC/DC have none
 };
 
 /// True for "count", "atomic" and "flag".

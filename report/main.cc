@@ -187,7 +187,7 @@ int Run(int argc, char** argv) {
   if (!options.quiet) {
     // A summary cut short (a full disk under "> summary.txt") must not pass
     // for a whole one with a gate that reads it.
-    std::string text = TextReport(coverage);
+    std::string text = TextReport(coverage, options.mcdc);
     bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
     if (std::fflush(stdout) != 0 || !written) {
       PrintError(std::string("cannot write the summary to standard output: ") + std::strerror(errno) +

@@ -606,8 +606,11 @@ std::map<int, LineInfo> FileLines(const FileCoverage& file, bool withExcluded) {
 }
 
 std::string ProbeText(const FileCoverage& file, const Probe& probe) {
-  std::string text = probe.text;
-  if (probe.kind == Kind::kEntry && probe.function >= 0) text = file.map.functions[probe.function].name;
+  if (probe.kind == Kind::kEntry && probe.function >= 0) return FlatText(file.map.functions[probe.function].name);
+  return FlatText(probe.text);
+}
+
+std::string FlatText(const std::string& text) {
   std::string flat;
   bool blank = false;
   for (char c : text) {

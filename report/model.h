@@ -160,6 +160,9 @@ int PlaceLine(const FileCoverage& file, const Probe& probe);
 /// The probe's text for people: line breaks and tabs as single blanks; the
 /// function's name for an entry.
 std::string ProbeText(const FileCoverage& file, const Probe& probe);
+/// A source text on one line: its line breaks, tabs and runs of blanks as
+/// single blanks, none at either end.
+std::string FlatText(const std::string& text);
 
 /// `text` for a terminal or a log: a control character is written as `\n`,
 /// `\r`, `\t` or `\xNN`, so that a name from a map can neither break a

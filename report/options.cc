@@ -55,6 +55,16 @@ bool TakePathMap(Options* options, const std::string&, const std::string& value,
   return true;
 }
 
+// --mcdc: the criterion of the summary, the lists and --fail-under-mcdc.
+bool TakeMcdc(Options* options, const std::string&, const std::string& value, std::string* error) {
+  if (!McdcCriterionFromWord(value, &options->mcdc)) {
+    *error = "--mcdc needs unique-cause or masking, not '" + value + "'";
+    return false;
+  }
+  options->gates.mcdcCriterion = options->mcdc;
+  return true;
+}
+
 // Every option that takes a value, by its name.
 const std::map<std::string, TakeValue>& ValueOptions() {
   static const std::map<std::string, TakeValue> table = {
@@ -80,6 +90,9 @@ const std::map<std::string, TakeValue>& ValueOptions() {
       {"--fail-under-branch", Percent(&Gates::branches)},
       {"--fail-under-function", Percent(&Gates::functions)},
       {"--fail-under-file", Percent(&Gates::filePaths)},
+      {"--fail-under-mcdc", Percent(&Gates::mcdc)},
+      // The MC/DC criterion.
+      {"--mcdc", TakeMcdc},
   };
   return table;
 }
@@ -212,9 +225,16 @@ Options:
   --fail-under-line PERCENT      for the statement lines run,
   --fail-under-branch PERCENT    for the decision outcomes taken,
   --fail-under-function PERCENT  for the functions entered, and
-  --fail-under-file PERCENT      for the decision paths of each file
+  --fail-under-file PERCENT      for the decision paths of each file,
+  --fail-under-mcdc PERCENT      for the conditions shown (MC/DC) of the
+                                 decisions of two or more conditions
                        (each figure that falls short is named, with how
                        many more it needed)
+  --mcdc CRITERION     how a pair of test vectors shows a condition of a
+                       decision: unique-cause (the default: only that
+                       condition and the outcome differ, a condition that
+                       was not evaluated matches any value) or masking (the
+                       condition decided the outcome as true and as false)
   --merge-to OUT       write the data file OUT holding the counts of all the
                        data files given (CI shards), as the report would add
                        them up, and nothing else (no map is read); OUT may

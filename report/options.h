@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "report/mcdc.h"
 #include "report/thresholds.h"
 
 namespace vrcov {
@@ -35,6 +36,7 @@ struct Options {
   bool strict = false;
   bool quiet = false;
   Gates gates;  // --fail-under and its kin
+  McdcCriterion mcdc = McdcCriterion::kUniqueCause;  // --mcdc
   bool help = false;
   bool version = false;
 };

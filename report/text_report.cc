@@ -15,17 +15,21 @@ struct Row {
   std::string cover;
   std::string lines;
   std::string excluded;
+  std::string mcdc;
+  std::string conditions;
 };
 
 std::string Ratio(int covered, int total) { return std::to_string(covered) + "/" + std::to_string(total); }
 
-Row FileRow(const std::string& name, const Figures& figures) {
+Row FileRow(const std::string& name, const Figures& figures, const ConditionFigures& conditions) {
   return {name,
           Ratio(figures.functionsEntered, figures.functions),
           Ratio(figures.pathsCovered, figures.paths),
           FormatPercent(figures.pathsCovered, figures.paths),
           Ratio(figures.linesCovered, figures.lines),
-          std::to_string(figures.excluded)};
+          std::to_string(figures.excluded),
+          Ratio(conditions.mcdcShown, conditions.mcdcConditions),
+          Ratio(conditions.conditionsCovered, conditions.conditions)};
 }
 
 // "<file>:<line>: function f" for an entry, "<file>:<line>: if true: c" for
@@ -48,34 +52,51 @@ std::string PadLeft(const std::string& text, std::size_t width) {
 
 }  // namespace
 
-std::string TextReport(const Coverage& coverage) {
+std::string TextReport(const Coverage& coverage, McdcCriterion criterion) {
   std::vector<Row> rows;  // an empty name draws a rule
   Figures total;
+  ConditionFigures totalConditions;
+  // The conditions not shown are listed with the uncovered paths.
+  std::vector<std::vector<UnshownCondition>> unshown;
+  bool withConditions = false;
   for (const FileCoverage& file : coverage.files) {
+    std::vector<DecisionFindings> findings = FileDecisionFindings(file, criterion);
+    unshown.push_back(UnshownConditions(file, findings));
+    if (!file.map.conditionDecisions.empty()) withConditions = true;
     Figures figures = FileFigures(file);
+    ConditionFigures conditions = FileConditionFigures(file, findings, -1, true);
     total.Add(figures);
-    rows.push_back(FileRow(Printable(file.displayPath), figures));
+    totalConditions.Add(conditions);
+    rows.push_back(FileRow(Printable(file.displayPath), figures, conditions));
     // Overloads share their name: each is told by its line.
     std::map<std::string, int> named;
     for (const Function& function : file.map.functions) ++named[function.name];
     for (const Function& function : file.map.functions) {
       Figures of = FunctionFigures(file, function.index);
+      ConditionFigures ofConditions = FileConditionFigures(file, findings, function.index, false);
       std::string state = StateSpelling(StateOf(file, function.index));
       std::string name = Printable(function.name);
       if (named[function.name] > 1) name += " (line " + std::to_string(function.line) + ")";
       rows.push_back({"  " + name, state, Ratio(of.pathsCovered, of.paths),
-                      FormatPercent(of.pathsCovered, of.paths), Ratio(of.linesCovered, of.lines), ""});
+                      FormatPercent(of.pathsCovered, of.paths), Ratio(of.linesCovered, of.lines), "",
+                      Ratio(ofConditions.mcdcShown, ofConditions.mcdcConditions),
+                      Ratio(ofConditions.conditionsCovered, ofConditions.conditions)});
     }
     Figures outside = FunctionFigures(file, -1);
+    ConditionFigures outsideConditions = FileConditionFigures(file, findings, -1, false);
     if (outside.paths + outside.excluded + outside.notCounted > 0)
       rows.push_back({"  (outside functions)", "", Ratio(outside.pathsCovered, outside.paths),
-                      FormatPercent(outside.pathsCovered, outside.paths), "", ""});
+                      FormatPercent(outside.pathsCovered, outside.paths), "", "",
+                      Ratio(outsideConditions.mcdcShown, outsideConditions.mcdcConditions),
+                      Ratio(outsideConditions.conditionsCovered, outsideConditions.conditions)});
   }
-  // Maps made before line counts have no statement lines: no column then.
+  // Maps made before line counts have no statement lines: no column then;
+  // maps made without conditions (VRN_MCDC=off, an earlier kit) no MC/DC
+  // and condition columns.
   const bool withLines = HasStatementLines(coverage);
-  Row header{"File / function", "Functions", "Paths", "Cover", "Lines", "Excluded"};
-  Row totalRow = FileRow("TOTAL", total);
-  std::size_t widths[6] = {0, 0, 0, 0, 0, 0};
+  Row header{"File / function", "Functions", "Paths", "Cover", "Lines", "Excluded", "MC/DC", "Conditions"};
+  Row totalRow = FileRow("TOTAL", total, totalConditions);
+  std::size_t widths[8] = {0, 0, 0, 0, 0, 0, 0, 0};
   auto measure = [&widths](const Row& row) {
     widths[0] = std::max(widths[0], row.name.size());
     widths[1] = std::max(widths[1], row.functions.size());
@@ -83,19 +104,23 @@ std::string TextReport(const Coverage& coverage) {
     widths[3] = std::max(widths[3], row.cover.size());
     widths[4] = std::max(widths[4], row.lines.size());
     widths[5] = std::max(widths[5], row.excluded.size());
+    widths[6] = std::max(widths[6], row.mcdc.size());
+    widths[7] = std::max(widths[7], row.conditions.size());
   };
   measure(header);
   measure(totalRow);
   for (const Row& row : rows) measure(row);
-  auto format = [&widths, withLines](const Row& row) {
+  auto format = [&widths, withLines, withConditions](const Row& row) {
     std::string line = PadRight(row.name, widths[0]) + "  " + PadLeft(row.functions, widths[1]) + "  " +
                        PadLeft(row.paths, widths[2]) + "  " + PadLeft(row.cover, widths[3]) + "  ";
     if (withLines) line += PadLeft(row.lines, widths[4]) + "  ";
     line += PadLeft(row.excluded, widths[5]);
+    if (withConditions) line += "  " + PadLeft(row.mcdc, widths[6]) + "  " + PadLeft(row.conditions, widths[7]);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     return line + "\n";
   };
-  std::string rule(widths[0] + widths[1] + widths[2] + widths[3] + widths[5] + 8 + (withLines ? widths[4] + 2 : 0),
+  std::string rule(widths[0] + widths[1] + widths[2] + widths[3] + widths[5] + 8 + (withLines ? widths[4] + 2 : 0) +
+                       (withConditions ? widths[6] + widths[7] + 4 : 0),
                    '-');
   rule += "\n";
 
@@ -110,9 +135,38 @@ std::string TextReport(const Coverage& coverage) {
     out += "Statement lines without a count: " + std::to_string(total.linesNotCounted) +
            " (between conditional directives, or on paths no probe counts)\n";
 
+  if (withConditions) {
+    out += "MC/DC (" + std::string(McdcCriterionName(criterion)) + "): " +
+           Ratio(totalConditions.mcdcShown, totalConditions.mcdcConditions) + " conditions shown, " +
+           FormatPercent(totalConditions.mcdcShown, totalConditions.mcdcConditions) + "; conditions seen true and false: " +
+           Ratio(totalConditions.conditionsCovered, totalConditions.conditions) + "\n";
+    if (totalConditions.withoutVectors > 0)
+      out += "Decisions of too many conditions for vectors (condition coverage only, no MC/DC): " +
+             std::to_string(totalConditions.withoutVectors) + "\n";
+  }
+
+  // The uncovered paths and the conditions not shown, by file and line.
   std::vector<Uncovered> uncovered = UncoveredPaths(coverage);
-  out += "\nUncovered paths: " + (uncovered.empty() ? std::string("none") : std::to_string(uncovered.size())) + "\n";
-  for (const Uncovered& item : uncovered) out += UncoveredLine(*item.file, *item.probe) + "\n";
+  std::size_t entries = uncovered.size();
+  for (const auto& ofFile : unshown) entries += ofFile.size();
+  out += "\nUncovered paths: " + (entries == 0 ? std::string("none") : std::to_string(entries)) + "\n";
+  std::size_t next = 0;
+  for (std::size_t f = 0; f < coverage.files.size(); ++f) {
+    const FileCoverage& file = coverage.files[f];
+    std::size_t m = 0;
+    const std::vector<UnshownCondition>& conditions = unshown[f];
+    std::vector<const UnshownCondition*> sorted;
+    for (const UnshownCondition& item : conditions) sorted.push_back(&item);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const UnshownCondition* a, const UnshownCondition* b) { return a->line < b->line; });
+    for (; next < uncovered.size() && uncovered[next].file == &file; ++next) {
+      int line = uncovered[next].probe->line;
+      for (; m < sorted.size() && sorted[m]->line < line; ++m)
+        out += sorted[m]->text + "\n" + (sorted[m]->hint.empty() ? "" : sorted[m]->hint + "\n");
+      out += UncoveredLine(file, *uncovered[next].probe) + "\n";
+    }
+    for (; m < sorted.size(); ++m) out += sorted[m]->text + "\n" + (sorted[m]->hint.empty() ? "" : sorted[m]->hint + "\n");
+  }
 
   if (total.notCompiled > 0) {
     out += "\nNot compiled (in no program that counted the file): " + std::to_string(total.notCompiled) + "\n";

@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "report/mcdc.h"
 #include "report/model.h"
 
 namespace vrcov {
 
-std::string TextReport(const Coverage& coverage);
+/// The MC/DC figures and the conditions not shown follow `criterion`.
+std::string TextReport(const Coverage& coverage, McdcCriterion criterion = McdcCriterion::kUniqueCause);
 
 }  // namespace vrcov

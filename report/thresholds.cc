@@ -52,9 +52,12 @@ std::vector<std::string> GatesFailed(const Coverage& coverage, const Gates& gate
   std::vector<std::string> failed;
   Figures total;
   Outcomes outcomes;
+  ConditionFigures conditions;
   for (const FileCoverage& file : coverage.files) {
     Figures figures = FileFigures(file);
     total.Add(figures);
+    if (gates.mcdc.set)
+      conditions.Add(FileConditionFigures(file, FileDecisionFindings(file, gates.mcdcCriterion), -1, true));
     if (gates.branches.set) {
       Outcomes of = OutcomesOf(file);
       outcomes.total += of.total;
@@ -76,6 +79,9 @@ std::vector<std::string> GatesFailed(const Coverage& coverage, const Gates& gate
                                "decision outcomes", "--fail-under-branch", gates.branches));
   if (Below(total.functionsEntered, total.functions, gates.functions))
     failed.push_back(Shortfall("function coverage", total.functionsEntered, total.functions, "function", "functions", "--fail-under-function", gates.functions));
+  if (Below(conditions.mcdcShown, conditions.mcdcConditions, gates.mcdc))
+    failed.push_back(Shortfall("MC/DC", conditions.mcdcShown, conditions.mcdcConditions, "condition shown",
+                               "conditions shown", "--fail-under-mcdc", gates.mcdc));
   return failed;
 }
 

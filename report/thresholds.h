@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "report/mcdc.h"
 #include "report/model.h"
 
 namespace vrcov {
@@ -25,6 +26,8 @@ struct Gates {
   Threshold branches;   // --fail-under-branch: decision outcomes
   Threshold functions;  // --fail-under-function: functions entered
   Threshold filePaths;  // --fail-under-file: decision paths of each file
+  Threshold mcdc;       // --fail-under-mcdc: conditions shown, by mcdcCriterion
+  McdcCriterion mcdcCriterion = McdcCriterion::kUniqueCause;
 };
 
 /// One message per figure below its floor (per file for the file floor),

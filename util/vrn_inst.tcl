@@ -26,10 +26,12 @@
 # (vrn_kit_java.tcl), both beside this file and loaded when a file of their
 # language begins.  A generator may also define
 # vrn_<lang>_entry {key mode counter}, the counting text at a function's
-# entry, where it differs from the hit statement.
+# entry, where it differs from the hit statement.  A generator that records
+# the test vectors of a decision of several conditions asks
+# vrn_mcdc_plan (below) for them from its vrn_<lang>_condition.
 #
 # The environment variable VRN_MODE chooses the probes: count (the
-# default), atomic or flag.  VRN_MAP_DIR, when set, is where the maps go.
+# default), atomic or flag; VRN_MCDC=off records no test vectors.  VRN_MAP_DIR, when set, is where the maps go.
 #
 # The variables InstrDate, InstrFile, OrigFile and Language are linked
 # read-only; they can be read inside procedures (not at the top level), and
@@ -45,6 +47,17 @@ if {[info exists env(VRN_MODE)] && $env(VRN_MODE) ne ""} {
 }
 if {$vrn(mode) ni {count atomic flag}} {
     error "VRN_MODE is \"$vrn(mode)\": the probe mode must be count, atomic or flag"
+}
+
+# VRN_MCDC=off leaves the conditions of a decision unrecorded: the copies
+# and maps are then those of decision coverage alone.
+set vrn(mcdc) 1
+if {[info exists env(VRN_MCDC)] && $env(VRN_MCDC) ne ""} {
+    switch -exact -- $env(VRN_MCDC) {
+        on { set vrn(mcdc) 1 }
+        off { set vrn(mcdc) 0 }
+        default { error "VRN_MCDC is \"$env(VRN_MCDC)\": it must be on or off" }
+    }
 }
 
 # Per-file state (the interpreter lives for one file).  What the probes
@@ -91,6 +104,14 @@ set vrn_lsaved {}
 set vrn_clauses {}      ;# the open conditional clauses, innermost last (-1: one without marker)
 set vrn(nclauses) 0     ;# clauses with a marker
 set vrn(clausecounters) 0 ;# counters of the clauses (made when the file ends)
+set vrn(mcdcrecords) 0  ;# mcdc, vector and condition records written
+set vrn(mcdccounters) 0 ;# counters of their paths and conditions
+# The conditions of the decision being instrumented, as vrn_mcdc_plan made
+# them: its records and the counters they take after the decision's two.
+set vrn(mcdcdecision) 0
+set vrn(mcdcline) 0
+set vrn_mcdc_pending {}
+set vrn(mcdcextra) 0
 
 # AddStaPseudocode reads only the lines that begin with these, and every line
 # while a default waits: the probe layer calls it for the lines that begin
@@ -154,14 +175,16 @@ proc vrn_record {record} {
 # The number of probe records made.
 proc vrn_nprobes {} {
     global vrn
-    return [expr {$vrn(counters) - $vrn(clausecounters) + $vrn(uncounted)}]
+    return [expr {$vrn(counters) - $vrn(clausecounters) - $vrn(mcdccounters) + $vrn(uncounted)}]
 }
 
-# The map's end record: the numbers of function, probe and clause records.
+# The map's end record: the numbers of function, probe and clause records,
+# and of the records of conditions (mcdc, vector, condition) when there are.
 proc vrn_end_record {} {
     global vrn
     set record "end\t$vrn(nfunctions)\t[vrn_nprobes]"
-    if {$vrn(clausecounters)} { append record "\t$vrn(clausecounters)" }
+    if {$vrn(clausecounters) || $vrn(mcdcrecords)} { append record "\t$vrn(clausecounters)" }
+    if {$vrn(mcdcrecords)} { append record "\t$vrn(mcdcrecords)" }
     return "$record\n"
 }
 
@@ -192,8 +215,15 @@ proc vrn_spill {} {
     set vrn(bufn) 0
 }
 
-# Holds the records back from the one numbered index on: the record may
-# still change.
+# The number of the next record that may be held: probe records and the
+# records of conditions are held alike.
+proc vrn_nrecords {} {
+    global vrn
+    return [expr {[vrn_nprobes] + $vrn(mcdcrecords)}]
+}
+
+# Holds the records back from the one numbered index on (vrn_nrecords): the
+# record may still change.
 proc vrn_hold {index} {
     global vrn vrn_pendfirst
     if {!$vrn(held)} {
@@ -572,7 +602,11 @@ proc Condition {line kind endKind trueDdp falseDdp condition} {
     }
     set t $vrn(counters)
     set f [expr {$t + 1}]
+    set vrn(mcdcdecision) $d
+    set vrn(mcdcline) $line
+    set vrn(mcdcextra) 0
     if {[set code [$vrn(condition) $vrn(key) $vrn(mode) $kind $t $f $condition]] eq ""} {
+        set ::vrn_mcdc_pending {}
         set reason [$vrn(uncountable) $kind $condition]
         vrn_probe $d $line $k-true "" $reason
         vrn_probe $d $line $k-false "" $reason
@@ -594,8 +628,169 @@ proc Condition {line kind endKind trueDdp falseDdp condition} {
         append vrn(pbuf) "probe\t$t$where-true\t$text\nprobe\t$f$where-false\t$text\n"
         if {[incr vrn(bufn) 2] >= 4096} { vrn_spill }
     }
+    if {$vrn(mcdcextra) || [llength $::vrn_mcdc_pending]} {
+        incr vrn(counters) $vrn(mcdcextra)
+        incr vrn(mcdccounters) $vrn(mcdcextra)
+        incr vrn(mcdcrecords) [llength $::vrn_mcdc_pending]
+        foreach record $::vrn_mcdc_pending { vrn_record $record }
+        set ::vrn_mcdc_pending {}
+    }
     return $code
 }
+
+# Conditions and test vectors (MC/DC).  A generator that records them asks
+# vrn_mcdc_plan for the decision it counts, with the decision's text as it
+# goes into the copy; the plan says what to write, and the records it makes
+# go into the map after the decision's two probe records.
+#
+# The decision is split at its top-level && and || (::vrinst::conditions).
+# Its short-circuit evaluation is a graph: each condition goes on, when true
+# and when false, to another condition or to an outcome, and every run of
+# the decision takes one path through it from its first condition.  The
+# paths are numbered as in Ball and Larus' path profiling: the true edge of
+# condition k adds 0 to the running number, its false edge adds the number
+# of paths that leave its true successor, so that the paths are numbered
+# 0 .. P-1 each by its own number.  Each path is a counter, the vector
+# record tells what it is (each condition's value, '-' for one that was not
+# evaluated, and the outcome).
+#
+# Above vrn_mcdc_limits' conditions or paths a decision is recorded by its
+# conditions alone: each condition's true and false outcome is a counter of
+# its own (the condition records), and the mcdc record says "conditions".
+set vrn_mcdc_limits {conditions 16 paths 1024}
+
+# The number of counters a decision's plan takes after its two, the records
+# it adds, and what the generator writes: a dict of
+#   form      vectors, conditions (see above), or none (one condition only)
+#   pieces    the text as ::vrinst::conditions splits it
+#   base      the first counter of the paths (vectors) or of the conditions
+#   adds      per condition, what its true and its false edge add (vectors)
+# `language` is C, C++ or Java.
+proc vrn_mcdc_plan {language text} {
+    global vrn vrn_mcdc_limits
+    set none [dict create form none]
+    if {!$vrn(mcdc)} { return $none }
+    lassign [::vrinst::conditions $language $text] pieces structure
+    set n [expr {[llength $pieces] / 2}]
+    if {$n < 2} { return $none }
+    set tree [vrn_mcdc_tree $structure]
+    set texts {}
+    foreach {glue condition} $pieces {
+        if {$condition ne ""} { lappend texts [vrn_escape [string trim $condition]] }
+    }
+    set base [expr {$vrn(counters) + 2}]
+    set d $vrn(mcdcdecision)
+    set form vectors
+    if {$n > [dict get $vrn_mcdc_limits conditions]} {
+        set form conditions
+    } else {
+        # The successors of each condition, then the paths from each.
+        vrn_mcdc_edges $tree T F
+        upvar #0 vrn_mcdc_next next
+        set from(T) 1
+        set from(F) 1
+        for {set k $n} {$k >= 1} {incr k -1} {
+            set from($k) [expr {$from($next($k,T)) + $from($next($k,F))}]
+        }
+        if {$from(1) > [dict get $vrn_mcdc_limits paths]} { set form conditions }
+    }
+    set records [list "mcdc\t$d\t$vrn(mcdcline)\t$structure\t$form\t[join $texts \t]"]
+    if {$form eq "vectors"} {
+        set adds {}
+        for {set k 1} {$k <= $n} {incr k} { lappend adds 0 $from($next($k,T)) }
+        vrn_mcdc_paths 1 0 [string repeat - $n] $base $d records
+        set extra $from(1)
+        unset -nocomplain ::vrn_mcdc_next
+        set plan [dict create form vectors pieces $pieces base $base adds $adds]
+    } else {
+        for {set k 1} {$k <= $n} {incr k} {
+            set c [expr {$base + 2 * ($k - 1)}]
+            lappend records "condition\t$d\t$k\t$c\t[expr {$c + 1}]"
+        }
+        set extra [expr {2 * $n}]
+        set plan [dict create form conditions pieces $pieces base $base]
+    }
+    set vrn(mcdcextra) $extra
+    set ::vrn_mcdc_pending $records
+    return $plan
+}
+
+# The structure `(1&&!(2||3))` as a tree: {c K}, {not E}, {and A B}, {or A B}.
+proc vrn_mcdc_tree {structure} {
+    set pos 0
+    set tree [vrn_mcdc_subtree $structure pos]
+    if {$pos != [string length $structure]} { error "bad condition structure \"$structure\"" }
+    return $tree
+}
+
+proc vrn_mcdc_subtree {structure posVar} {
+    upvar 1 $posVar pos
+    set ch [string index $structure $pos]
+    if {$ch eq "!"} {
+        incr pos
+        return [list not [vrn_mcdc_subtree $structure pos]]
+    }
+    if {$ch eq "("} {
+        incr pos
+        set left [vrn_mcdc_subtree $structure pos]
+        set op [string range $structure $pos [expr {$pos + 1}]]
+        if {$op ni {&& ||}} { error "bad condition structure \"$structure\"" }
+        incr pos 2
+        set right [vrn_mcdc_subtree $structure pos]
+        if {[string index $structure $pos] ne ")"} { error "bad condition structure \"$structure\"" }
+        incr pos
+        return [list [expr {$op eq "&&" ? "and" : "or"}] $left $right]
+    }
+    if {![regexp {^[1-9][0-9]*} [string range $structure $pos end] k]} {
+        error "bad condition structure \"$structure\""
+    }
+    incr pos [string length $k]
+    return [list c $k]
+}
+
+# Sets vrn_mcdc_next(K,T) and (K,F), the successor of condition K when it
+# is true and when false (a condition number, or T or F: the outcome), for
+# the tree evaluated with onTrue and onFalse after it; returns the tree's
+# first condition.
+proc vrn_mcdc_edges {tree onTrue onFalse} {
+    upvar #0 vrn_mcdc_next next
+    switch -exact -- [lindex $tree 0] {
+        c {
+            set k [lindex $tree 1]
+            set next($k,T) $onTrue
+            set next($k,F) $onFalse
+            return $k
+        }
+        not { return [vrn_mcdc_edges [lindex $tree 1] $onFalse $onTrue] }
+        and {
+            set right [vrn_mcdc_edges [lindex $tree 2] $onTrue $onFalse]
+            return [vrn_mcdc_edges [lindex $tree 1] $right $onFalse]
+        }
+        or {
+            set right [vrn_mcdc_edges [lindex $tree 2] $onTrue $onFalse]
+            return [vrn_mcdc_edges [lindex $tree 1] $onTrue $right]
+        }
+    }
+}
+
+# The vector records of the paths from condition k on, whose number so far
+# is `sum` and whose values so far are `values`, true edge first (so the
+# records come in the order of their counters).
+proc vrn_mcdc_paths {k sum values base d recordsVar} {
+    upvar 1 $recordsVar records
+    upvar #0 vrn_mcdc_next next
+    upvar 1 from from
+    foreach value {T F} add [list 0 $from($next($k,T))] {
+        set v [string replace $values [expr {$k - 1}] [expr {$k - 1}] $value]
+        set to $next($k,$value)
+        if {$to eq "T" || $to eq "F"} {
+            lappend records "vector\t[expr {$base + $sum + $add}]\t$d\t$v\t$to"
+        } else {
+            vrn_mcdc_paths $to [expr {$sum + $add}] $v $base $d records
+        }
+    }
+}
+
 
 # Case groups and defaults: one decision per switch, known by its depth.
 proc SwitchBeginning {depth} {
@@ -641,9 +836,9 @@ proc DecisionPath {line kind ddp condition indent depth} {
     }
     # A default followed by nothing but the end of the switch is the one the
     # copy adds (AddStaPseudocode tells).
-    vrn_hold [vrn_nprobes]
+    vrn_hold [vrn_nrecords]
     set text [$vrn(label) [vrn_hit_text $d $line default ""]]
-    set vrn(lastdefault) [expr {[vrn_nprobes] - 1}]
+    set vrn(lastdefault) [expr {[vrn_nrecords] - 1}]
     set ::AddStaPseudocodePrefixes {{}}
     return $text
 }
@@ -667,9 +862,9 @@ proc Exception {line kind ddp text} {
     }
     # The decision is known once the static description says whether this
     # handler is the first of its try.
-    vrn_hold [vrn_nprobes]
+    vrn_hold [vrn_nrecords]
     set hit [vrn_hit_text @D@ $line catch $text]
-    set vrn_catch [expr {[vrn_nprobes] - 1}]
+    set vrn_catch [expr {[vrn_nrecords] - 1}]
     set vrn_catchfirst 0
     return $hit
 }

@@ -117,6 +117,15 @@ proc vrn_c_condition {key mode kind trueCounter falseCounter condition} {
         set init [string range $condition 0 [expr {$e - 1}]]
         set condition [string range $condition $e end]
     }
+    # A condition of more than one condition records its test vectors
+    # (the words and, or: C++'s alternative tokens).
+    if {$::vrn(mcdc) && ([string first "&&" $condition] >= 0 || [string first "||" $condition] >= 0 ||
+                         ($vrn_language == 1 && [regexp {\m(?:and|or)\M} $condition]))} {
+        set plan [vrn_mcdc_plan [expr {$vrn_language == 1 ? "C++" : "C"}] $condition]
+        if {[dict get $plan form] ne "none"} {
+            return "${init}[vrn_c_mcdc $key $mode $trueCounter $falseCounter $plan]"
+        }
+    }
     if {[string first "=" $condition] >= 0 &&
         [string first "=" [string map {== "" != "" <= "" >= ""} $condition]] >= 0} {
         # An assignment may be the condition: it is not put in parentheses,
@@ -124,6 +133,41 @@ proc vrn_c_condition {key mode kind trueCounter falseCounter condition} {
         return "${init}vrn_${mode}_if_1(vrn_${key}_c) vrn_set_1 $condition vrn_set_end_1 ? vrn_${mode}_set_then_1(vrn_${key}_c, $trueCounter, $falseCounter)"
     }
     return "${init}vrn_${mode}_if_1(vrn_${key}_c) ($condition) vrn_${mode}_then_1(vrn_${key}_c, $trueCounter, $falseCounter)"
+}
+
+# A decision of several conditions.  With vectors it is a statement
+# expression that holds the number of the path its evaluation takes, one
+# per evaluation (a recursive call, another thread, a decision evaluated in
+# one of its conditions, an exception or a longjmp out of it each have
+# their own): each condition, converted to a truth value as && and ||
+# convert it, adds what its edge adds (vrn_mc_if_1 (c) vrn_mc_then_1(m,
+# t, f)), and the decision's outcome counts its path besides its true or
+# false outcome.  The conditions keep their order, their short circuits and
+# their text; only the statement expression's variable is new.  Without
+# vectors each condition counts its own true and false outcome as a decision
+# does.
+proc vrn_c_mcdc {key mode trueCounter falseCounter plan} {
+    set c vrn_${key}_c
+    set pieces [dict get $plan pieces]
+    set n [expr {[llength $pieces] / 2}]
+    set base [dict get $plan base]
+    set vectors [expr {[dict get $plan form] eq "vectors"}]
+    if {$vectors} { set adds [dict get $plan adds] }
+    set text [lindex $pieces 0]
+    for {set k 0} {$k < $n} {incr k} {
+        set condition [lindex $pieces [expr {2 * $k + 1}]]
+        if {$vectors} {
+            append text "vrn_mc_if_1 ($condition) vrn_mc_then_1(vrn_m_1, [lindex $adds [expr {2 * $k}]], [lindex $adds [expr {2 * $k + 1}]])"
+        } else {
+            set ct [expr {$base + 2 * $k}]
+            append text "vrn_${mode}_if_1($c) ($condition) vrn_${mode}_then_1($c, $ct, [expr {$ct + 1}])"
+        }
+        append text [lindex $pieces [expr {2 * $k + 2}]]
+    }
+    if {$vectors} {
+        return "__extension__ (\{ unsigned vrn_m_1 = 0; vrn_${mode}_mif_1($c) ($text) vrn_${mode}_mthen_1($c, $trueCounter, $falseCounter, $base, vrn_m_1); \})"
+    }
+    return "vrn_${mode}_if_1($c) ($text) vrn_${mode}_then_1($c, $trueCounter, $falseCounter)"
 }
 
 # The probe macros, once per translation unit.  A condition becomes
@@ -221,17 +265,64 @@ inline vrn_constexpr_1 bool vrn_flag_1(bool *c, bool v, unsigned long t, unsigne
 #endif
 #endif}
 
+# The probes of the test vectors, with a guard of their own: a translation
+# unit may hold copies made with and without them.
+set vrn_c_mcdc_macros {
+#ifndef vrn_mcdc_probes_1
+#define vrn_mcdc_probes_1
+#ifdef __cplusplus
+extern "C++" {
+inline vrn_constexpr_1 bool vrn_mc_1(bool v, unsigned &m, unsigned t, unsigned f) {
+  return (void)(m += v ? t : f), v;
+}
+__extension__ inline vrn_constexpr_1 bool vrn_count_m_1(unsigned long long *c, bool v, unsigned long t,
+                                                        unsigned long f, unsigned long b, const unsigned &m) {
+  return (void)(vrn_guard_1 (c[v ? t : f]++, c[b + m]++)), v;
+}
+__extension__ inline vrn_constexpr_1 bool vrn_atomic_m_1(unsigned long long *c, bool v, unsigned long t,
+                                                         unsigned long f, unsigned long b, const unsigned &m) {
+  return (void)(vrn_guard_1 (__atomic_fetch_add(&c[v ? t : f], 1, __ATOMIC_RELAXED),
+                             __atomic_fetch_add(&c[b + m], 1, __ATOMIC_RELAXED))), v;
+}
+inline vrn_constexpr_1 bool vrn_flag_m_1(bool *c, bool v, unsigned long t, unsigned long f, unsigned long b,
+                                         const unsigned &m) {
+  return (void)(vrn_guard_1 ((void)(__builtin_expect(c[v ? t : f], 1) || (c[v ? t : f] = 1)),
+                             __builtin_expect(c[b + m], 1) || (c[b + m] = 1))), v;
+}
+}
+#define vrn_mc_if_1 vrn_mc_1(static_cast<bool>(
+#define vrn_mc_then_1(m, t, f) ), m, t, f)
+#define vrn_count_mif_1(c) vrn_count_m_1(c, static_cast<bool>(
+#define vrn_atomic_mif_1(c) vrn_atomic_m_1(c, static_cast<bool>(
+#define vrn_flag_mif_1(c) vrn_flag_m_1(c, static_cast<bool>(
+#define vrn_count_mthen_1(c, t, f, b, m) ), t, f, b, m)
+#define vrn_atomic_mthen_1(c, t, f, b, m) ), t, f, b, m)
+#define vrn_flag_mthen_1(c, t, f, b, m) ), t, f, b, m)
+#else
+#define vrn_mc_if_1 (
+#define vrn_mc_then_1(m, t, f) ? ((m) += (t), 1) : ((m) += (f), 0))
+#define vrn_count_mif_1(c) (
+#define vrn_atomic_mif_1(c) (
+#define vrn_flag_mif_1(c) (
+#define vrn_count_mthen_1(c, t, f, b, m) ? ((void)vrn_count_op_1(c, t), (void)vrn_count_op_1(c, (b) + (m)), 1) : ((void)vrn_count_op_1(c, f), (void)vrn_count_op_1(c, (b) + (m)), 0))
+#define vrn_atomic_mthen_1(c, t, f, b, m) ? ((void)vrn_atomic_op_1(c, t), (void)vrn_atomic_op_1(c, (b) + (m)), 1) : ((void)vrn_atomic_op_1(c, f), (void)vrn_atomic_op_1(c, (b) + (m)), 0))
+#define vrn_flag_mthen_1(c, t, f, b, m) ? ((void)vrn_flag_op_1(c, t), (void)vrn_flag_op_1(c, (b) + (m)), 1) : ((void)vrn_flag_op_1(c, f), (void)vrn_flag_op_1(c, (b) + (m)), 0))
+#endif
+#endif}
+
 # Flags are bools, not bytes of a character type: a store to a character
 # type may change any object, which would keep the compiler from holding
 # the program's values in registers across a probe.  Their test is marked
 # as likely to find the flag set (SQLite's shell: +110 % without the mark,
 # +45 % with it, +20 % in count mode).
 proc vrn_c_file_beginning {key mode} {
-    global vrn_c_macros
+    global vrn_c_macros vrn_c_mcdc_macros
+    set macros $vrn_c_macros
+    if {$::vrn(mcdc)} { append macros $vrn_c_mcdc_macros }
     set type [expr {$mode eq "flag" ? "vrn_flags_extern_1" : "__extension__ extern unsigned long long"}]
     # The macros go in as they are: a string map over them would cost more
     # than the rest of the file beginning.
-    return "/* vrinst: coverage counters, defined at the end of the file */$vrn_c_macros[string map [list @T@ $type @K@ $key] {
+    return "/* vrinst: coverage counters, defined at the end of the file */$macros[string map [list @T@ $type @K@ $key] {
 #ifdef __cplusplus
 extern "C" {
 #endif

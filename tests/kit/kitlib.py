@@ -34,9 +34,19 @@ def read_map(path):
         elif fields[0] == "clause":
             c, ln, first, end = (int(x) for x in fields[1:5])
             m.setdefault("clauses", []).append({"counter": c, "line": ln, "first": first, "end": end})
+        elif fields[0] == "mcdc":
+            m.setdefault("mcdc", []).append({"decision": int(fields[1]), "line": int(fields[2]),
+                                             "structure": fields[3], "form": fields[4],
+                                             "conditions": [unescape(t) for t in fields[5:]],
+                                             "vectors": [], "counters": []})
+        elif fields[0] == "vector":
+            m["mcdc"][-1]["vectors"].append((int(fields[1]), fields[3], fields[4]))
+        elif fields[0] == "condition":
+            m["mcdc"][-1]["counters"].append((int(fields[3]), int(fields[4])))
         elif fields[0] == "end":
-            announced = tuple(int(x) for x in fields[1:]) + (0,) * (4 - len(fields))
-            assert announced == (len(m["functions"]), len(m["probes"]), len(m.get("clauses", []))), path
+            announced = tuple(int(x) for x in fields[1:]) + (0,) * (5 - len(fields))
+            records = sum(1 + len(d["vectors"]) + len(d["counters"]) for d in m.get("mcdc", []))
+            assert announced == (len(m["functions"]), len(m["probes"]), len(m.get("clauses", [])), records), path
             m["complete"] = True
         else:
             m[fields[0]] = unescape(fields[1])

@@ -46,19 +46,26 @@ def check_big(vrinst, work, tail=b"", label="big"):
     with open(map_path, encoding="utf-8") as f:
         lines = f.read().split("\n")
     head = dict(line.split("\t", 1) for line in lines[:10])
-    body = [line for line in lines[10:] if line.startswith(("function\t", "probe\t", "parts\t", "line\t", "bind\t"))]
+    body = [line for line in lines[10:]
+            if line.startswith(("function\t", "probe\t", "parts\t", "line\t", "bind\t", "mcdc\t", "vector\t"))]
     functions = [line for line in body if line.startswith("function\t")]
     probes = [line for line in body if line.startswith("probe\t")]
+    # A tail of `&& ...` makes each if a decision of two conditions: its
+    # mcdc record and its three vectors (TT, TF, F-), a counter each.
+    vectors = [line for line in body if line.startswith("vector\t")]
+    two = tail.startswith(b" &&")
     # Every function record before every probe and line record, numbered in order.
     if body[:len(functions)] != functions:
         problems.append("function records are mixed with the others")
     if [int(line.split("\t")[1]) for line in functions] != list(range(FUNCTIONS)):
         problems.append("function records are not 0 .. %d in order" % (FUNCTIONS - 1))
     # Each function: its entry, the if's two outcomes, two returns.
-    counters = sorted(int(line.split("\t")[1]) for line in probes)
-    if counters != list(range(5 * FUNCTIONS)) or head["counters"] != str(5 * FUNCTIONS):
+    counters = sorted(int(line.split("\t")[1]) for line in probes + vectors)
+    n = (8 if two else 5) * FUNCTIONS
+    if counters != list(range(n)) or head["counters"] != str(n) or len(vectors) != (3 * FUNCTIONS if two else 0):
         problems.append("counters are not 0 .. N-1, each once, with N in the header")
-    if lines[10 + len(body)] != "end\t%d\t%d" % (FUNCTIONS, 5 * FUNCTIONS):
+    end = "end\t%d\t%d" % (FUNCTIONS, 5 * FUNCTIONS) + ("\t0\t%d" % (4 * FUNCTIONS) if two else "")
+    if lines[10 + len(body)] != end:
         problems.append("end record: %r" % lines[10 + len(body)])
     with open(src, "rb") as f:
         content = f.read()
@@ -71,6 +78,8 @@ def check_big(vrinst, work, tail=b"", label="big"):
     if head["identity"] != identity:
         problems.append("%s: identity %s, computed from the records %s" % (label, head["identity"], identity))
     if tail and not any("\u00e9\u00e9" in line for line in probes):
+        problems.append("%s: the condition's text is not in the map" % label)
+    if two and not all(line.endswith('*s != "\u00e9\u00e9"') for line in body if line.startswith("mcdc\t")):
         problems.append("%s: the condition's text is not in the map" % label)
     if leftovers(out):
         problems.append("left behind: %s" % leftovers(out))

@@ -1,0 +1,240 @@
+#!/usr/bin/env python3
+"""MC/DC end to end: the C and C++ programs of tests/kit/cases/mcdc,
+instrumented with the default kit, built with gcc/g++ and clang at -Wall
+-Wextra -Werror in several dialects, run with fixed arguments; each copy
+must print what its original prints, every decision's executed test vectors
+must be those worked out by hand from the program and its input (the tables
+below: vectors of concurrent, nested and recursive evaluations all counted,
+none mixed), and vrcov must name exactly the conditions not shown, with the
+vector that would show each."""
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import kitlib  # noqa: E402
+
+CASE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cases", "mcdc")
+C_ARGS = ["1", "2", "3", "12", "28", "40"]
+
+# Per decision (its marker), the executed vectors ("values outcome") and how
+# often.  The arguments' bits a..f:  1: a   2: b   3: a b   12: c d
+# 28: c d e   40: d f.  in_range runs for 1, -4, 2, -3, 3, -2, 12, 28, 40;
+# the loop starts at i = 7 and stops at 3; depth(1, 4) evaluates its
+# decision again for n = 2 inside its third condition, depth(5, 4) stops at
+# the first.
+C_VECTORS = {
+    "two": {"TF F": 1, "F- F": 4, "TT T": 1},
+    "three": {"T-- T": 2, "FT- T": 1, "FFT T": 2, "FFF F": 1},
+    "four": {"TF-- T": 1, "F-F- F": 2, "TTF- F": 1, "F-TT T": 2},
+    "five": {"T---- F": 2, "FT--- F": 1, "FFT-F F": 1, "FFT-T T": 1, "FFFTF F": 1},
+    "six": {"TFF--F F": 1, "F----F F": 3, "TT-F-- T": 1, "F----T T": 1},
+    "nested": {"TF F": 3, "F- F": 3},
+    "mask": {"FF- F": 4, "T-T T": 1, "FTF F": 1},
+    "loop": {"TT- T": 3, "TFT T": 1, "TFF F": 1},
+    "rec": {"TT-T T": 1, "TFTT T": 1, "F--- F": 1},
+    "range": {"TT T": 3, "F- F": 3, "TF F": 3},
+}
+# The conditions no pair shows (unique cause), each with the hint vrcov
+# gives: a vector that did not run and pairs with one that did, else the
+# first pair of all.
+C_UNSHOWN = {
+    ("four", 4, 4, "d"): "run F-TF -> F besides the executed F-TT -> T",
+    ("five", 3, 5, "c"): "run FFFF- -> F besides the executed FFT-T -> T",
+    ("five", 4, 5, "d"): "run FFFTT -> T and FFFF- -> F",
+    ("six", 3, 6, "c"): "run TFTTF- -> T besides the executed TFF--F -> F",
+    ("six", 4, 6, "d"): "run TT-TTF -> F besides the executed TT-F-- -> T",
+    ("six", 5, 6, "e"): "run TT-TTF -> F and TT-TF- -> T",
+    ("nested", 1, 2, "in_range(v)"): "run TT -> T besides the executed F- -> F",
+    ("nested", 2, 2, "in_range(v - 5)"): "run TT -> T besides the executed TF -> F",
+    ("mask", 2, 3, "f"): "run FTT -> T besides the executed FF- -> F",
+    ("mask", 3, 3, "c"): "run T-F -> F besides the executed T-T -> T",
+    ("loop", 1, 3, "i > 1"): "run F-- -> F besides the executed TT- -> T",
+    ("rec", 2, 4, "n % 2 == 0"): "run TFF- -> F besides the executed TT-T -> T",
+    ("rec", 3, 4, "depth(n + 1, limit) > 0"): "run TFF- -> F besides the executed TFTT -> T",
+    ("rec", 4, 4, "n >= 0"): "run TT-F -> F besides the executed TT-T -> T",
+}
+# 34 conditions in decisions of two or more, 14 not shown; of the 35
+# conditions (the for's one too) 26 were seen true and false: all but
+# four's d, five's d, six's c d e, nested's second, the loop's first and
+# rec's third and fourth.  Masking also
+# shows mask's c: T-T and FTF differ in e and f too, but (e || f) is true in
+# both, so c decides the outcome both times.
+C_TOTAL = "MC/DC (unique cause): 20/34 conditions shown, 58.8%; conditions seen true and false: 26/35"
+C_TOTAL_MASKING = "MC/DC (masking): 21/34 conditions shown, 61.7%"
+
+# Four threads evaluate thr 1000 times each: i even (500) gives TT- for an
+# even id, else TFT for the 100 multiples of 10 and TFF; i odd gives F-T
+# for its 100 multiples of 5 and F-F.  inside(5) and inside(-5) are the
+# compiler's.
+CXX_VECTORS = {
+    "tmpl": {"TT T": 1, "F- F": 1, "TF F": 1},
+    "cexpr": {"TT T": 1, "TF F": 1},
+    "thr": {"TT- T": 1000, "TFT T": 200, "TFF F": 800, "F-T T": 400, "F-F F": 1600},
+    "lam": {"T- T": 1, "FF F": 1},
+    "uselam": {"TF F": 1},
+}
+# Seen true and false: 9 of the 13 conditions (the two for loops' too).
+CXX_UNSHOWN = {
+    ("cexpr", 1, 2, "x > 0"): "run F- -> F besides the executed TT -> T",
+    ("lam", 2, 2, "v < -2"): "run FT -> T besides the executed FF -> F",
+    ("uselam", 1, 2, "big(argc + 2)"): "run TT -> T and F- -> F",
+    ("uselam", 2, 2, "big(-argc)"): "run TT -> T besides the executed TF -> F",
+}
+CXX_TOTAL = "MC/DC (unique cause): 7/11 conditions shown, 63.6%; conditions seen true and false: 9/13"
+
+
+def vectors_by_place(data_path, source):
+    """{marker: {"values outcome": count}} of the executed vectors."""
+    tags = {line: tag for tag, line in kitlib.markers(source).items()}
+    result = {}
+    for _, _, map_path, counts in kitlib.read_data(data_path):
+        m = kitlib.read_map(map_path)
+        for decision in m.get("mcdc", []):
+            assert decision["form"] == "vectors", decision
+            place = tags.get(decision["line"], "line %d" % decision["line"])
+            for counter, values, outcome in decision["vectors"]:
+                if counts[counter]:
+                    result.setdefault(place, {})["%s %s" % (values, outcome)] = counts[counter]
+    return result
+
+
+def unshown_lines(text, source, name):
+    """{(marker, k, n, text): hint} of vrcov's MC/DC entries."""
+    tags = {line: tag for tag, line in kitlib.markers(source).items()}
+    lines = text.split("\n")
+    result = {}
+    for i, line in enumerate(lines):
+        prefix = "%s:" % name
+        if " MC/DC condition " not in line or not line.startswith(prefix):
+            continue
+        where, rest = line[len(prefix):].split(": MC/DC condition ", 1)
+        k, rest = rest.split(" of ", 1)
+        n, condition = rest.split(" not shown: ", 1)
+        hint = lines[i + 1].strip() if lines[i + 1].startswith("  to show it: ") else ""
+        result[(tags.get(int(where), where), int(k), int(n), condition)] = hint.replace("to show it: ", "")
+    return result
+
+
+def vrcov(tool, data, *options):
+    return subprocess.run([tool] + list(options) + [data], stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, text=True)
+
+
+def run(vrinst, tool, work, source, compiler, std, mode, args, vectors, unshown, total, extra=(), skip=()):
+    """Problems of one build of the case; the decisions of `skip` are not
+    compared."""
+    where = os.path.join(work, "%s-%s-%s-%s" % (os.path.basename(source), compiler.split()[0], std, mode))
+    os.makedirs(where)
+    lang = "C++" if source.endswith(".cpp") else "C"
+    inst = os.path.join(where, "inst")
+    kitlib.instrument(vrinst, [source], inst, lang, mode)
+    outputs = {}
+    for variant, path in (("original", source), ("copy", os.path.join(inst, os.path.basename(source)))):
+        exe = os.path.join(where, variant)
+        build = subprocess.run(compiler.split() + ["-std=" + std, "-Wall", "-Wextra", "-Werror"] + list(extra) +
+                               ["-o", exe, path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        if build.returncode != 0:
+            return ["%s does not build:\n%s" % (variant, build.stdout)]
+        r = subprocess.run([exe] + args, env=dict(os.environ, VRN_DATA=os.path.join(where, "vrcov.data")),
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=60)
+        outputs[variant] = (r.returncode, r.stdout)
+    problems = []
+    if outputs["original"] != outputs["copy"]:
+        problems.append("the copy printed %r, the original %r" % (outputs["copy"], outputs["original"]))
+    data = os.path.join(where, "vrcov.data")
+    want = vectors if mode != "flag" else {p: {v: 1 for v in vs} for p, vs in vectors.items()}
+    got = vectors_by_place(data, source)
+    for place in sorted((set(want) | set(got)) - set(skip)):
+        if want.get(place) != got.get(place):
+            problems.append("%s: expected vectors %s, counted %s" % (place, want.get(place), got.get(place)))
+    if mode == "count":
+        report = vrcov(tool, data)
+        got = unshown_lines(report.stdout, source, source)
+        if got != unshown:
+            problems.append("conditions not shown: expected %s, vrcov gave %s" % (sorted(unshown.items()),
+                                                                                  sorted(got.items())))
+        if total not in report.stdout:
+            problems.append("no '%s' in\n%s" % (total, report.stdout))
+    return problems
+
+
+def check_vrcov_options(vrinst, tool, work):
+    """--mcdc masking, --fail-under-mcdc and a copy made with VRN_MCDC=off."""
+    problems = []
+    source = os.path.join(CASE_DIR, "mcdc.c")
+    where = os.path.join(work, "options")
+    os.makedirs(where)
+    kitlib.instrument(vrinst, [source], os.path.join(where, "inst"), "C")
+    exe = os.path.join(where, "copy")
+    subprocess.run(["gcc", "-o", exe, os.path.join(where, "inst", "mcdc.c")], check=True)
+    data = os.path.join(where, "vrcov.data")
+    subprocess.run([exe] + C_ARGS, env=dict(os.environ, VRN_DATA=data), check=True, stdout=subprocess.DEVNULL)
+    masking = vrcov(tool, data, "--mcdc", "masking")
+    if C_TOTAL_MASKING not in masking.stdout:
+        problems.append("--mcdc masking: no '%s' in\n%s" % (C_TOTAL_MASKING, masking.stdout))
+    shown = unshown_lines(masking.stdout, source, source)
+    if [key for key in shown if key[0] == "mask"] != [("mask", 2, 3, "f")]:
+        problems.append("--mcdc masking: mask's conditions not shown: %s" % sorted(shown))
+    for threshold, status in (("58.8", 0), ("58.9", 2)):
+        r = vrcov(tool, data, "--quiet", "--fail-under-mcdc", threshold)
+        if r.returncode != status or (status and "is below --fail-under-mcdc 58.9%" not in r.stdout):
+            problems.append("--fail-under-mcdc %s: status %d, %r" % (threshold, r.returncode, r.stdout))
+    r = vrcov(tool, data, "--mcdc", "both")
+    if r.returncode != 3 or "--mcdc needs unique-cause or masking, not 'both'" not in r.stdout:
+        problems.append("--mcdc both: status %d, %r" % (r.returncode, r.stdout))
+    # Off: the copy and the map know nothing of conditions.
+    off = os.path.join(where, "off")
+    env = dict(os.environ, VRN_MCDC="off")
+    subprocess.run([vrinst, "-batch", "-lang", "C", "-suffix", '""', "-o", off, source], env=env, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with open(os.path.join(off, "mcdc.c")) as f:
+        copy = f.read()
+    m = kitlib.read_map(os.path.join(off, "mcdc.c.vrnmap"))
+    if "vrn_mcdc_probes_1" in copy or "vrn_m_1" in copy or m.get("mcdc"):
+        problems.append("VRN_MCDC=off: the copy or the map still records conditions")
+    bad = subprocess.run([vrinst, "-batch", "-lang", "C", "-o", os.path.join(where, "bad"), source],
+                         env=dict(os.environ, VRN_MCDC="yes"), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                         text=True)
+    if 'VRN_MCDC is "yes": it must be on or off' not in bad.stdout:
+        problems.append("VRN_MCDC=yes is not refused: %s" % bad.stdout)
+    return problems
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--vrcov", required=True)
+    args = parser.parse_args()
+    c_source = os.path.join(CASE_DIR, "mcdc.c")
+    cxx_source = os.path.join(CASE_DIR, "mcdc.cpp")
+    jobs = []
+    for compiler in ("gcc", "clang"):
+        for std in ("c89", "gnu99", "c17"):
+            jobs.append((c_source, compiler, std, "count", C_ARGS, C_VECTORS, C_UNSHOWN, C_TOTAL, (), ()))
+    jobs.append((c_source, "gcc", "c11", "flag", C_ARGS, C_VECTORS, C_UNSHOWN, C_TOTAL, (), ()))
+    # Threads: atomic counts lose none.  Count mode's plain increments may
+    # lose some (never all: thr's vectors still ran), so its counts of thr
+    # are not compared.
+    for compiler in ("g++", "clang++"):
+        for std in ("c++14", "c++17", "c++20"):
+            jobs.append((cxx_source, compiler, std, "atomic", [], CXX_VECTORS, CXX_UNSHOWN, CXX_TOTAL,
+                         ("-pthread",), ()))
+    jobs.append((cxx_source, "g++", "c++17", "count", [], CXX_VECTORS, CXX_UNSHOWN, CXX_TOTAL, ("-pthread",),
+                 ("thr",)))
+    with tempfile.TemporaryDirectory(prefix="vrinst-mcdc-") as work:
+        def one(job):
+            return run(args.binary, args.vrcov, work, *job)
+        passed, failed = kitlib.run_builds(jobs, one, lambda j: "%s %s -std=%s %s" % (
+            os.path.basename(j[0]), j[1], j[2], j[3]))
+        problems = check_vrcov_options(args.binary, args.vrcov, work)
+        for p in problems:
+            print("FAIL " + p)
+        print("%d passed, %d failed" % (passed + (not problems), failed + bool(problems)))
+        return 1 if failed or problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
