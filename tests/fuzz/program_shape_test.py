@@ -65,7 +65,9 @@ ROUND_TRIPS = [
     # a "/*" in a directive's literal opens none.
     ("C", "b.c", "int f(int x) {\n  switch (x) {\n  case 1:\n#define Z 2 /* if (x) {\n } */\n"
                  "#define S \"/*\"\n    x++;\n  }\n  return x;\n}\n"),
-    # A label's loop may follow a comment.
+    # A label's loop, or an arrow rule's block, may follow a comment.
+    ("Java", "D.java", "class D {\n  int f(int v) {\n    return switch (v) { case 1 -> 5; default -> /* other\n"
+                       "    */ { yield 6; } };\n  }\n}\n"),
     ("Java", "C.java", "class C {\n  void f(int[] a) {\n    outer: /* all\n    */ for (int x : a) { continue outer; }\n"
                        "  }\n}\n"),
     # The line break after a finally's brace follows a comment between them.

@@ -30,7 +30,12 @@ struct Cursor {
     j = Indent(j, nullptr);
     if (Lit(j, ":") == kNone || Lit(j, "::") != kNone) return i;
     // Blanks and comments may stand between the label and its statement.
-    for (++j; j < s.size();) {
+    return PastBlanksAndComments(j + 1);
+  }
+  /// Past the blanks, line breaks and comments from `i` on.
+  std::size_t PastBlanksAndComments(std::size_t i) const {
+    std::size_t j = i;
+    while (j < s.size()) {
       if (s[j] == ' ' || s[j] == '\t' || s[j] == '\n') {
         ++j;
       } else if (s.substr(j, 2) == "/*" && s.find("*/", j + 2) != std::string_view::npos) {
@@ -160,8 +165,7 @@ class Remover {
       if ((k = c_.Mark(j, "DPc")) != kNone || (k = c_.Mark(j, "DPd")) != kNone) {
         std::size_t value = c_.Lit(k, " yield ");
         if (value != kNone) k = value;
-        std::size_t body = k;
-        while (body < s.size() && (s[body] == ' ' || s[body] == '\t' || s[body] == '\n')) ++body;
+        std::size_t body = c_.PastBlanksAndComments(k);
         rules_.push_back(RuleBlock{braces_, parens_, value == kNone && c_.Lit(body, "{") != kNone});
         return k;
       }
