@@ -143,6 +143,7 @@ int Run(int argc, char** argv) {
   PathFilter filter;
   if (!filter.Make(options.include, options.exclude, options.root, &error)) {
     PrintError(error);
+    std::fputs(UsageText().c_str(), stderr);
     return EXIT_USAGE;
   }
 

@@ -205,6 +205,8 @@ class Filters(unittest.TestCase):
                 self.assertEqual(result.returncode, 3)
                 self.assertIn("vrcov: %s 'src/(' is not a regular expression (ECMAScript): " % option,
                               result.stderr)
+                self.assertTrue(result.stderr.endswith("usage: vrcov [options] DATAFILE...   "
+                                                       "(vrcov --help explains the options)\n"), result.stderr)
 
 
 class SonarQube(unittest.TestCase):
