@@ -34,7 +34,8 @@ constexpr const char* kUsage =
     "  Compiles the C and C++ sources of the command from instrumented copies.\n"
     "  VRN_CC_DIR   where copies and maps go (default ~/.cache/vrcc)\n"
     "  VRN_INCLUDE, VRN_EXCLUDE, .vrnselect   which sources are instrumented\n"
-    "  VRN_STRICT=1 a source that cannot be instrumented fails the compile\n"
+    "  VRN_STRICT=1 a source that cannot be instrumented, or whose copy does not\n"
+    "               compile, fails the compile\n"
     "  VRN_HEADERS=0 the project's headers and included sources are not measured\n"
     "  VRN_MAP_DIR  where the maps go; VRN_MODE  count, atomic or flag probes\n"
     "  VRN_DATA     (read by the programs built) the data file of their counts\n";
