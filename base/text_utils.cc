@@ -47,4 +47,24 @@ std::string Join(const std::vector<std::string>& parts, std::string_view separat
 
 bool HasNonBlank(std::string_view text) { return text.find_first_not_of("\n \t") != std::string_view::npos; }
 
+bool IsTrueLiteral(std::string_view text) {
+  std::string bare;
+  for (char c : StripComments(text))
+    if (c != '(' && c != ')' && c != ' ' && c != '\t' && c != '\n' && c != '\r') bare += c;
+  if (bare == "true") return true;
+  std::size_t end = bare.size();
+  while (end > 0 && (bare[end - 1] == 'u' || bare[end - 1] == 'U' || bare[end - 1] == 'l' || bare[end - 1] == 'L')) --end;
+  std::string_view digits(bare.data(), end);
+  bool hex = digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
+  if (hex) digits.remove_prefix(2);
+  if (digits.empty()) return false;
+  bool nonZero = false;
+  for (char c : digits) {
+    bool digit = (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+    if (!digit) return false;
+    if (c != '0') nonZero = true;
+  }
+  return nonZero;
+}
+
 }  // namespace vrinst

@@ -18,5 +18,8 @@ std::string RemoveNewlines(std::string_view text);
 std::string Join(const std::vector<std::string>& parts, std::string_view separator);
 /// True when the text holds a character other than line break, blank and tab.
 bool HasNonBlank(std::string_view text);
+/// True when the text, past blanks, comments and parentheses, is a literal
+/// that is always true: `true`, or an integer other than 0 (1, 1u, 0x1L).
+bool IsTrueLiteral(std::string_view text);
 
 }  // namespace vrinst

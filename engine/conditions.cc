@@ -4,6 +4,7 @@
 // only through the static description.
 #include <string>
 
+#include "base/text_utils.h"
 #include "engine/engine.h"
 
 namespace vrinst {
@@ -86,6 +87,7 @@ void Engine::HandleIfWhile(const DispatchedToken& token) {
       EmitPseudocodeLine(":TQUE", token.line);
       state.whileStack.push_back(WhileRecord{depth, n, condition});
       state.lines.While(n);
+      if (IsTrueLiteral(condition)) state.lines.HeadRunsNothing();
     }
     Write(")");
   }

@@ -21,6 +21,10 @@ int LinesBeforeCondition(std::string_view head, std::string_view init, std::stri
   return lines(head) + lines(init) + lines(condition.substr(0, first));
 }
 
+// Whether the init-statement or the step (with its ';') holds more than
+// blanks.
+bool HoldsCode(std::string_view text) { return text.find_first_not_of(" \t\r\n\f\v;") != std::string_view::npos; }
+
 }  // namespace
 
 // Scans the header text as the scanner would see it: literals and comments
@@ -139,6 +143,9 @@ void Engine::HandleFor(const DispatchedToken& token) {
     state.lines.Foreach(n);
   } else {
     state.lines.For(n, conditionLine == token.line);
+    if (!HoldsCode(initText) && !HoldsCode(stepText) && (!HasNonBlank(conditionText) || IsTrueLiteral(conditionText))) {
+      state.lines.HeadRunsNothing();
+    }
   }
   EmitPseudocodeLine(":POUR", token.line);
   state.forStack.push_back(ForRecord{token.braceDepth, n, conditionText, token.indent, wrapped});

@@ -378,6 +378,17 @@ void LineCounts::For(int ddp, bool conditionOnHeadLine) {
   f.statementStart = true;
 }
 
+void LineCounts::HeadRunsNothing() {
+  FunctionPaths* paths = Current();
+  if (paths == nullptr) return;
+  FunctionPaths& f = *paths;
+  if (f.tokenStartsStatement && f.statementRecord >= 0 &&
+      static_cast<std::size_t>(f.statementRecord) + 1 == f.lines.size()) {
+    f.lines.pop_back();
+  }
+  f.statementRecord = -1;
+}
+
 void LineCounts::Foreach(int ddp) {
   FunctionPaths* paths = Current();
   if (paths == nullptr) return;

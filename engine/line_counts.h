@@ -67,6 +67,9 @@ class LineCounts {
   /// when it begins on a later line, the head's line holds what runs once
   /// at each entry (the init-statement) and counts the entries.
   void For(int ddp, bool conditionOnHeadLine);
+  /// The loop whose head was just read evaluates nothing (for (;;),
+  /// while (1)): like a `do`, its line is no statement line.
+  void HeadRunsNothing();
   void Foreach(int ddp);
   void CloseLoop();
   void Do();

@@ -16,7 +16,7 @@ JSON output report:
   - every function's entries equal gcov's (the functions of one line
     compared as their sum);
   - every line whose counts differ is of a kind docs/coverage.md explains
-    (an endless loop's head, a return or break, a label, the first line of
+    (an endless loop's head with a step, a return or break, a label, the first line of
     a statement over several lines, a loop head whose condition goes on to
     the next line, a line of several conditions, told by its text; a line
     that calls a macro holding a loop or a branch, and a line of a function
@@ -97,7 +97,8 @@ BASES = {
 
 # The kinds of line whose count docs/coverage.md says differs from gcov's,
 # told by the line's text and the two counts.
-ENDLESS_HEAD = re.compile(r"^\s*(?:for\s*\(\s*;\s*;|while\s*\(\s*(?:1|true)\s*\))")
+# (An endless head without a step runs nothing and has no count.)
+ENDLESS_STEP = re.compile(r"^\s*for\s*\(\s*;\s*;\s*[^\s)]")
 JUMP = re.compile(r"^\s*(?:return\b|break\s*;)")
 # A loop head whose condition begins on its line.
 CONDITION_GOES_ON = re.compile(r"^\s*(?:while\s*\(\s*[^\s)]|for\s*\([^;]*;\s*[^\s;])")
@@ -167,9 +168,9 @@ def kind(text, ours, theirs):
     the kinds that the caller tells)."""
     open_parens = text.count("(") > text.count(")")
     goes_on = open_parens or not text.rstrip().endswith((";", "{", "}"))
-    if ENDLESS_HEAD.match(text) and theirs < ours:
+    if ENDLESS_STEP.match(text) and theirs < ours:
         # gcov counts the turns that go round again, vrinst every turn.
-        return "endless loop head"
+        return "endless loop head with a step"
     if LABEL.match(text):
         return "label"
     if CONDITIONS.search(text) and ours < theirs <= ours * (len(CONDITIONS.findall(text)) + 1):

@@ -75,13 +75,14 @@ def kit_decisions(vrinst, work):
 # counts the entries (10), the condition's line its evaluations (11: five
 # per call); one whose condition begins on its line its evaluations (14).
 # A declaration without initializer (9) runs nothing and has no count.
-# An endless loop's head counts its turns (23, 35), which gcov does not
-# report.  gcov counts line 14 at the loop's entries only: it puts the
+# An endless loop's head (23, 35) evaluates nothing and, like a do, has no
+# count (nor has it in gcov, whose count there, where the body declares a
+# variable, is the jump back at the end of a turn).  gcov counts line 14 at the loop's entries only: it puts the
 # condition on the line of its operator, 15.
 HEADS_LINES = {
     6: 2, 8: 2, 10: 2, 11: 10, 13: 8, 14: 10, 16: 8, 17: 2,
-    20: 2, 22: 2, 23: 3, 24: 3, 25: 2, 26: 1,
-    30: 1, 32: 1, 33: 1, 34: 1, 35: 2, 36: 2, 37: 2, 38: 1, 40: 1, 41: 1,
+    20: 2, 22: 2, 24: 3, 25: 2, 26: 1,
+    30: 1, 32: 1, 33: 1, 34: 1, 36: 2, 37: 2, 38: 1, 40: 1, 41: 1,
 }
 
 # Every line count of macros.c (its lines less the three of its heading):

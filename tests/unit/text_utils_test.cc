@@ -17,5 +17,12 @@ TEST(TextUtils, TrimStripAndRemove) {
   EXPECT_TRUE(HasNonBlank(" x "));
 }
 
+TEST(TextUtils, TrueLiterals) {
+  for (const char* text : {"1", " (1) ", "true", "0x1L", "2u", "((7))", "1 /* ever */"})
+    EXPECT_TRUE(IsTrueLiteral(text)) << text;
+  for (const char* text : {"0", "0x0", "false", "", "1 == 1", "n", "1 + 1", "TRUE", "0u"})
+    EXPECT_FALSE(IsTrueLiteral(text)) << text;
+}
+
 }  // namespace
 }  // namespace vrinst
