@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "report/mcdc.h"
 #include "report/text_forms.h"
 
 namespace vrcov {
@@ -78,6 +79,34 @@ const char* DecisionKind(Kind kind) {
   }
 }
 
+// The MC/DC of a decision of two or more conditions: its conditions with
+// what was seen of each and the pair of vectors that shows it, and its test
+// vectors with their counts.
+std::string McdcObject(const FileCoverage& file, const DecisionFindings& findings, McdcCriterion criterion) {
+  const ConditionDecision& decision = *findings.decision;
+  std::string out = "{\"criterion\": " + Text(criterion == McdcCriterion::kMasking ? "masking" : "unique-cause") +
+                    ", \"structure\": " + Text(decision.structure) +
+                    ", \"withVectors\": " + (decision.withVectors ? "true" : "false") + ", \"conditions\": [";
+  for (std::size_t k = 0; k < findings.conditions.size(); ++k) {
+    const ConditionFinding& condition = findings.conditions[k];
+    out += std::string(k == 0 ? "" : ", ") + "{\"text\": " +
+           Text(k < decision.conditions.size() ? decision.conditions[k] : "") +
+           ", \"seenTrue\": " + (condition.seenTrue ? "true" : "false") +
+           ", \"seenFalse\": " + (condition.seenFalse ? "true" : "false") +
+           ", \"shown\": " + (condition.shown ? "true" : "false") + ", \"pair\": " +
+           (condition.shown ? "[" + std::to_string(condition.pair[0]) + ", " + std::to_string(condition.pair[1]) + "]"
+                            : std::string("null")) + "}";
+  }
+  out += "], \"vectors\": [";
+  for (std::size_t v = 0; v < decision.vectors.size(); ++v) {
+    const TestVector& vector = decision.vectors[v];
+    std::uint64_t count = file.hasData ? file.counts[vector.counter] : 0;
+    out += std::string(v == 0 ? "" : ", ") + "{\"values\": " + Text(vector.values) +
+           ", \"outcome\": " + (vector.outcome ? "true" : "false") + ", \"count\": " + Number(count) + "}";
+  }
+  return out + "]}";
+}
+
 std::string FunctionName(const FileCoverage& file, int function) {
   return function < 0 ? "null" : Text(file.map.functions[function].name);
 }
@@ -108,7 +137,7 @@ std::string ExclusionReason(const FileCoverage& file, int line) {
 
 // Written as it is made: the object of a file of millions of counters is
 // never whole in memory.
-void FileObject(const FileCoverage& file, ReportText& out) {
+void FileObject(const FileCoverage& file, McdcCriterion criterion, ReportText& out) {
   std::map<int, LineInfo> lines = FileLines(file, false);
   LineFigures lineFigures;
   lineFigures.Add(lines);
@@ -147,6 +176,9 @@ void FileObject(const FileCoverage& file, ReportText& out) {
     if (probe.decision != 0) decisions[probe.decision].push_back(&probe);
     else others.push_back(&probe);
   }
+  std::vector<DecisionFindings> findings = FileDecisionFindings(file, criterion);
+  std::map<int, const DecisionFindings*> mcdcOf;  // by decision
+  for (const DecisionFindings& of : findings) mcdcOf[of.decision->decision] = &of;
   out += "],\n  \"decisions\": [";
   separator.clear();
   for (const auto& [decision, outcomes] : decisions) {
@@ -161,9 +193,10 @@ void FileObject(const FileCoverage& file, ReportText& out) {
       out += outcomeSeparator + PathObject(file, *probe, false);
       outcomeSeparator = ", ";
     }
-    // The place of MC/DC: its conditions, vectors and pairs, once vrcov
-    // reports them; null until then.
-    out += "], \"mcdc\": null}";
+    // A decision of one condition has no MC/DC of its own: null.
+    auto found = mcdcOf.find(decision);
+    out += "], \"mcdc\": " + (found == mcdcOf.end() ? std::string("null") : McdcObject(file, *found->second, criterion)) +
+           "}";
     separator = ",\n    ";
   }
   out += "],\n  \"paths\": [";
@@ -191,7 +224,8 @@ void FileObject(const FileCoverage& file, ReportText& out) {
 
 }  // namespace
 
-void JsonReport(const Coverage& coverage, std::int64_t timestamp, const std::string& version, ReportText& out) {
+void JsonReport(const Coverage& coverage, McdcCriterion criterion, std::int64_t timestamp, const std::string& version,
+                ReportText& out) {
   Figures total;
   LineFigures lines;
   for (const FileCoverage& file : coverage.files) {
@@ -205,7 +239,7 @@ void JsonReport(const Coverage& coverage, std::int64_t timestamp, const std::str
   const char* separator = "\n";
   for (const FileCoverage& file : coverage.files) {
     out += separator;
-    FileObject(file, out);
+    FileObject(file, criterion, out);
     separator = ",\n";
   }
   out += "\n]}\n";

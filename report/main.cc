@@ -82,7 +82,7 @@ bool WriteReports(const vrcov::Options& options, const vrcov::Coverage& coverage
       !write(options.gcovrJson, [&](ReportText& out) { GcovrJsonReport(coverage, out); }) ||
       !write(options.sonarqube, [&](ReportText& out) { SonarQubeReport(coverage, out); }) ||
       !write(options.jacoco, [&](ReportText& out) { JacocoReport(coverage, now, out); }) ||
-      !write(options.json, [&](ReportText& out) { JsonReport(coverage, now, VRCOV_VERSION, out); }))
+      !write(options.json, [&](ReportText& out) { JsonReport(coverage, options.mcdc, now, VRCOV_VERSION, out); }))
     return false;
   if (!options.html.empty()) {
     if (!files.MakeDirectory(options.html, error)) return false;

@@ -480,8 +480,67 @@ class CoberturaParse(unittest.TestCase):
              "heads": [["b", 1, 0]]}])
 
 
+MCDC_PROGRAM = """\
+#include <stdlib.h>
+
+static int both(int a, int b) {
+  if (a && b)
+    return 1;
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  int sum = 0;
+  for (int i = 1; i + 1 < argc; i += 2)
+    sum += both(atoi(argv[i]), atoi(argv[i + 1]));
+  return sum == 1 ? 0 : 1;
+}
+"""
+
+
+class JsonMcdc(unittest.TestCase):
+    """Needs Debian's python3-jsonschema."""
+
+    def test_decision_of_two_conditions_carries_its_vectors_and_pairs(self):
+        import jsonschema
+        d = tempfile.mkdtemp(prefix="vrcov-json-mcdc-")
+        self.addCleanup(shutil.rmtree, d, True)
+        with open(os.path.join(d, "p.c"), "w") as f:
+            f.write(MCDC_PROGRAM)
+        run = lambda *cmd, **kw: subprocess.run(cmd, cwd=d, capture_output=True, text=True, **kw)
+        result = run(test_vrcov.VRINST, "p.c", "-lang", "C", "-o", "out", "-batch")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        result = run("gcc", "-std=c99", "-Wall", "-Wextra", "-Werror", "out/p.inst.c", "-o", "p")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # both(1, 1) and both(1, 0): a is never false, b is both ways with
+        # a true, which shows b (unique cause: a the same, the outcome not).
+        result = run("./p", "1", "1", "1", "0", env=dict(os.environ, VRN_DATA=os.path.join(d, "run.data")))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(SCHEMA) as f:
+            schema = json.load(f)
+        for criterion in ("unique-cause", "masking"):
+            with self.subTest(criterion=criterion):
+                result = run(test_vrcov.VRCOV, "--root", d, "--mcdc", criterion, "--json", "o.json", "run.data")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                report = json.loads(read_file(os.path.join(d, "o.json")))
+                jsonschema.validate(report, schema, cls=jsonschema.Draft202012Validator)
+                decisions = {d["line"]: d for d in report["files"][0]["decisions"]}
+                self.assertIsNone(decisions[11]["mcdc"])  # the for's one condition
+                mcdc = decisions[4]["mcdc"]
+                self.assertEqual((mcdc["criterion"], mcdc["structure"], mcdc["withVectors"]),
+                                 (criterion, "(1&&2)", True))
+                vectors = [(v["values"], v["outcome"], v["count"]) for v in mcdc["vectors"]]
+                self.assertEqual(sorted(vectors), [("F-", False, 0), ("TF", False, 1), ("TT", True, 1)])
+                a, b = mcdc["conditions"]
+                self.assertEqual((a["text"], a["seenTrue"], a["seenFalse"], a["shown"], a["pair"]),
+                                 ("a", True, False, False, None))
+                self.assertEqual((b["text"], b["seenTrue"], b["seenFalse"], b["shown"]), ("b", True, True, True))
+                self.assertEqual(sorted(mcdc["vectors"][i]["values"] for i in b["pair"]), ["TF", "TT"])
+
+
 # The tool each group needs; a group whose tool is absent is skipped.
-NEEDS = {"GcovrJson": "gcovr", "JaCoCo": "javac", "Json": "jsonschema", "CoberturaParse": "node"}
+NEEDS = {"GcovrJson": "gcovr", "JaCoCo": "javac", "Json": "jsonschema", "JsonMcdc": "jsonschema",
+         "CoberturaParse": "node"}
 
 
 def main():
