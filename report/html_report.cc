@@ -55,6 +55,14 @@ tr.excluded td.count, tr.excluded td.code { background: #eaeef2; color: #57606a;
 .mark.excl { background: #eaeef2; color: #57606a; }
 .mark.uncounted { background: #fff8c5; color: #7d4e00; }
 .legend .mark { margin-right: .8em; }
+section.mcdc { margin: 0 0 1.2em 0; }
+section.mcdc h3 { font-size: 1em; margin: .8em 0 .3em 0; }
+table.vectors td, table.vectors th { text-align: center; }
+table.vectors td.value-T { color: #116329; } table.vectors td.value-F { color: #cf222e; } table.vectors td.value-skip { color: #8c959f; }
+table.vectors tr.notrun td { color: #8c959f; }
+ul.pairs { margin: .3em 0; padding-left: 1.2em; }
+ul.pairs li.missed { color: #cf222e; }
+code { font-family: ui-monospace, "SFMono-Regular", Menlo, Consolas, monospace; font-size: 13px; }
 </style>
 )";
 
@@ -249,7 +257,7 @@ std::string Mark(const FileCoverage& file, const Probe& probe) {
 }
 
 std::string SourceRow(const FileCoverage& file, int line, const std::string* text, const LineInfo* info,
-                      const std::vector<const Probe*>& uncounted) {
+                      const std::vector<const Probe*>& uncounted, const std::string& mcdcMarks) {
   std::string status, count, marks, title;
   if (info != nullptr) {
     int paths = 0, taken = 0;
@@ -271,6 +279,7 @@ std::string SourceRow(const FileCoverage& file, int line, const std::string* tex
     }
   }
   for (const Probe* probe : uncounted) marks += Mark(file, *probe);
+  marks += mcdcMarks;
   std::string id = "L" + std::to_string(line);
   return "<tr" + (status.empty() ? std::string() : " class=\"" + status + "\"") + " id=\"" + id +
          "\"><td class=\"num\"><a href=\"#" + id + "\">" + std::to_string(line) + "</a></td><td class=\"count\"" + title + ">" +
@@ -278,8 +287,68 @@ std::string SourceRow(const FileCoverage& file, int line, const std::string* tex
          marks + "</td></tr>\n";
 }
 
+// A decision of several conditions: its conditions, every vector of its
+// evaluation with how often it ran, and for each condition the pair that
+// shows it or the vector that would.  Plain HTML: readable without a script.
+std::string ConditionSection(const DecisionFindings& findings, McdcCriterion criterion) {
+  const ConditionDecision& decision = *findings.decision;
+  const std::size_t n = decision.conditions.size();
+  std::string id = "D" + std::to_string(decision.decision);
+  std::string out = "<section class=\"mcdc\" id=\"" + id + "\"><h3><a href=\"#L" + std::to_string(decision.line) +
+                    "\">Line " + std::to_string(decision.line) + "</a>: ";
+  auto condition = [&decision](std::size_t k) {
+    return "C" + std::to_string(k + 1) + " <code>" + Html(FlatText(decision.conditions[k])) + "</code>";
+  };
+  if (!decision.withVectors) {
+    out += std::to_string(n) + " conditions, too many for test vectors: condition coverage only</h3>\n"
+           "<ul class=\"pairs\">\n";
+    for (std::size_t k = 0; k < n; ++k) {
+      const ConditionFinding& finding = findings.conditions[k];
+      bool both = finding.seenTrue && finding.seenFalse;
+      out += std::string("<li") + (both ? "" : " class=\"missed\"") + ">" + condition(k) + ": " +
+             (finding.seenTrue ? "seen true" : "never true") + ", " + (finding.seenFalse ? "seen false" : "never false") +
+             "</li>\n";
+    }
+    return out + "</ul></section>\n";
+  }
+  std::size_t shown = 0;
+  for (const ConditionFinding& finding : findings.conditions) shown += finding.shown ? 1 : 0;
+  out += "MC/DC " + std::to_string(shown) + " of " + std::to_string(n) + " conditions shown (" +
+         McdcCriterionName(criterion) + ")</h3>\n<table class=\"list vectors\">\n<thead><tr><th>Vector</th>";
+  for (std::size_t k = 0; k < n; ++k) out += "<th>" + condition(k) + "</th>";
+  out += "<th>Outcome</th><th>Evaluations</th></tr></thead>\n<tbody>\n";
+  for (std::size_t v = 0; v < decision.vectors.size(); ++v) {
+    const TestVector& vector = decision.vectors[v];
+    out += std::string("<tr") + (findings.executed[v] ? "" : " class=\"notrun\"") + "><td>" + std::to_string(v + 1) +
+           "</td>";
+    for (char value : vector.values)
+      out += std::string("<td class=\"") + (value == 'T' ? "value-T" : value == 'F' ? "value-F" : "value-skip") +
+             "\">" + std::string(1, value) + "</td>";
+    out += std::string("<td>") + (vector.outcome ? "T" : "F") + "</td><td>" +
+           (findings.executed[v] ? "ran" : "not run") + "</td></tr>\n";
+  }
+  out += "</tbody>\n</table>\n<ul class=\"pairs\">\n";
+  for (std::size_t k = 0; k < n; ++k) {
+    const ConditionFinding& finding = findings.conditions[k];
+    if (finding.shown) {
+      out += "<li>" + condition(k) + ": shown by vectors " + std::to_string(finding.pair[0] + 1) + " and " +
+             std::to_string(finding.pair[1] + 1) + "</li>\n";
+      continue;
+    }
+    out += "<li class=\"missed\">" + condition(k) + ": not shown";
+    if (finding.hint[0] >= 0 && finding.hint[1] >= 0)
+      out += "; vector " + std::to_string(finding.hint[0] + 1) + " (" + Html(VectorSpelling(decision.vectors[finding.hint[0]])) +
+             ") would show it with vector " + std::to_string(finding.hint[1] + 1);
+    else if (finding.hint[0] >= 0)
+      out += "; vectors " + std::to_string(finding.hint[0] + 1) + " and " + std::to_string(-finding.hint[1] - 1) +
+             " would show it";
+    out += "</li>\n";
+  }
+  return out + "</ul></section>\n";
+}
+
 void FilePage(const Coverage& coverage, const FileCoverage& file, std::int64_t timestamp, const std::string& version,
-              ReportText& out) {
+              ReportText& out, McdcCriterion criterion) {
   Figures figures = FileFigures(file);
   const std::string nav = "<nav class=\"pages\"><a href=\"index.html\">&larr; all files</a><a href=\"#functions\">"
                           "Functions</a><a href=\"#source\">Source</a><a href=\"#top\">&uarr; top</a></nav>\n";
@@ -311,7 +380,29 @@ void FilePage(const Coverage& coverage, const FileCoverage& file, std::int64_t t
             std::to_string(of.functionsEntered != 0 ? entries : 0) + "\">" + entered + "</td>" +
             CoverageCells(of.pathsCovered, of.paths) + "</tr>\n";
   }
-  out += "</tbody>\n</table>\n<h2 id=\"source\">Source</h2>\n";
+  out += "</tbody>\n</table>\n";
+  // The decisions of several conditions, each marked on its line.
+  std::vector<DecisionFindings> findings = FileDecisionFindings(file, criterion);
+  std::map<int, std::string> mcdcMarks;
+  if (!findings.empty()) {
+    ConditionFigures conditions = FileConditionFigures(file, findings, -1, true);
+    out += "<h2 id=\"mcdc\">Conditions and MC/DC</h2>\n<p>MC/DC (" + std::string(McdcCriterionName(criterion)) + "): " +
+           std::to_string(conditions.mcdcShown) + " of " + std::to_string(conditions.mcdcConditions) +
+           " conditions shown; conditions seen true and false: " + std::to_string(conditions.conditionsCovered) + " of " +
+           std::to_string(conditions.conditions) + ".</p>\n";
+    for (const DecisionFindings& decision : findings) {
+      if (!decision.inFigures) continue;
+      out += ConditionSection(decision, criterion);
+      std::size_t shown = 0, n = decision.conditions.size();
+      for (const ConditionFinding& finding : decision.conditions)
+        shown += (decision.decision->withVectors ? finding.shown : finding.seenTrue && finding.seenFalse) ? 1 : 0;
+      mcdcMarks[decision.decision->line] += std::string("<a class=\"mark ") + (shown == n ? "taken" : "missed") +
+                                            "\" href=\"#D" + std::to_string(decision.decision->decision) + "\">" +
+                                            (decision.decision->withVectors ? "MC/DC " : "conditions ") +
+                                            std::to_string(shown) + "/" + std::to_string(n) + "</a>";
+    }
+  }
+  out += "<h2 id=\"source\">Source</h2>\n";
   out += "<p class=\"legend\"><span class=\"mark taken\">taken &times;count</span><span class=\"mark missed\">never "
           "taken</span><span class=\"mark excl\">excluded</span><span class=\"mark uncounted\">not counted or not "
           "compiled</span></p>\n";
@@ -327,8 +418,10 @@ void FilePage(const Coverage& coverage, const FileCoverage& file, std::int64_t t
   auto rowOf = [&](int line, const std::string* text) {
     auto info = lines.find(line);
     auto extra = uncounted.find(line);
+    auto marks = mcdcMarks.find(line);
     return SourceRow(file, line, text, info == lines.end() ? nullptr : &info->second,
-                     extra == uncounted.end() ? NONE : extra->second);
+                     extra == uncounted.end() ? NONE : extra->second,
+                     marks == mcdcMarks.end() ? std::string() : marks->second);
   };
   out += "<table class=\"source\">\n<colgroup><col class=\"num\"><col class=\"count\"><col class=\"code\"><col "
          "class=\"marks\"></colgroup>\n<thead><tr><th>Line</th><th>Count</th><th>Source</th><th>Outcomes</th></tr>"
@@ -356,9 +449,9 @@ std::vector<std::string> HtmlPageNames(const Coverage& coverage) {
 }
 
 void HtmlPage(const Coverage& coverage, std::size_t page, std::int64_t timestamp, const std::string& version,
-              ReportText& out) {
+              ReportText& out, McdcCriterion criterion) {
   if (page == 0) out += IndexPage(coverage, timestamp, version);
-  else FilePage(coverage, coverage.files[page - 1], timestamp, version, out);
+  else FilePage(coverage, coverage.files[page - 1], timestamp, version, out, criterion);
 }
 
 }  // namespace vrcov

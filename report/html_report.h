@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "report/mcdc.h"
 #include "report/model.h"
 #include "report/report_files.h"
 
@@ -15,8 +16,9 @@ namespace vrcov {
 
 /// The pages' file names inside the report directory, index.html first.
 std::vector<std::string> HtmlPageNames(const Coverage& coverage);
-/// Writes page number `page` of HtmlPageNames.
+/// Writes page number `page` of HtmlPageNames; a file's page shows its
+/// decisions of several conditions by `criterion`.
 void HtmlPage(const Coverage& coverage, std::size_t page, std::int64_t timestamp, const std::string& version,
-              ReportText& out);
+              ReportText& out, McdcCriterion criterion = McdcCriterion::kUniqueCause);
 
 }  // namespace vrcov

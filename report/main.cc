@@ -89,7 +89,7 @@ bool WriteReports(const vrcov::Options& options, const vrcov::Coverage& coverage
     std::vector<std::string> pages = HtmlPageNames(coverage);
     for (std::size_t i = 0; i < pages.size(); ++i)
       if (!files.Write(options.html + "/" + pages[i],
-                       [&](ReportText& out) { HtmlPage(coverage, i, now, VRCOV_VERSION, out); }, error))
+                       [&](ReportText& out) { HtmlPage(coverage, i, now, VRCOV_VERSION, out, options.mcdc); }, error))
         return false;
   }
   return files.Commit(error);

@@ -8,7 +8,10 @@ below: vectors of concurrent, nested and recursive evaluations all counted,
 none mixed), and vrcov must name exactly the conditions not shown, with the
 vector that would show each."""
 import argparse
+import html
 import os
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -182,6 +185,7 @@ def check_vrcov_options(vrinst, tool, work):
         r = vrcov(tool, data, "--quiet", "--fail-under-mcdc", threshold)
         if r.returncode != status or (status and "is below --fail-under-mcdc 58.9%" not in r.stdout):
             problems.append("--fail-under-mcdc %s: status %d, %r" % (threshold, r.returncode, r.stdout))
+    problems += check_html(tool, data, where)
     r = vrcov(tool, data, "--mcdc", "both")
     if r.returncode != 3 or "--mcdc needs unique-cause or masking, not 'both'" not in r.stdout:
         problems.append("--mcdc both: status %d, %r" % (r.returncode, r.stdout))
@@ -200,6 +204,49 @@ def check_vrcov_options(vrinst, tool, work):
                          text=True)
     if 'VRN_MCDC is "yes": it must be on or off' not in bad.stdout:
         problems.append("VRN_MCDC=yes is not refused: %s" % bad.stdout)
+    return problems
+
+
+# mask's section as headless chromium lays the page out, read as text: its
+# vectors in the order of their counters (T-T, T-F, FTT, FTF, FF-), those
+# that ran, and each condition's pair or the vector that would show it.
+MASK_SECTION = [
+    "Line 46: MC/DC 1 of 3 conditions shown (unique cause)",
+    "Vector C1 e C2 f C3 c Outcome Evaluations",
+    "1 T - T T ran", "2 T - F F not run", "3 F T T T not run", "4 F T F F ran", "5 F F - F ran",
+    "C1 e: shown by vectors 1 and 5",
+    "C2 f: not shown; vector 3 (FTT -> T) would show it with vector 5",
+    "C3 c: not shown; vector 2 (T-F -> F) would show it with vector 1",
+]
+
+
+def check_html(tool, data, where):
+    """The HTML page of mcdc.c shows mask's conditions, vectors and pairs
+    without a script (skipped without chromium)."""
+    chromium = shutil.which("chromium")
+    if chromium is None:
+        print("skipped: the HTML check needs chromium")
+        return []
+    out = os.path.join(where, "html")
+    r = vrcov(tool, data, "--quiet", "--html", out)
+    if r.returncode != 0:
+        return ["--html: %s" % r.stdout]
+    page = [name for name in os.listdir(out) if name.endswith("mcdc.c.html")]
+    dump = subprocess.run([chromium, "--headless", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                           "--user-data-dir=" + os.path.join(where, "profile"),
+                           "--dump-dom", "file://" + os.path.join(out, page[0])],
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=120)
+    if dump.returncode != 0:
+        return ["chromium: %s" % dump.stderr]
+    # Inline elements join their text; the others part it.
+    text = re.sub(r"</?(?:a|code|span)\b[^>]*>", "", dump.stdout)
+    text = re.sub(r"\s+", " ", html.unescape(re.sub(r"<[^>]+>", " ", text)))
+    start = text.find(MASK_SECTION[0])
+    section = text[start:start + 600] if start >= 0 else ""
+    missing = [line for line in MASK_SECTION if line not in section]
+    problems = ["the HTML page lacks '%s' in mask's section: %r" % (line, section) for line in missing]
+    if "MC/DC 1/3" not in text:
+        problems.append("the HTML page marks no 'MC/DC 1/3' on mask's line")
     return problems
 
 
