@@ -401,6 +401,7 @@ class Engine : public ScannerClient, public AliasCallClient {
   /// open rule, if it is one.
   void EndArrowRule(const DispatchedToken& token);
   void EndArrowRule(SwitchRecord& top, int line);
+  static std::size_t SkipLiteralOrComment(const std::string& text, std::size_t i);
   static std::vector<std::string> SplitCaseLabels(const std::string& labels);
   /// Java: reports the switches in text copied as read from `line` on
   /// (`where` says where it stands).

@@ -379,6 +379,26 @@ void Engine::EndArrowRule(SwitchRecord& top, int line) {
   if (state.inFunction) state.lines.Break();
 }
 
+// The end of the literal or comment that begins at `i` of Java text, or `i`
+// when none begins there.
+std::size_t Engine::SkipLiteralOrComment(const std::string& text, std::size_t i) {
+  char c = text[i];
+  if (c == '"' || c == '\'') {
+    std::size_t end = i + 1;
+    while (end < text.size() && text[end] != c) end += text[end] == '\\' ? 2 : 1;
+    return std::min(end + 1, text.size());
+  }
+  if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+    std::size_t end = text.find('\n', i);
+    return end == std::string::npos ? text.size() : end;
+  }
+  if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+    std::size_t end = text.find("*/", i + 2);
+    return end == std::string::npos ? text.size() : end + 2;
+  }
+  return i;
+}
+
 // " 1, F(2, 3), \",\""      the labels of an arrow rule, split at the commas
 // outside parentheses, brackets, braces and literals.
 std::vector<std::string> Engine::SplitCaseLabels(const std::string& labels) {
@@ -386,12 +406,10 @@ std::vector<std::string> Engine::SplitCaseLabels(const std::string& labels) {
   int depth = 0;
   for (std::size_t i = 0; i < labels.size(); ++i) {
     char c = labels[i];
-    if (c == '"' || c == '\'') {
-      std::size_t end = i + 1;
-      while (end < labels.size() && labels[end] != c) end += labels[end] == '\\' ? 2 : 1;
-      end = std::min(end, labels.size() - 1);
-      parts.back().append(labels, i, end - i + 1);
-      i = end;
+    std::size_t end = SkipLiteralOrComment(labels, i);
+    if (end != i) {
+      parts.back().append(labels, i, end - i);
+      i = end - 1;
       continue;
     }
     if (c == '(' || c == '[' || c == '{') ++depth;
@@ -414,17 +432,15 @@ bool Engine::IsPatternLabel(const std::string& labels) {
     return c == '_' || c == '$' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
            static_cast<unsigned char>(c) >= 0x80;
   };
-  std::string code;  // the labels without their literals
+  std::string code;  // the labels without their literals and comments
   for (std::size_t i = 0; i < labels.size(); ++i) {
-    char c = labels[i];
-    if (c == '"' || c == '\'') {
-      for (++i; i < labels.size() && labels[i] != c; ++i) {
-        if (labels[i] == '\\') ++i;
-      }
-      code += " 0 ";
+    std::size_t end = SkipLiteralOrComment(labels, i);
+    if (end != i) {
+      code += labels[i] == '/' ? " " : " 0 ";
+      i = end - 1;
       continue;
     }
-    code += c;
+    code += labels[i];
   }
   std::string last;  // the last word, and what followed it
   bool blankAfter = false;
@@ -505,23 +521,15 @@ void Engine::ReportCopiedSwitches(const std::string& text, int line, const std::
            static_cast<unsigned char>(c) >= 0x80;
   };
   for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\n') {
+    std::size_t end = SkipLiteralOrComment(text, i);
+    if (end != i) {
+      line += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(i),
+                                          text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+      i = end - 1;
+    } else if (text[i] == '\n') {
       ++line;
-    } else if (c == '"' || c == '\'') {
-      for (++i; i < text.size() && text[i] != c; ++i) {
-        if (text[i] == '\\') ++i;
-        if (i < text.size() && text[i] == '\n') ++line;
-      }
-    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-      while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
-    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
-      for (i += 2; i + 1 < text.size() && !(text[i] == '*' && text[i + 1] == '/'); ++i) {
-        if (text[i] == '\n') ++line;
-      }
-      ++i;
-    } else if (isName(c)) {
-      std::size_t end = i;
+    } else if (isName(text[i])) {
+      end = i;
       while (end < text.size() && isName(text[end])) ++end;
       if (text.compare(i, end - i, "switch") == 0) {
         diagnostics.ReportMessage(SEVERITY_WARNING, 1015, file.inputPath, line,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 
@@ -66,6 +67,46 @@ TEST(JavaLoopCondition, CannotBeConstant) {
   for (const Case& c : cases) {
     EXPECT_EQ(Engine::CannotBeConstant(c.condition), c.cannot) << c.condition;
   }
+}
+
+// The text after case of a Java label: a pattern or null keeps the switch
+// as it is; a constant never does.
+TEST(JavaCaseLabel, PatternOrNull) {
+  struct Case {
+    const char* labels;
+    bool pattern;
+  };
+  const Case cases[] = {
+      {" String s ", true},
+      {" final String s", true},
+      {" List<String> l", true},
+      {" int[] a", true},
+      {" Point(int x, int y)", true},
+      {" String s when s.isEmpty()", true},
+      {" null", true},
+      {" null, default", true},
+      {" A, B", false},                    // two constants
+      {" Color.RED", false},
+      {" 1, 2 ", false},
+      {" -1", false},
+      {" \"a b\", \"c\"", false},      // words inside a literal
+      {" 'x'", false},
+      {" A /* the one */", false},         // words inside a comment
+      {" (1 + 2)", false},
+      {" MAX - 1", false},
+      {" nullable", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Engine::IsPatternLabel(c.labels), c.pattern) << c.labels;
+  }
+}
+
+// case 1, 2 ->   splits at the commas outside brackets, literals and comments.
+TEST(JavaCaseLabel, SplitAtTopLevelCommas) {
+  using Parts = std::vector<std::string>;
+  EXPECT_EQ(Engine::SplitCaseLabels(" 1, 2 "), (Parts{" 1", " 2 "}));
+  EXPECT_EQ(Engine::SplitCaseLabels(" \"a,b\", ','"), (Parts{" \"a,b\"", " ','"}));
+  EXPECT_EQ(Engine::SplitCaseLabels(" A /* x, y */"), (Parts{" A /* x, y */"}));
 }
 
 }  // namespace
