@@ -217,19 +217,16 @@ void Engine::SemicolonAction(const DispatchedToken& token) {
   bool closesReturn = SemicolonClosesReturn();
   bool noElseFollows = false;
   NoteDoBodyEnd();
-  if (!state.inFunction) {
-    Write(token.text);
-  } else {
-    if (state.afterNonJump && !closesReturn) EmitPseudocodeLine(":RIEN /1", token.line);
-    if (!state.ifStack.empty() && state.ifStack.back().braceDepth == scan.braceDepth) {
-      noElseFollows = NoElseFollows(token);
-    }
-    Write(token.text);
+  if (state.inFunction && state.afterNonJump && !closesReturn) EmitPseudocodeLine(":RIEN /1", token.line);
+  if (!state.ifStack.empty() && state.ifStack.back().braceDepth == scan.braceDepth) {
+    noElseFollows = NoElseFollows(token);
   }
+  Write(token.text);
   // The block around a return belongs inside whatever the ';' closes: a loop
   // wrapper written by the closing below must come after its '}'.
   if (closesReturn) CloseReturnBlock();
-  if (state.inFunction) CloseFinishedStatements(token.line, scan.braceDepth, noElseFollows, false, false);
+  // Outside functions too (see ClosingBraceAction).
+  CloseFinishedStatements(token.line, scan.braceDepth, noElseFollows, false, false);
   if (language == LANGUAGE_JAVA) EndArrowRule(token);
 }
 
@@ -248,9 +245,12 @@ void Engine::ClosingBraceAction(const DispatchedToken& token) {
   Write(token.text);
   if (language == LANGUAGE_JAVA) EndArrowRule(token);
   CloseSwitch(token);
-  if (state.inFunction && state.functionDepth == scan.braceDepth) EndFunction(token);
+  const bool functionEnds = state.inFunction && state.functionDepth == scan.braceDepth;
+  if (functionEnds) EndFunction(token);
   NoteDoBodyEnd();
-  if (state.inFunction) {
+  // Statements outside functions (in a lambda or an initializer block of a
+  // field) close as well: a loop's wrapper must be closed where it ends.
+  if (!functionEnds) {
     bool noElseFollows = false;
     bool noCatchFollows = false;
     if (!state.ifStack.empty() && state.ifStack.back().braceDepth == scan.braceDepth) {

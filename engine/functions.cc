@@ -78,7 +78,11 @@ void Engine::HandleFunctionHead(const DispatchedToken& token) {
   // C++20 "requires" opens a requires-clause or a requires-expression,
   // never a function:  requires (!same_as<T, U>) class C {
   bool requiresClause = language == LANGUAGE_CPP && token.text == "requires";
-  if (state.inFunction && token.code == TOKEN_IDENTIFIER && ReadLoopLabel(token)) return;
+  // (A Java label may stand outside functions too: in a lambda or an
+  // initializer block of a field.)
+  if ((state.inFunction || language == LANGUAGE_JAVA) && token.code == TOKEN_IDENTIFIER && ReadLoopLabel(token)) {
+    return;
+  }
   if (state.inFunction || token.text.empty() || !IsNameStart(token.text[0]) || requiresClause) {
     Write(token.text);
     return;

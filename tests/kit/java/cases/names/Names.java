@@ -40,6 +40,31 @@ public class Names {
         }
     };
 
+    // Loops outside every method: in a field's lambda, labelled, and in an
+    // initializer block.
+    static final java.util.function.IntSupplier KEPT = () -> {
+        int kept = 0;
+        outer:
+        for (String name : List.of("x", "y", "x")) { // expect: foreach=3
+            for (String seen : List.of("x")) { // expect: foreach=3
+                if (name.equals(seen)) { // expect: if-true=2 if-false=1
+                    continue outer;
+                }
+            }
+            kept++;
+        }
+        return kept; // expect: return=1
+    };
+
+    final int sum;
+    {
+        int s = 0;
+        for (int v : new int[] {1, 2, 3}) { // expect: foreach=9
+            s += v;
+        }
+        sum = s;
+    }
+
     int delete(int operator) { // expect: entry=2
         int extern = operator * 2, template = 1, typename = 2, using = 3, virtual = 4;
         return extern + template + typename + using + virtual; // expect: return=2
@@ -77,6 +102,7 @@ public class Names {
         out.append(supply(1)).append(supply(2)).append(FIELD.get()).append('\n');
         out.append(Color.RED.describe()).append(Color.GREEN.describe()).append(Color.GREEN.sides()).append('\n');
         out.append(Generated.count(5)).append('\n');
+        out.append(KEPT.getAsInt()).append(' ').append(new Names().sum).append('\n');
         System.out.print(out);
     }
 }

@@ -1,0 +1,2 @@
+auto f = [](int* v) { for (int x : w) v[x] = 0; };
+int g;
