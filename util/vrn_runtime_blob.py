@@ -8,11 +8,12 @@ C text.
 
 Run it whenever the runtime's text changes (the kit uses the compiled form
 only while the text it was made from is the kit's; tests/kit/runtime_builds.py
-checks that it is).  The functions are compiled position-independent, with
-every call and every access to a symbol outside them through the global
-offset table; each of those accesses is pointed at an address table of the
-blob's own instead, so that the code needs no relocation but the table's
-and links into programs, PIEs and shared libraries.  The output uses data
+checks that it is, and tests/kit/runtime_blob_current.py that the file is
+what this script makes of the runtime today, byte for byte).  The functions
+are compiled position-independent, with every call and every access to a
+symbol outside them through the global offset table; each of those accesses
+is pointed at an address table of the blob's own instead, so that the code
+needs no relocation but the table's and links into programs, PIEs and shared libraries.  The output uses data
 directives only, which read the same in AT&T and Intel assembler syntax.
 
 The file is data the kit reads when a file ends: its first line holds the
