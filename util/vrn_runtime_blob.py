@@ -13,8 +13,9 @@ what this script makes of the runtime today, byte for byte).  The functions
 are compiled position-independent, with every call and every access to a
 symbol outside them through the global offset table; each of those accesses
 is pointed at an address table of the blob's own instead, so that the code
-needs no relocation but the table's and links into programs, PIEs and shared libraries.  The output uses data
-directives only, which read the same in AT&T and Intel assembler syntax.
+needs no relocation but the table's and links into programs, PIEs and
+shared libraries.  The output uses data directives only, which read the same
+in AT&T and Intel assembler syntax.
 
 The file is data the kit reads when a file ends: its first line holds the
 CRC-32 of the runtime's text (as the kit reads it), the offset in that text
