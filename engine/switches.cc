@@ -230,8 +230,10 @@ void Engine::HandleCaseDefault(const DispatchedToken& token) {
     return;
   }
   SwitchRecord& top = state.switchStack.back();
-  // A label of a switch copied as read, or one of the other form: copied.
+  // A label of a switch copied as read, or one of the other form, or an
+  // arrow label that does not stand in the body itself: copied.
   if (!top.instrumented || (stop == '>') != top.arrows) return;
+  if (top.arrows && token.braceDepth != top.braceDepth + 1) return;
   if (top.arrows) return StartArrowRule(token, top, label.text);
   StartCaseGroup(top);
   if (token.code == TOKEN_CASE) {
