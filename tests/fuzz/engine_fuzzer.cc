@@ -12,7 +12,8 @@
 // Tcl probe layer running the marker probe file, and the copy must give back
 // the input (the round-trip check of round_trip.h) unless aliases or failing
 // probes change it by design, the input does not read as a program, or an
-// ignore rule passes a bracket through without its partner.
+// ignore rule passes a bracket through without its partner or the end of a
+// statement it stands in.
 //
 // The Tcl interpreter is made once per process, with the side files: making
 // one per input costs more than the rest of a small input's run.  The marker
@@ -186,10 +187,12 @@ std::size_t PastCommentOrLiteral(const std::string& s, std::size_t i) {
 bool IsNameByte(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
 
 /// Whether the text that one of the process's ignore rules passes through
-/// holds a bracket without its partner (case 5:LINE x; }): the engine never
-/// sees that bracket, the round-trip check does, and the two follow
-/// different blocks from there.
-bool IgnoredTextSplitsBrackets(const std::string& s) {
+/// holds a bracket without its partner (case 5:LINE x; }), or a ';' where
+/// the rule's word begins no statement (return TRACE(x);): the engine never
+/// sees that bracket or statement end, the round-trip check does, and the
+/// two follow different blocks from there.
+bool IgnoredTextSplitsStatements(const std::string& s) {
+  char before = ';';  // the last character of code before the word
   for (std::size_t i = 0; i < s.size();) {
     std::size_t past = PastCommentOrLiteral(s, i);
     if (past != i) {
@@ -197,12 +200,15 @@ bool IgnoredTextSplitsBrackets(const std::string& s) {
       continue;
     }
     if (!IsNameByte(s[i])) {
+      if (!std::isspace(static_cast<unsigned char>(s[i]))) before = s[i];
       ++i;
       continue;
     }
     std::size_t j = i;
     while (j < s.size() && IsNameByte(s[j])) ++j;
     std::string word = s.substr(i, j - i);
+    bool statementStart = before == ';' || before == '{' || before == '}';
+    before = 'a';
     i = j;
     // Where the rule's text ends (the rules of MakeProcess).
     char end = 0;
@@ -215,6 +221,7 @@ bool IgnoredTextSplitsBrackets(const std::string& s) {
     if (end == 0) continue;
     int round = 0, curly = 0, square = 0;
     bool split = false;
+    bool semicolon = end == ';';
     for (; j < s.size() && s[j] != end; ++j) {
       std::size_t skip = PastCommentOrLiteral(s, j);
       if (skip != j) {
@@ -224,11 +231,13 @@ bool IgnoredTextSplitsBrackets(const std::string& s) {
       round += (s[j] == '(') - (s[j] == ')');
       curly += (s[j] == '{') - (s[j] == '}');
       square += (s[j] == '[') - (s[j] == ']');
+      semicolon = semicolon || s[j] == ';';
       split = split || round < 0 || curly < 0 || square < 0;
     }
     if (end == '}') --curly;  // the rule's own braces
-    if (split || round != 0 || curly != 0 || square != 0) return true;
+    if (split || round != 0 || curly != 0 || square != 0 || (semicolon && !statementStart)) return true;
     i = j;
+    before = end == '\n' ? ';' : end;
   }
   return false;
 }
@@ -332,7 +341,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // closed open.
     if (problem && !movedSwitch && output.text().find("<TCL_ERROR>") == std::string::npos &&
         !HasBlankCondition(source) && !roundtrip::EndsInsideConditional(source, language == LANGUAGE_JAVA) &&
-        !(withIgnore && IgnoredTextSplitsBrackets(source))) {
+        !(withIgnore && IgnoredTextSplitsStatements(source))) {
       ReportMismatch(*process, data, size, *problem);
     }
   }

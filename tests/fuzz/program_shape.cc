@@ -240,11 +240,9 @@ bool EndsOperand(std::string_view text) { return IsOperand(text) || text == ")" 
 
 std::string NoProgramReason(std::string_view original, bool java) {
   // The scanner passes over carriage returns wherever they stand, as the
-  // round-trip check does:  *\r/  ends a comment.
-  std::string text;
-  for (char c : original) {
-    if (c != '\r') text += c;
-  }
+  // round-trip check does:  *\r/  ends a comment (in Java, one alone ends
+  // a line).
+  std::string text = WithoutCarriageReturns(original, java);
   std::vector<Token> tokens;
   std::string wrong = Tokenize(text, java, tokens);
   if (!wrong.empty()) return wrong;

@@ -70,6 +70,8 @@ ROUND_TRIPS = [
                        "    */ { yield 6; } };\n  }\n}\n"),
     ("Java", "C.java", "class C {\n  void f(int[] a) {\n    outer: /* all\n    */ for (int x : a) { continue outer; }\n"
                        "  }\n}\n"),
+    # In Java a carriage return alone ends a line, and a line comment.
+    ("Java", "E.java", "class E {\r  int f() { // a\r    return 2; }\r}\r"),
     # The line break after a finally's brace follows a comment between them.
     ("Java", "B.java", "class B {\n  void f() {\n    try { f(); } finally /* always\n    */ { f(); }\n  }\n}\n"),
 ]

@@ -682,14 +682,23 @@ class Remover {
   std::size_t pos_ = 0;  // in the copy, after the character being fed
 };
 
-std::string WithoutCarriageReturns(std::string_view text) {
+}  // namespace
+
+std::string WithoutCarriageReturns(std::string_view text, bool java) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    if (c != '\r') out += c;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // Java's scanner keeps a carriage return alone as the line end it is.
+    if (text[i] == '\r' && java && (i + 1 == text.size() || text[i + 1] != '\n')) {
+      out += '\n';
+    } else if (text[i] != '\r') {
+      out += text[i];
+    }
   }
   return out;
 }
+
+namespace {
 
 std::string Printable(std::string_view text) {
   std::string out;
@@ -713,7 +722,7 @@ std::string Printable(std::string_view text) {
 }  // namespace
 
 std::string RemoveInstrumentation(std::string_view copy, bool java) {
-  std::string text = WithoutCarriageReturns(copy);
+  std::string text = WithoutCarriageReturns(copy, java);
   return Remover(text, java).Run();
 }
 
@@ -722,15 +731,15 @@ bool Checkable(std::string_view text) {
 }
 
 bool EndsInsideConditional(std::string_view original, bool java) {
-  std::string text = WithoutCarriageReturns(original);
+  std::string text = WithoutCarriageReturns(original, java);
   Remover remover(text, java);
   remover.Run();
   return remover.ConditionalOpen();
 }
 
 std::optional<std::string> Mismatch(std::string_view original, std::string_view copy, bool java) {
-  std::string expected = WithoutCarriageReturns(original);
-  std::string got = Remover(WithoutCarriageReturns(copy), java, expected).Run();
+  std::string expected = WithoutCarriageReturns(original, java);
+  std::string got = Remover(WithoutCarriageReturns(copy, java), java, expected).Run();
   // The scanner ends the text with a line break of its own.
   if (got == expected || got == expected + "\n") return std::nullopt;
   std::size_t at = 0;

@@ -15,6 +15,10 @@
 
 namespace vrinst::roundtrip {
 
+/// `text` without carriage returns, where C and C++ scanners pass over
+/// them; in Java a carriage return alone is a line end, and becomes one.
+std::string WithoutCarriageReturns(std::string_view text, bool java);
+
 /// `copy` without the markers and the engine's added texts.  Carriage
 /// returns are dropped first.  `java` tells whether `finally` blocks and
 /// enhanced for loops can occur.
