@@ -300,7 +300,7 @@ std::string ConditionSection(const DecisionFindings& findings, McdcCriterion cri
     return "C" + std::to_string(k + 1) + " <code>" + Html(FlatText(decision.conditions[k])) + "</code>";
   };
   if (!decision.withVectors) {
-    out += std::to_string(n) + " conditions, too many for test vectors: condition coverage only</h3>\n"
+    out += std::to_string(n) + " conditions, recorded by their conditions alone (condition coverage, no MC/DC)</h3>\n"
            "<ul class=\"pairs\">\n";
     for (std::size_t k = 0; k < n; ++k) {
       const ConditionFinding& finding = findings.conditions[k];

@@ -141,7 +141,7 @@ std::string TextReport(const Coverage& coverage, McdcCriterion criterion) {
            FormatPercent(totalConditions.mcdcShown, totalConditions.mcdcConditions) + "; conditions seen true and false: " +
            Ratio(totalConditions.conditionsCovered, totalConditions.conditions) + "\n";
     if (totalConditions.withoutVectors > 0)
-      out += "Decisions of too many conditions for vectors (condition coverage only, no MC/DC): " +
+      out += "Decisions recorded by their conditions alone (condition coverage, no MC/DC): " +
              std::to_string(totalConditions.withoutVectors) + "\n";
   }
 

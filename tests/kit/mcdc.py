@@ -164,6 +164,36 @@ def run(vrinst, tool, work, source, compiler, std, mode, args, vectors, unshown,
     return problems
 
 
+def check_without_vectors(vrinst, tool, work):
+    """A decision of 17 conditions counts each condition's outcomes instead
+    of vectors: run with argc 1, the first is true once, the second false
+    once, the others never evaluated."""
+    where = os.path.join(work, "seventeen")
+    os.makedirs(where)
+    source = os.path.join(where, "many.c")
+    with open(source, "w") as f:
+        f.write("int main(int argc, char **argv)\n{\n    (void)argv;\n    if (argc > 0 && argc > 1 && %s)\n"
+                "        return 1;\n    return 0;\n}\n" % " && ".join("argc != %d" % k for k in range(2, 17)))
+    kitlib.instrument(vrinst, [source], os.path.join(where, "inst"), "C")
+    exe = os.path.join(where, "many")
+    subprocess.run(["gcc", "-Wall", "-Wextra", "-Werror", "-o", exe, os.path.join(where, "inst", "many.c")],
+                   check=True)
+    data = os.path.join(where, "vrcov.data")
+    subprocess.run([exe], env=dict(os.environ, VRN_DATA=data), check=True)
+    problems = []
+    for _, _, map_path, counts in kitlib.read_data(data):
+        decisions = kitlib.read_map(map_path)["mcdc"]
+        got = [(counts[t], counts[f]) for t, f in decisions[0]["counters"]]
+        if [d["form"] for d in decisions] != ["conditions"] or got != [(1, 0), (0, 1)] + [(0, 0)] * 15:
+            problems.append("17 conditions: %s, counted %s" % ([d["form"] for d in decisions], got))
+    report = vrcov(tool, data).stdout
+    for line in ("Decisions recorded by their conditions alone (condition coverage, no MC/DC): 1",
+                 "MC/DC (unique cause): 0/0 conditions shown, -; conditions seen true and false: 0/17"):
+        if line not in report:
+            problems.append("17 conditions: no '%s' in\n%s" % (line, report))
+    return problems
+
+
 def check_vrcov_options(vrinst, tool, work):
     """--mcdc masking, --fail-under-mcdc and a copy made with VRN_MCDC=off."""
     problems = []
@@ -186,6 +216,7 @@ def check_vrcov_options(vrinst, tool, work):
         if r.returncode != status or (status and "is below --fail-under-mcdc 58.9%" not in r.stdout):
             problems.append("--fail-under-mcdc %s: status %d, %r" % (threshold, r.returncode, r.stdout))
     problems += check_html(tool, data, where)
+    problems += check_without_vectors(vrinst, tool, where)
     r = vrcov(tool, data, "--mcdc", "both")
     if r.returncode != 3 or "--mcdc needs unique-cause or masking, not 'both'" not in r.stdout:
         problems.append("--mcdc both: status %d, %r" % (r.returncode, r.stdout))
