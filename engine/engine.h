@@ -146,8 +146,9 @@ struct EngineState {
   std::vector<CatchRecord> catchStack;
   std::vector<PreprocessorRecord> preprocessorStack;
   std::vector<std::string> scopeNames;    // outermost first
-  /// The anonymous classes met so far, by their qualified name.
-  std::map<std::string, int> anonymousClasses;
+  /// Java: the anonymous and local classes met so far, by their qualified
+  /// name (NumberedScopeName).
+  std::map<std::string, int> classesNamed;
 
   // What the main loop and the handlers keep about the tokens being read.
   std::string lastIdentifier;
@@ -444,7 +445,7 @@ class Engine : public ScannerClient, public AliasCallClient {
   bool InJavaEnumConstants(int braceDepth) const;
   bool IsJavaTypeHead(const DispatchedToken& token, bool record = false);
   void OpenJavaTypeScope(const std::string& name, int braceDepth);
-  std::string AnonymousClassName(const std::string& typeName);
+  std::string NumberedScopeName(const std::string& name);
   bool IsCompactConstructor(const DispatchedToken& token) const;
   int DeclarationStart(const DispatchedToken& token) const;
   bool InClassBody(int braceDepth) const;

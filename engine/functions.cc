@@ -396,7 +396,7 @@ bool Engine::IsCompactConstructor(const DispatchedToken& token) const {
   const ScopeRecord& scope = state.scopeStack.back();
   if (scope.kind != TOKEN_CLASS || scope.braceDepth != token.braceDepth - 1) return false;
   const std::string& name = state.scopeNames.back();
-  return name.substr(0, name.find('<')) == token.text;
+  return name.substr(0, name.find_first_of("<#")) == token.text;
 }
 
 // name :  for     inside a function, and not the ':' of a conditional

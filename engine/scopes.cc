@@ -94,7 +94,10 @@ void Engine::HandleScopeHead(const DispatchedToken& token) {
       WriteProbeResult(probes.ClassBeginning(name.empty() ? std::string("_unnamed_") : name, scan.lineNumber,
                                              qualifier));
     }
-    state.scopeNames.push_back(name);
+    // Java: a later local class of the same name in the same scope (in
+    // another method) gets its number, as anonymous classes do.
+    state.scopeNames.push_back(language == LANGUAGE_JAVA && state.functionDepth != -1 ? NumberedScopeName(name)
+                                                                                       : name);
     state.scopeStack.push_back(ScopeRecord{scan.braceDepth - 1, keyword, state.functionDepth, state.ddpCounter});
     // A local class numbers its methods on its own; a namespace inside a
     // function body cannot hold functions of its own, so it keeps the count.
@@ -199,7 +202,7 @@ void Engine::HandleJavaNew(const DispatchedToken& token) {
   CheckLookahead(code, token.line, token.text);
 
   // The '{' has not been read yet: the current depth is the one outside it.
-  if (code == '{') OpenJavaTypeScope(AnonymousClassName(typeName), scan.braceDepth);
+  if (code == '{') OpenJavaTypeScope(NumberedScopeName("anonymous_" + typeName), scan.braceDepth);
 
   // Only the type name and the arguments are consumed; what the peek saw is
   // read again by the main loop.
@@ -228,7 +231,7 @@ bool Engine::HandleJavaEnumHead(const DispatchedToken& token) {
   head.TrackDirectives();
   Write(token.text + head.text);
   state.javaEnumStack.push_back(JavaEnumRecord{scan.braceDepth - 1, name, true});
-  OpenJavaTypeScope(name, scan.braceDepth - 1);
+  OpenJavaTypeScope(state.functionDepth != -1 ? NumberedScopeName(name) : name, scan.braceDepth - 1);
   return true;
 }
 
@@ -245,14 +248,13 @@ void Engine::OpenJavaTypeScope(const std::string& name, int braceDepth) {
   state.functionDepth = -1;
 }
 
-// "anonymous_" and the type's name; a later anonymous class of the same
-// type in the same scope (in another method, say) gets its number after a
-// '#', so that no two of them name their methods alike.
-std::string Engine::AnonymousClassName(const std::string& typeName) {
-  std::string name = "anonymous_" + typeName;
-  int count = ++state.anonymousClasses[Qualifier() + "::" + name];
-  if (count > 1) name += "#" + std::to_string(count);
-  return name;
+// `name`, or for a later class of that name in the same scope (an
+// anonymous class of the same type, a local class of the same name in
+// another method) `name` and its number after a '#', so that no two of
+// them name their methods alike.
+std::string Engine::NumberedScopeName(const std::string& name) {
+  int count = ++state.classesNamed[Qualifier() + "::" + name];
+  return count > 1 ? name + "#" + std::to_string(count) : name;
 }
 
 // Whether a head at `braceDepth` stands among the constants of an enum body.

@@ -18,3 +18,7 @@ class Box<T> {
   String value() default "";
   class In { void h() { } }
 }
+class Local {
+  void f() { class Helper { void run() { } } }
+  void g() { class Helper { void run() { } } }
+}
