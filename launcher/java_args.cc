@@ -67,6 +67,7 @@ std::string QuoteForArgumentFile(const std::string& argument) {
 
 JavacPlan ClassifyJavacArguments(const std::vector<std::string>& arguments) {
   JavacPlan plan;
+  std::string release, source;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
     if (a.empty()) continue;
@@ -79,16 +80,23 @@ JavacPlan ClassifyJavacArguments(const std::vector<std::string>& arguments) {
       plan.query = true;
     } else if (a.rfind("--patch-module=", 0) == 0) {
       plan.patchValues.push_back(i);
+    } else if (a.rfind("--release=", 0) == 0) {
+      release = a.substr(10);
+    } else if (a.rfind("--source=", 0) == 0) {
+      source = a.substr(9);
     } else if (TakesValue(a) && i + 1 < arguments.size()) {
       if (a == "-d") {
         plan.hasOutputDirectory = true;
         plan.outputDirectory = arguments[i + 1];
       }
+      if (a == "--release") release = arguments[i + 1];
+      if (a == "-source" || a == "--source") source = arguments[i + 1];
       if (a == "--patch-module") plan.patchValues.push_back(i + 1);
       ++i;
     }
   }
   if (plan.query) plan.sources.clear();
+  plan.release = release.empty() ? source : release;
   return plan;
 }
 

@@ -20,6 +20,9 @@ struct JavacPlan {
   bool hasOutputDirectory = false;  ///< -d was given
   std::string outputDirectory;      ///< its value
   bool query = false;               ///< --version, -version, --help, -X and the like
+  /// The Java release the sources are compiled for: --release's value, else
+  /// -source's (the last of each); empty when neither is given.
+  std::string release;
 };
 
 /// Classifies javac's arguments once every @argfile has been expanded into

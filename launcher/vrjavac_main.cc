@@ -218,6 +218,8 @@ constexpr const char* kUsage =
     "  VRN_STRICT=1 a source that cannot be instrumented, or whose copy does not\n"
     "               compile, fails the compile\n"
     "  VRN_MAP_DIR  where the maps go; VRN_MODE  count, atomic or flag probes\n"
+    "  VRN_JAVA_RELEASE   the Java release the copies are written for\n"
+    "               (default: javac's --release, else -source)\n"
     "  VRN_DATA     (read by the programs built) the data file of their counts\n\n";
 
 // javac's requests for its help, which get the launcher's own first (-h
@@ -271,6 +273,12 @@ int Main(int argc, char** argv) {
     ExecProcess(unchanged, error);
     std::fprintf(stderr, "vrjavac: error: %s\n", error.c_str());
     return 127;
+  }
+  // The kit writes for the release the sources are compiled for (a switch
+  // expression only from Java 14 on); a VRN_JAVA_RELEASE of the user's wins.
+  const char* release = std::getenv("VRN_JAVA_RELEASE");
+  if (!plan.release.empty() && (release == nullptr || *release == '\0')) {
+    setenv("VRN_JAVA_RELEASE", plan.release.c_str(), 1);
   }
 
   std::string cwd = AbsolutePath(".");

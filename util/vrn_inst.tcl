@@ -665,8 +665,10 @@ set vrn_mcdc_limits {conditions 16 paths 1024}
 #   pieces    the text as ::vrinst::conditions splits it
 #   base      the first counter of the paths (vectors) or of the conditions
 #   adds      per condition, what its true and its false edge add (vectors)
-# `language` is C, C++ or Java.
-proc vrn_mcdc_plan {language text} {
+# `language` is C, C++ or Java; `form` "conditions" asks for that form
+# whatever the decision's size (a generator that cannot record vectors
+# there).
+proc vrn_mcdc_plan {language text {form ""}} {
     global vrn vrn_mcdc_limits
     set none [dict create form none]
     if {!$vrn(mcdc)} { return $none }
@@ -680,10 +682,12 @@ proc vrn_mcdc_plan {language text} {
     }
     set base [expr {$vrn(counters) + 2}]
     set d $vrn(mcdcdecision)
-    set form vectors
-    if {$n > [dict get $vrn_mcdc_limits conditions]} {
+    if {$form ne "conditions"} {
+        set form vectors
+    }
+    if {$form eq "vectors" && $n > [dict get $vrn_mcdc_limits conditions]} {
         set form conditions
-    } else {
+    } elseif {$form eq "vectors"} {
         # The successors of each condition, then the paths from each.
         vrn_mcdc_edges $tree T F
         upvar #0 vrn_mcdc_next next

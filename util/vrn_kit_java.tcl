@@ -178,6 +178,22 @@ proc vrn_java_top_level_or {text} {
 #   (count t && false) || (c) || (move t to f && false)  for when-false bindings
 proc vrn_java_condition {key mode kind trueCounter falseCounter condition} {
     if {[vrn_java_uncountable $kind $condition] ne ""} { return "" }
+    # A decision of several conditions records its test vectors, or each
+    # condition's outcomes (see vrn_java_mcdc).
+    if {$::vrn(mcdc) && ([string first "&&" $condition] >= 0 || [string first "||" $condition] >= 0)} {
+        set pattern [vrn_java_has_pattern $condition]
+        set form [expr {$pattern || [vrn_java_release] < 14 ? "conditions" : ""}]
+        set plan [vrn_mcdc_plan Java $condition $form]
+        if {[dict get $plan form] ne "none"} {
+            return [vrn_java_mcdc $key $mode $trueCounter $falseCounter $plan]
+        }
+    }
+    return [vrn_java_outcomes $key $mode $trueCounter $falseCounter $condition]
+}
+
+# The shapes that count a condition's true and false outcome (a decision's,
+# or one condition's of a decision).
+proc vrn_java_outcomes {key mode trueCounter falseCounter condition} {
     set t [vrn_java_bump $key $mode $trueCounter]
     set f [vrn_java_bump $key $mode $falseCounter]
     if {![vrn_java_has_pattern $condition]} {
@@ -189,6 +205,75 @@ proc vrn_java_condition {key mode kind trueCounter falseCounter condition} {
     }
     set move [vrn_java_move $key $mode $trueCounter $falseCounter]
     return "(($t && false) || ($condition) || ($move && false))"
+}
+
+# The Java release the copies are compiled for (VRN_JAVA_RELEASE, which
+# vrjavac sets from javac's --release or -source; 1.8 is 8); unset, one
+# with switch expressions.
+proc vrn_java_release {} {
+    if {[info exists ::env(VRN_JAVA_RELEASE)] && [regexp {^(?:1\.)?([0-9]+)$} $::env(VRN_JAVA_RELEASE) -> r]} {
+        return [scan $r %d]
+    }
+    return 14
+}
+
+# A decision of several conditions.  Java has no statement expression, but
+# a switch expression holds a block, and so a local of the decision's own
+# evaluation (a recursive call, another thread, an exception thrown out of
+# a condition each have their own): the number of the path the evaluation
+# takes, to which each condition adds what its edge adds.
+#
+#   switch (0) { default -> { int vrn$m<d> = 0;
+#       yield (D') ? (count t & count path || true) : (count f & count path && false); } }
+#
+# where each condition c of D becomes
+#
+#   ((c) ? <true edge> : ((vrn$m<d> += a) < 0 && false))
+#
+# (a true edge adds nothing).  The shapes are the decision's own: javac sees
+# what is definitely assigned after each condition, and after the decision,
+# when true and when false, as in the original (a switch expression's is
+# what its yield's expression has).  The local's name holds the decision's
+# number: Java forbids a local that hides another, as one of a decision
+# inside a lambda inside a condition would.  A switch expression introduces
+# no pattern variable, though, and needs Java 14: a decision that binds one,
+# or one compiled for an earlier release, counts each condition's true and
+# false outcome with the shapes of vrn_java_outcomes (the "conditions" form).
+proc vrn_java_mcdc {key mode trueCounter falseCounter plan} {
+    set pieces [dict get $plan pieces]
+    set n [expr {[llength $pieces] / 2}]
+    set base [dict get $plan base]
+    set vectors [expr {[dict get $plan form] eq "vectors"}]
+    if {$vectors} {
+        set adds [dict get $plan adds]
+        set m "vrn\$m$::vrn(mcdcdecision)"
+    }
+    set text [lindex $pieces 0]
+    for {set k 0} {$k < $n} {incr k} {
+        set condition [lindex $pieces [expr {2 * $k + 1}]]
+        if {$vectors} {
+            set edges {}
+            foreach add [lrange $adds [expr {2 * $k}] [expr {2 * $k + 1}]] value {true false} {
+                if {$add == 0} {
+                    lappend edges $value
+                } elseif {$value} {
+                    lappend edges "(($m += $add) >= 0 || true)"
+                } else {
+                    lappend edges "(($m += $add) < 0 && false)"
+                }
+            }
+            append text "(($condition) ? [lindex $edges 0] : [lindex $edges 1])"
+        } else {
+            set ct [expr {$base + 2 * $k}]
+            append text [vrn_java_outcomes $key $mode $ct [expr {$ct + 1}] $condition]
+        }
+        append text [lindex $pieces [expr {2 * $k + 2}]]
+    }
+    if {!$vectors} { return [vrn_java_outcomes $key $mode $trueCounter $falseCounter $text] }
+    set t [vrn_java_bump $key $mode $trueCounter]
+    set f [vrn_java_bump $key $mode $falseCounter]
+    set path [vrn_java_bump $key $mode "$base + $m"]
+    return "switch (0) \{ default -> \{ int $m = 0; yield ($text) ? ($t & $path || true) : ($f & $path && false); \} \}"
 }
 
 # Why a condition cannot be counted, or "" when it can.  A constant condition

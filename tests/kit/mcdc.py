@@ -6,7 +6,8 @@ must print what its original prints, every decision's executed test vectors
 must be those worked out by hand from the program and its input (the tables
 below: vectors of concurrent, nested and recursive evaluations all counted,
 none mixed), and vrcov must name exactly the conditions not shown, with the
-vector that would show each."""
+vector that would show each.  The Java program likewise, built with javac
+-Xlint:all -Werror in the three probe modes, and a copy made for Java 11."""
 import argparse
 import html
 import os
@@ -88,6 +89,38 @@ CXX_UNSHOWN = {
 }
 CXX_TOTAL = "MC/DC (unique cause): 7/11 conditions shown, 63.6%; conditions seen true and false: 9/13"
 
+# Java (Mcdc.java), arguments 1 3 4 5 12 6 9 (bits a=1 b=2 c=4 d=8): o is
+# the argument's text above 3 ("4", "5", "12", "6", "9"), else an Integer;
+# thrower(5) throws out of thrown's second condition, whose evaluation then
+# counts no vector; the loop starts at 7 (the arguments) and stops at 3.
+JAVA_ARGS = ["1", "3", "4", "5", "12", "6", "9"]
+JAVA_VECTORS = {
+    "two": {"TF F": 3, "TT T": 1, "F- F": 3},
+    "four": {"T--- F": 4, "FT-- F": 1, "FFT- T": 2},
+    "assigned": {"TF F": 1, "TT T": 3, "F- F": 3},
+    "nested": {"TF F": 4, "F- F": 1, "TT T": 2},
+    "range": {"TT T": 8, "F- F": 4, "TF F": 1},
+    "thrown": {"TF F": 1, "TT T": 2, "F- F": 3},
+    "loop": {"TT- T": 3, "TFT T": 1, "TFF F": 1},
+    "rec": {"TT-T T": 1, "TFTT T": 1, "F--- F": 1},
+}
+# The pattern variable's decision counts each condition's outcomes (true,
+# false): o is a String 5 times, of length 2 once ("12"); d is evaluated
+# for the other 6 and true for 9.
+JAVA_CONDITIONS = {"pattern": [(5, 2), (1, 4), (1, 5)]}
+JAVA_UNSHOWN = {
+    ("four", 3, 4, "c"): "run FFFF -> F besides the executed FFT- -> T",
+    ("four", 4, 4, "d"): "run FFFT -> T and FFFF -> F",
+    ("loop", 1, 3, "i > 1"): "run F-- -> F besides the executed TT- -> T",
+    ("rec", 2, 4, "n % 2 == 0"): "run TFF- -> F besides the executed TT-T -> T",
+    ("rec", 3, 4, "depth(n + 1, limit) > 0"): "run TFF- -> F besides the executed TFTT -> T",
+    ("rec", 4, 4, "n >= 0"): "run TT-F -> F besides the executed TT-T -> T",
+}
+# 21 conditions in the eight decisions with vectors, 6 not shown; of the 25
+# (pattern's 3 and thrower's one too) all but four's c and d, the loop's
+# first and rec's third and fourth were seen true and false.
+JAVA_TOTAL = "MC/DC (unique cause): 15/21 conditions shown, 71.4%; conditions seen true and false: 20/25"
+
 
 def vectors_by_place(data_path, source):
     """{marker: {"values outcome": count}} of the executed vectors."""
@@ -96,7 +129,8 @@ def vectors_by_place(data_path, source):
     for _, _, map_path, counts in kitlib.read_data(data_path):
         m = kitlib.read_map(map_path)
         for decision in m.get("mcdc", []):
-            assert decision["form"] == "vectors", decision
+            if decision["form"] != "vectors":
+                continue  # conditions_by_place's
             place = tags.get(decision["line"], "line %d" % decision["line"])
             for counter, values, outcome in decision["vectors"]:
                 if counts[counter]:
@@ -192,6 +226,102 @@ def check_without_vectors(vrinst, tool, work):
         if line not in report:
             problems.append("17 conditions: no '%s' in\n%s" % (line, report))
     return problems
+
+
+def conditions_by_place(data_path, source):
+    """{marker: [(true, false) per condition]} of the decisions recorded by
+    their conditions."""
+    tags = {line: tag for tag, line in kitlib.markers(source).items()}
+    result = {}
+    for _, _, map_path, counts in kitlib.read_data(data_path):
+        for decision in kitlib.read_map(map_path).get("mcdc", []):
+            if decision["form"] == "conditions":
+                place = tags.get(decision["line"], "line %d" % decision["line"])
+                result[place] = [(counts[t], counts[f]) for t, f in decision["counters"]]
+    return result
+
+
+def run_java(vrinst, tool, work, mode):
+    """Problems of the Java case in one probe mode: javac -Xlint:all -Werror,
+    the same output, the vectors and each condition's outcomes by hand."""
+    source = os.path.join(CASE_DIR, "Mcdc.java")
+    where = os.path.join(work, "java-" + mode)
+    inst = os.path.join(where, "inst")
+    kitlib.instrument(vrinst, [source], inst, "Java", mode)
+    outputs = {}
+    for variant, path in (("original", source), ("copy", os.path.join(inst, "Mcdc.java"))):
+        classes = os.path.join(where, variant)
+        build = subprocess.run(["javac", "-Xlint:all", "-Werror", "-d", classes, path], stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT, text=True)
+        if build.returncode != 0:
+            return ["%s does not build:\n%s" % (variant, build.stdout)]
+        r = subprocess.run(["java", "-cp", classes, "Mcdc"] + JAVA_ARGS,
+                           env=dict(os.environ, VRN_DATA=os.path.join(where, "vrcov.data")),
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=120)
+        outputs[variant] = (r.returncode, r.stdout)
+    problems = []
+    if outputs["original"] != outputs["copy"]:
+        problems.append("the copy printed %r, the original %r" % (outputs["copy"], outputs["original"]))
+    data = os.path.join(where, "vrcov.data")
+    flag = mode == "flag"
+    want = JAVA_VECTORS if not flag else {p: {v: 1 for v in vs} for p, vs in JAVA_VECTORS.items()}
+    got = vectors_by_place(data, source)
+    if got != want:
+        problems.append("expected vectors %s, counted %s" % (sorted(want.items()), sorted(got.items())))
+    # Flag mode counts no pattern variable's condition (a move needs a count).
+    want = JAVA_CONDITIONS if not flag else {}
+    got = conditions_by_place(data, source)
+    if got != want:
+        problems.append("expected condition outcomes %s, counted %s" % (want, got))
+    if mode == "count":
+        report = vrcov(tool, data)
+        got = unshown_lines(report.stdout, source, source)
+        if got != JAVA_UNSHOWN:
+            problems.append("conditions not shown: expected %s, vrcov gave %s" % (sorted(JAVA_UNSHOWN.items()),
+                                                                                  sorted(got.items())))
+        if JAVA_TOTAL not in report.stdout:
+            problems.append("no '%s' in\n%s" % (JAVA_TOTAL, report.stdout))
+    return problems
+
+
+def check_java_release(vrinst, work):
+    """Below Java 14 (VRN_JAVA_RELEASE) there are no switch expressions: a
+    decision counts each condition's outcomes, and the copy builds with
+    javac --release 11."""
+    where = os.path.join(work, "java-release")
+    os.makedirs(where)
+    source = os.path.join(where, "Old.java")
+    with open(source, "w") as f:
+        f.write("public class Old {\n"
+                "    public static void main(String[] args) {\n"
+                "        int n = args.length, w;\n"
+                "        if (n > 1 && (w = n * 2) > 2 || n == 0) /*@old*/\n"
+                "            System.out.println(n);\n"
+                "    }\n"
+                "}\n")
+    inst = os.path.join(where, "inst")
+    saved = os.environ.get("VRN_JAVA_RELEASE")
+    os.environ["VRN_JAVA_RELEASE"] = "11"
+    try:
+        kitlib.instrument(vrinst, [source], inst, "Java")
+    finally:
+        if saved is None:
+            del os.environ["VRN_JAVA_RELEASE"]
+        else:
+            os.environ["VRN_JAVA_RELEASE"] = saved
+    build = subprocess.run(["javac", "--release", "11", "-Xlint:all", "-Werror", "-d", where,
+                            os.path.join(inst, "Old.java")], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                           text=True)
+    if build.returncode != 0:
+        return ["VRN_JAVA_RELEASE=11: the copy does not build with --release 11:\n" + build.stdout]
+    data = os.path.join(where, "vrcov.data")
+    subprocess.run(["java", "-cp", where, "Old", "x", "y"], env=dict(os.environ, VRN_DATA=data), check=True,
+                   stdout=subprocess.DEVNULL)
+    # Two arguments: n > 1 true, (w = 4) > 2 true; n == 0 not evaluated.
+    got = conditions_by_place(data, source)
+    if got != {"old": [(1, 0), (1, 0), (0, 0)]}:
+        return ["VRN_JAVA_RELEASE=11: condition outcomes %s" % got]
+    return []
 
 
 def check_vrcov_options(vrinst, tool, work):
@@ -302,12 +432,19 @@ def main():
                          ("-pthread",), ()))
     jobs.append((cxx_source, "g++", "c++17", "count", [], CXX_VECTORS, CXX_UNSHOWN, CXX_TOTAL, ("-pthread",),
                  ("thr",)))
+    java = shutil.which("javac") is not None
+    if java:
+        jobs += [("java", mode) for mode in ("count", "atomic", "flag")]
     with tempfile.TemporaryDirectory(prefix="vrinst-mcdc-") as work:
         def one(job):
+            if job[0] == "java":
+                return run_java(args.binary, args.vrcov, work, job[1])
             return run(args.binary, args.vrcov, work, *job)
-        passed, failed = kitlib.run_builds(jobs, one, lambda j: "%s %s -std=%s %s" % (
-            os.path.basename(j[0]), j[1], j[2], j[3]))
+        passed, failed = kitlib.run_builds(jobs, one, lambda j: "Mcdc.java %s" % j[1] if j[0] == "java" else
+                                           "%s %s -std=%s %s" % (os.path.basename(j[0]), j[1], j[2], j[3]))
         problems = check_vrcov_options(args.binary, args.vrcov, work)
+        if java:
+            problems += check_java_release(args.binary, work)
         for p in problems:
             print("FAIL " + p)
         print("%d passed, %d failed" % (passed + (not problems), failed + bool(problems)))

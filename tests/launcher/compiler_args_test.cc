@@ -103,6 +103,20 @@ TEST(JavacArgsTest, ArgumentFilesAndSources) {
   EXPECT_TRUE(plan.hasOutputDirectory);
   EXPECT_TRUE(ClassifyJavacArguments({"-version", "A.java"}).sources.empty());
   EXPECT_FALSE(ClassifyJavacArguments({"A.java"}).hasOutputDirectory);
+
+  // The release: --release wins over -source, the last of each counts.
+  struct {
+    Args arguments;
+    std::string release;
+  } releases[] = {
+      {{"A.java"}, ""},
+      {{"-source", "1.8", "A.java"}, "1.8"},
+      {{"--source=11", "-source", "9", "A.java"}, "9"},
+      {{"--release", "11", "-source", "8", "A.java"}, "11"},
+      {{"-source", "8", "--release=17", "--release", "21", "A.java"}, "21"},
+      {{"-cp", "--release", "A.java"}, ""},
+  };
+  for (const auto& c : releases) EXPECT_EQ(ClassifyJavacArguments(c.arguments).release, c.release);
 }
 
 }  // namespace
