@@ -823,6 +823,40 @@ class Errors(unittest.TestCase):
                 fx.write("a.c.inst.vrnmap", text)
                 self.check_refused(fx, [fx.data()], message)
 
+    def test_refused_condition_records(self):
+        """A decision's mcdc and vector records must name its conditions
+        once each, from the left, one vector value per condition, counters
+        of their own, and be announced by the end record."""
+        fx = Fixture(self)
+        mcdc = ["mcdc\t1\t2\t(1&&2)\tvectors\tx > 0\ty", "vector\t14\t1\tTT\tT", "vector\t15\t1\tTF\tF",
+                "vector\t16\t1\tF-\tF"]
+
+        def with_records(records, announced=4):
+            text = map_text(fx.source, counters=17, content=SOURCE_TEXT, extra=records)
+            return text.replace("end\t3\t15\n", "end\t3\t15\t0\t%d\n" % announced)
+        good = with_records(mcdc)
+        fx.write("a.c.inst.vrnmap", good)
+        result = vrcov(fx.data(records=[record_text(identity_of(good), "count", fx.map, RUN + [1, 0, 2])]))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("MC/DC (unique cause): 1/2 conditions shown", result.stdout)
+        self.assertIn("a.c:2: MC/DC condition 2 of 2 not shown: y\n  to show it: run TF -> F besides the executed TT -> T",
+                      result.stdout)
+        cases = [
+            ("structure", [mcdc[0].replace("(1&&2)", "(2&&1)")] + mcdc[1:],
+             "a.c.inst.vrnmap:29: the mcdc record's structure '(2&&1)' is not one of its 2 conditions from the left"),
+            ("one condition", [mcdc[0].replace("\ty", "")] + mcdc[1:], "a.c.inst.vrnmap:29: an mcdc record has 7 fields or more"),
+            ("values", mcdc[:2] + ["vector\t15\t1\tT\tF"] + mcdc[3:],
+             "a.c.inst.vrnmap:31: the vector record's values are not one of T, F, - per condition"),
+            ("counter of a probe", mcdc[:3] + ["vector\t13\t1\tF-\tF"],
+             "a.c.inst.vrnmap:32: counter 13 already belongs to a probe"),
+            ("no vectors", mcdc[:1], "a.c.inst.vrnmap:29: the mcdc record has no vector records"),
+            ("end count", mcdc, "a.c.inst.vrnmap:33: the end record announces 3 records of conditions, the map holds 4"),
+        ]
+        for name, records, message in cases:
+            with self.subTest(name):
+                fx.write("a.c.inst.vrnmap", with_records(records, 3 if name == "end count" else len(records)))
+                self.check_refused(fx, [fx.data()], message)
+
     def test_corrupt_map_under_maps_directory(self):
         fx = Fixture(self)
         fx.write("maps/x.vrnmap", "vrcov-map\t2\n")
