@@ -1033,6 +1033,20 @@ def check_javac(work):
     got = run(["java", "-cp", "src", "r.Where"], work, env).stdout
     expect(got == "6 0\n13\n", "r.Where (built without -d) prints " + repr(got))
 
+    # The copies are written for the release javac compiles for: a decision
+    # of several conditions takes no switch expression below Java 14 (a
+    # copy that does not compile fails the compile under VRN_STRICT=1).
+    write(work, {"rel/Rel.java": """
+        public class Rel {
+            public static void main(String[] args) {
+                if (args.length == 0 && Rel.class != null) System.out.println("rel");
+            }
+        }
+        """})
+    for option in (["--release", "11"], ["-source", "11", "-target", "11"]):
+        run(["vrjavac", "-d", "rel-out"] + option + ["-Xlint:all,-options", "-Werror", "rel/Rel.java"], work,
+            dict(env, VRN_STRICT="1"))
+        expect(run(["java", "-cp", "rel-out", "Rel"], work, env).stdout == "rel\n", "Rel does not run")
     # Without -d the classes go beside the sources, as javac puts them.
     run(["vrjavac", "solo/Solo.java"], work, env)
     expect(os.path.exists(os.path.join(work, "solo", "Solo.class")), "Solo.class not beside Solo.java")
