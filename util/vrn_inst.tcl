@@ -658,6 +658,7 @@ proc Condition {line kind endKind trueDdp falseDdp condition} {
 # conditions alone: each condition's true and false outcome is a counter of
 # its own (the condition records), and the mcdc record says "conditions".
 set vrn_mcdc_limits {conditions 16 paths 1024}
+array set vrn_mcdc_shapes {}
 
 # The number of counters a decision's plan takes after its two, the records
 # it adds, and what the generator writes: a dict of
@@ -669,42 +670,27 @@ set vrn_mcdc_limits {conditions 16 paths 1024}
 # whatever the decision's size (a generator that cannot record vectors
 # there).
 proc vrn_mcdc_plan {language text {form ""}} {
-    global vrn vrn_mcdc_limits
+    global vrn
     set none [dict create form none]
     if {!$vrn(mcdc)} { return $none }
     lassign [::vrinst::conditions $language $text] pieces structure
     set n [expr {[llength $pieces] / 2}]
     if {$n < 2} { return $none }
-    set tree [vrn_mcdc_tree $structure]
     set texts {}
     foreach {glue condition} $pieces {
         if {$condition ne ""} { lappend texts [vrn_escape [string trim $condition]] }
     }
     set base [expr {$vrn(counters) + 2}]
     set d $vrn(mcdcdecision)
-    if {$form ne "conditions"} {
-        set form vectors
-    }
-    if {$form eq "vectors" && $n > [dict get $vrn_mcdc_limits conditions]} {
-        set form conditions
-    } elseif {$form eq "vectors"} {
-        # The successors of each condition, then the paths from each.
-        vrn_mcdc_edges $tree T F
-        upvar #0 vrn_mcdc_next next
-        set from(T) 1
-        set from(F) 1
-        for {set k $n} {$k >= 1} {incr k -1} {
-            set from($k) [expr {$from($next($k,T)) + $from($next($k,F))}]
-        }
-        if {$from(1) > [dict get $vrn_mcdc_limits paths]} { set form conditions }
-    }
+    lassign [vrn_mcdc_shape $structure $n] shape adds paths
+    if {$form ne "conditions"} { set form $shape }
     set records [list "mcdc\t$d\t$vrn(mcdcline)\t$structure\t$form\t[join $texts \t]"]
     if {$form eq "vectors"} {
-        set adds {}
-        for {set k 1} {$k <= $n} {incr k} { lappend adds 0 $from($next($k,T)) }
-        vrn_mcdc_paths 1 0 [string repeat - $n] $base $d records
-        set extra $from(1)
-        unset -nocomplain ::vrn_mcdc_next
+        foreach path $paths {
+            lassign $path number values outcome
+            lappend records "vector\t[expr {$base + $number}]\t$d\t$values\t$outcome"
+        }
+        set extra [llength $paths]
         set plan [dict create form vectors pieces $pieces base $base adds $adds]
     } else {
         for {set k 1} {$k <= $n} {incr k} {
@@ -717,6 +703,37 @@ proc vrn_mcdc_plan {language text {form ""}} {
     set vrn(mcdcextra) $extra
     set ::vrn_mcdc_pending $records
     return $plan
+}
+
+# What a structure of n conditions gives every decision of it: its form
+# (conditions when it is too large for vectors), the adds of its edges and
+# its paths, each {number values outcome}, in the order of their numbers.
+# A file's first 256 structures are kept (most decisions share a few:
+# SQLite's 3,991 have 156), so that the memory stays bounded.
+proc vrn_mcdc_shape {structure n} {
+    global vrn_mcdc_shapes vrn_mcdc_limits
+    if {[info exists vrn_mcdc_shapes($structure)]} { return $vrn_mcdc_shapes($structure) }
+    set shape {conditions {} {}}
+    if {$n <= [dict get $vrn_mcdc_limits conditions]} {
+        # The successors of each condition, then the paths from each.
+        vrn_mcdc_edges [vrn_mcdc_tree $structure] T F
+        upvar #0 vrn_mcdc_next next
+        set from(T) 1
+        set from(F) 1
+        for {set k $n} {$k >= 1} {incr k -1} {
+            set from($k) [expr {$from($next($k,T)) + $from($next($k,F))}]
+        }
+        if {$from(1) <= [dict get $vrn_mcdc_limits paths]} {
+            set adds {}
+            for {set k 1} {$k <= $n} {incr k} { lappend adds 0 $from($next($k,T)) }
+            set paths {}
+            vrn_mcdc_paths 1 0 [string repeat - $n] paths
+            set shape [list vectors $adds $paths]
+        }
+        unset -nocomplain ::vrn_mcdc_next
+    }
+    if {[array size vrn_mcdc_shapes] < 256} { set vrn_mcdc_shapes($structure) $shape }
+    return $shape
 }
 
 # The structure `(1&&!(2||3))` as a tree: {c K}, {not E}, {and A B}, {or A B}.
@@ -777,20 +794,20 @@ proc vrn_mcdc_edges {tree onTrue onFalse} {
     }
 }
 
-# The vector records of the paths from condition k on, whose number so far
-# is `sum` and whose values so far are `values`, true edge first (so the
-# records come in the order of their counters).
-proc vrn_mcdc_paths {k sum values base d recordsVar} {
-    upvar 1 $recordsVar records
+# The paths from condition k on, whose number so far is `sum` and whose
+# values so far are `values`, true edge first (so that they come in the
+# order of their numbers).
+proc vrn_mcdc_paths {k sum values pathsVar} {
+    upvar 1 $pathsVar paths
     upvar #0 vrn_mcdc_next next
     upvar 1 from from
     foreach value {T F} add [list 0 $from($next($k,T))] {
         set v [string replace $values [expr {$k - 1}] [expr {$k - 1}] $value]
         set to $next($k,$value)
         if {$to eq "T" || $to eq "F"} {
-            lappend records "vector\t[expr {$base + $sum + $add}]\t$d\t$v\t$to"
+            lappend paths [list [expr {$sum + $add}] $v $to]
         } else {
-            vrn_mcdc_paths $to [expr {$sum + $add}] $v $base $d records
+            vrn_mcdc_paths $to [expr {$sum + $add}] $v paths
         }
     }
 }
