@@ -621,28 +621,25 @@ int Scanner::ReadDirectiveLead(std::size_t leadLength) {
         PushBackChar('/');
         break;
       }
+      // The comment is the lead's, to its end, over lines too: the
+      // preprocessor removes comments before it reads directives
+      // (# /* ... on the next lines ... */ define X).
       leadText_.append("/*");
       bool star = false;
-      bool lineEnded = false;
       for (;;) {
         int e = ReadChar();
         if (e < 0) break;
-        if (e == '\n') {
-          PushBackChar(e);
-          lineEnded = true;
-          break;
-        }
         leadText_.push_back(static_cast<char>(e));
         if (star && e == '/') break;
         star = e == '*';
       }
-      if (lineEnded) break;
       continue;
     }
     PushBackChar(c);  // nothing at the end of the input
     break;
   }
   text_ = leadText_;
+  CountNewlines(text_);
   if (client_ != nullptr) client_->EnsureFileBeginning();
   return TOKEN_BLANK;
 }

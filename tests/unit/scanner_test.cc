@@ -174,9 +174,9 @@ const Case kCases[] = {
     {"OtherLeads", LANGUAGE_C, "%:include <a>\n?\?=if A\n#/* c */ define X\n#/x\n",
      {{TOKEN_BLANK, "%:"}, {TOKEN_DIRECTIVE, "include <a>\n"}, {TOKEN_BLANK, "?\?="}, {TOKEN_PP_IF, "if A\n"},
       {TOKEN_BLANK, "#/* c */ "}, {TOKEN_DIRECTIVE, "define X\n"}, {TOKEN_BLANK, "#"}, {TOKEN_DIRECTIVE, "/x\n"}, NL}},
-    // A newline inside a comment of the lead ends the lead there.
-    {"LeadCommentOverLines", LANGUAGE_C, "# /* a\nb */",
-     {{TOKEN_BLANK, "# /* a"}, {TOKEN_DIRECTIVE, "\n"}, Id("b"), SP, {'*', "*"}, {'/', "/"}, NL}},
+    // A comment of the lead is the lead's to its end, over lines too.
+    {"LeadCommentOverLines", LANGUAGE_C, "# /* a\nb */ define X\ny",
+     {{TOKEN_BLANK, "# /* a\nb */ "}, {TOKEN_DIRECTIVE, "define X\n"}, Id("y"), NL}},
     {"DirectiveMidLine", LANGUAGE_C, "x #error e\ny",
      {Id("x"), SP, {TOKEN_BLANK, "#"}, {TOKEN_DIRECTIVE, "error e\n"}, Id("y"), NL}},
     {"ImportDirective", LANGUAGE_C, "#import <a>\n", {{TOKEN_BLANK, "#"}, {TOKEN_DIRECTIVE, "import <a>\n"}, NL}},
