@@ -71,7 +71,14 @@ std::string Tokenize(std::string_view s, bool java, std::vector<Token>& tokens) 
     if (c == '#' && lineStart && !java) {
       // A directive line, with its continuations; only its name is looked at.
       std::size_t j = i + 1;
-      while (j < s.size() && (s[j] == ' ' || s[j] == '\t')) ++j;
+      // Blanks and comments, over lines too, may stand before the name.
+      for (;;) {
+        while (j < s.size() && (s[j] == ' ' || s[j] == '\t')) ++j;
+        if (s.substr(j, 2) != "/*") break;
+        std::size_t end = s.find("*/", j + 2);
+        if (end == std::string_view::npos) return Where(s, j, "an unclosed comment");
+        j = end + 2;
+      }
       std::size_t nameEnd = j;
       while (nameEnd < s.size() && IsNameChar(static_cast<unsigned char>(s[nameEnd]))) ++nameEnd;
       std::string_view name = s.substr(j, nameEnd - j);
@@ -97,12 +104,34 @@ std::string Tokenize(std::string_view s, bool java, std::vector<Token>& tokens) 
         --conditionals;
         tokens.push_back(Token{"#endif", true, i});
       }
+      // (Read as the scanner reads it: a literal ends at the line's end, a
+      // quote inside a number separates digits, "//" takes the rest.)
+      char quote = 0;
+      bool number = false;
+      bool lineComment = false;
       for (; j < s.size() && s[j] != '\n'; ++j) {
         if (s[j] == '\\' && j + 1 < s.size() && s[j + 1] == '\n') {
           ++j;
           continue;
         }
-        if (s.substr(j, 2) == "/*") {
+        bool nameChar = IsNameChar(static_cast<unsigned char>(s[j]));
+        if (quote != 0 || lineComment) {
+          if (quote != 0 && s[j] == '\\' && j + 1 < s.size() && s[j + 1] != '\n') {
+            ++j;
+          } else if (s[j] == quote) {
+            quote = 0;
+          }
+        } else if (s.substr(j, 2) == "//") {
+          lineComment = true;
+        } else if ((s[j] == '"' || s[j] == '\'') && !(s[j] == '\'' && number)) {
+          quote = s[j];
+        }
+        if (quote == 0 && !lineComment) {
+          number = number ? nameChar || s[j] == '.' || s[j] == '\''
+                          : std::isdigit(static_cast<unsigned char>(s[j])) && j > 0 &&
+                                !IsNameChar(static_cast<unsigned char>(s[j - 1]));
+        }
+        if (quote == 0 && !lineComment && s.substr(j, 2) == "/*") {
           // A comment may take the line on:  #define A 1 /* ...\n ... */
           std::size_t end = s.find("*/", j + 2);
           if (end == std::string_view::npos) return Where(s, j, "an unclosed comment");

@@ -32,6 +32,8 @@ CASES = [
     ("c", "#uint x\n", "an unknown directive"),
     ("c", "void s(int x) { switch (x) { case 3:#{ #def6; } } }\n", "a byte no program holds there"),
     ("c", "/* open\n", "an unclosed comment"),
+    # A "/*" in a directive's literal opens no comment: the next line is code.
+    ("c", "#if A\n#else \"/* a\n\x07 */\n#endif\n", "a byte no program holds there"),
     ("c", "#(at? x\n#1at y\n", "an unknown directive"),
     # The scanner passes over carriage returns, so the comment ends here.
     ("c", "/* a *\r/ \xdc */ int x;\n", "a byte no program holds there"),
