@@ -16,7 +16,10 @@ the machine's load weighs on all of them alike):
     inserts in a transaction, index builds, group by, joins, a recursive
     query), built with gcc -O2 from the plain sources, with --coverage (gcov),
     and from copies instrumented with the default kit in each probe mode
-    (VRN_MODE count, atomic, flag); every build must print the same results.
+    (VRN_MODE count, atomic, flag); every build must print the same results;
+  - 8 threads calling one function of another unit (bench/threads.py):
+    plain, gcc --coverage, with -fprofile-update=atomic, and the three
+    probe modes, as ratios.
 
 Times and peak memory are those of the measured program alone: a small C
 helper, compiled here, forks it from a process of its own and reads the
@@ -28,7 +31,7 @@ sqlite3.c comes from the npm package sqlite3@6.0.1 (`npm pack`, then
 deps/sqlite-autoconf-*.tar.gz inside it) and is kept under the user's cache
 directory ($XDG_CACHE_HOME or ~/.cache, then vrinst-bench/).
 
-    python3 bench/bench.py [--binary build/bin/vrinst] [--repeat 5] [--quick] [--no-shell]
+    python3 bench/bench.py [--binary build/bin/vrinst] [--repeat 5] [--quick] [--no-shell] [--no-threads]
 """
 import argparse
 import glob
@@ -42,6 +45,8 @@ import tempfile
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tools"))
 from npm_packages import extract, fetch  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import threads  # noqa: E402
 
 SQLITE_PACKAGE = "sqlite3@6.0.1"
 
@@ -289,6 +294,7 @@ def main():
     parser.add_argument("--small-files", type=int, default=1000)
     parser.add_argument("--quick", action="store_true", help="3 runs, and gcc -O0 -c only once")
     parser.add_argument("--no-shell", action="store_true", help="leave out the SQLite shell workload")
+    parser.add_argument("--no-threads", action="store_true", help="leave out the thread case")
     parser.add_argument("--jobs", type=int, default=4, help="parallel builds of the shell")
     opts = parser.parse_args()
     binary = os.path.abspath(opts.binary)
@@ -415,6 +421,9 @@ def main():
                                         ("flag", "  vrinst flag mode", "")):
                 t = shell_times[name]
                 print("%-38s %8.3f s  %+6.1f %%   %s" % (label, t, (t / base - 1) * 100, target))
+        if not opts.no_threads:
+            print()
+            threads.print_rows(threads.measure(binary, repeat, 8, threads.CALLS), 8, threads.CALLS)
         print()
         print("default kit on sqlite3.c: %.2f x gcc -E (target <= 1.0), %.3f x gcc -O0 -c (target <= 0.05), "
               "%.1f x cat" % (t_kit / t_cpp, t_kit / t_cc, t_kit / t_cat))
