@@ -53,6 +53,10 @@ int vrn_atexit_1(void (*)(void)) vrn_lib_1(atexit);
 int vrn_pthread_atfork_1(void (*)(void), void (*)(void), void (*)(void)) vrn_lib_1(pthread_atfork);
 vrn_size_1 vrn_self_1(void) vrn_lib_1(pthread_self);
 int vrn_setcancelstate_1(int, int *) vrn_lib_1(pthread_setcancelstate);
+int vrn_key_create_1(unsigned *, void (*)(void *)) vrn_lib_1(pthread_key_create);
+int vrn_key_delete_1(unsigned) vrn_lib_1(pthread_key_delete);
+void *vrn_getspecific_1(unsigned) vrn_lib_1(pthread_getspecific);
+int vrn_setspecific_1(unsigned, const void *) vrn_lib_1(pthread_setspecific);
 #define vrn_CANCEL_DISABLE_1 1
 #else
 #define vrn_self_1() ((vrn_size_1)1)
@@ -117,10 +121,21 @@ struct vrn_file_1 {
   int registered;
 };
 struct vrn_buf_1 { char *p; vrn_size_1 len, cap; int failed; };
+/* A thread's own counters of a file in count mode: what it counted
+   (counts) and how much of that is already added to the file's counters or
+   written (taken).  The blocks of a thread are chained by mine (the head is
+   the thread's value of the key); every block of a file still loaded, by
+   next from vrn_blocks_1.  slot is the thread's pointer to counts. */
+struct vrn_block_1 {
+  struct vrn_block_1 *next, *mine;
+  struct vrn_file_1 *file;
+  vrn_u64_1 *counts, *taken, **slot;
+};
 __attribute__((weak)) void vrn_register_1(struct vrn_file_1 *f);
 __attribute__((weak)) void vrn_unregister_1(struct vrn_file_1 *f);
 __attribute__((weak)) void vrn_write_counts(void);
 __attribute__((weak)) void vrn_at_exit_1(void);
+__attribute__((weak)) vrn_u64_1 *vrn_block_1(vrn_u64_1 *c, vrn_u64_1 **slot);
 /* A set-user-ID or set-group-ID program writes its counts only to the data
    file its builder names with -DVRN_SETID_DATA='"/absolute/path"': its
    caller chooses nothing. */
@@ -138,6 +153,10 @@ __attribute__((weak)) vrn_size_1 vrn_owner_1;
 __attribute__((weak)) int vrn_ended_1;
 __attribute__((weak)) int vrn_end_failed_1;
 __attribute__((weak)) unsigned long vrn_names_1;
+__attribute__((weak)) struct vrn_block_1 *vrn_blocks_1;
+__attribute__((weak)) int vrn_blocks_busy_1;
+__attribute__((weak)) int vrn_keyed_1;
+__attribute__((weak)) unsigned vrn_key_1;
 vrn_cold_1 static void vrn_put_1(struct vrn_buf_1 *b, const char *s, vrn_size_1 n) {
   vrn_size_1 cap;
   char *q;
@@ -487,6 +506,94 @@ vrn_cold_1 static int vrn_open_regular_1(const char *data, const char *path, int
 #endif
 }
 
+/* The registry and the blocks change under this lock (never held on the
+   path that counts). */
+vrn_cold_1 static void vrn_lock_1(void) {
+  while (__atomic_exchange_n(&vrn_blocks_busy_1, 1, __ATOMIC_ACQUIRE)) vrn_sched_yield_1();
+}
+
+vrn_cold_1 static void vrn_unlock_1(void) { __atomic_store_n(&vrn_blocks_busy_1, 0, __ATOMIC_RELEASE); }
+
+/* What block b counted since it was last taken: added to to[] (with the
+   lock held). */
+vrn_cold_1 static void vrn_block_take_1(struct vrn_block_1 *b, vrn_u64_1 *to, int atomic) {
+  unsigned long i;
+  vrn_u64_1 v;
+  for (i = 0; i < b->file->n; i++) {
+    v = __atomic_load_n(&b->counts[i], __ATOMIC_RELAXED);
+    if (v == b->taken[i]) continue;
+    if (atomic) __atomic_fetch_add(&to[i], v - b->taken[i], __ATOMIC_RELAXED);
+    else to[i] += v - b->taken[i];
+    b->taken[i] = v;
+  }
+}
+
+/* Unchains block b from vrn_blocks_1 (with the lock held). */
+vrn_cold_1 static void vrn_block_drop_1(struct vrn_block_1 *b) {
+  struct vrn_block_1 **p;
+  for (p = &vrn_blocks_1; *p; p = &(*p)->next)
+    if (*p == b) {
+      *p = b->next;
+      break;
+    }
+}
+
+/* The end of a thread (returned, pthread_exit, cancelled): its blocks are
+   added to their files' counters and freed. */
+vrn_cold_1 static void vrn_thread_end_1(void *head) {
+  struct vrn_block_1 *b, *mine;
+  vrn_lock_1();
+  for (b = (struct vrn_block_1 *)head; b; b = mine) {
+    mine = b->mine;
+    if (b->file) {
+      vrn_block_take_1(b, (vrn_u64_1 *)b->file->counts, 1);
+      *b->slot = (vrn_u64_1 *)b->file->counts;
+      vrn_block_drop_1(b);
+    }
+    vrn_free_1(b->counts);
+    vrn_free_1(b);
+  }
+  vrn_unlock_1();
+}
+
+/* A thread's first entry of a function of a file in count mode: the
+   thread gets counters of its own, so that no two threads write one cache
+   line.  Until then (and where the file is not registered yet, at
+   start-up, or the system keeps no value of a thread for it) it counts in
+   the file's counters, which the thread's pointer points to at first. */
+vrn_cold_1 vrn_u64_1 *vrn_block_1(vrn_u64_1 *c, vrn_u64_1 **slot) {
+#ifdef vrn_atfork_1
+  struct vrn_file_1 *fl;
+  struct vrn_block_1 *b = vrn_null_1;
+  if (!__atomic_load_n(&vrn_keyed_1, __ATOMIC_ACQUIRE)) return c;
+  vrn_lock_1();
+  for (fl = vrn_files_1; fl && fl->counts != (void *)c; fl = fl->next) {}
+  if (fl && !fl->flags) b = (struct vrn_block_1 *)vrn_calloc_1(1, sizeof *b);
+  if (b) {
+    b->counts = (vrn_u64_1 *)vrn_calloc_1(2 * (vrn_size_1)fl->n + 1, sizeof(vrn_u64_1));
+    b->mine = (struct vrn_block_1 *)vrn_getspecific_1(vrn_key_1);
+    if (!b->counts || vrn_setspecific_1(vrn_key_1, b) != 0) {
+      vrn_free_1(b->counts);
+      vrn_free_1(b);
+      b = vrn_null_1;
+    }
+  }
+  if (b) {
+    b->taken = b->counts + fl->n;
+    b->file = fl;
+    b->slot = slot;
+    b->next = vrn_blocks_1;
+    vrn_blocks_1 = b;
+    *slot = b->counts;
+  }
+  vrn_unlock_1();
+  return b ? b->counts : c;
+#else
+  (void)slot;
+  return c;
+#endif
+}
+
 /* Takes this process's counts (leaving zeros), or gives them back. */
 vrn_cold_1 static void vrn_take_1(struct vrn_file_1 *fl, vrn_u64_1 *own, int back) {
   unsigned long i;
@@ -598,6 +705,7 @@ done:
    keep the others out for good). */
 vrn_cold_1 static void vrn_write_1_counts(int wait, int at_end) {
   struct vrn_file_1 *fl, **files = vrn_null_1;
+  struct vrn_block_1 *b;
   vrn_u64_1 **own = vrn_null_1, **sums = vrn_null_1;
   int *found = vrn_null_1, nfiles = 0, j, ok = 0, memory = 1;
   vrn_size_1 self = vrn_self_1();
@@ -637,10 +745,14 @@ vrn_cold_1 static void vrn_write_1_counts(int wait, int at_end) {
     if (!own[j] || !sums[j]) goto done;
   }
   memory = 0;
+  vrn_lock_1();
   for (j = 0; j < nfiles; j++) {
     vrn_take_1(files[j], own[j], 0);
+    for (b = vrn_blocks_1; b; b = b->next)
+      if (b->file == files[j]) vrn_block_take_1(b, own[j], 0);
     __builtin_memcpy(sums[j], own[j], files[j]->n * sizeof(vrn_u64_1));
   }
+  vrn_unlock_1();
   ok = vrn_merge_1(vrn_data_1, files, sums, found, nfiles);
 done:
   if (!ok && own)
@@ -676,8 +788,13 @@ vrn_cold_1 void vrn_at_exit_1(void) { vrn_write_1_counts(1, 1); }
    before.  (glibc 2.34 and later hold pthread_atfork without -lpthread.) */
 vrn_cold_1 static void vrn_child_1(void) {
   struct vrn_file_1 *f;
+  struct vrn_block_1 *b;
   for (f = vrn_files_1; f; f = f->next)
     __builtin_memset(f->counts, 0, f->flags ? f->n : f->n * sizeof(vrn_u64_1));
+  /* The blocks of the threads that the child has not, and of this one,
+     hold the parent's counts. */
+  for (b = vrn_blocks_1; b; b = b->next) __builtin_memcpy(b->taken, b->counts, b->file->n * sizeof(vrn_u64_1));
+  vrn_blocks_busy_1 = 0;
   vrn_busy_1 = 0;
   vrn_ended_1 = 0;
   vrn_owner_1 = 0;
@@ -689,19 +806,40 @@ vrn_cold_1 static void vrn_child_1(void) {
    failed already. */
 vrn_cold_1 void vrn_unregister_1(struct vrn_file_1 *f) {
   struct vrn_file_1 **p;
+  struct vrn_block_1 *b, *next;
   unsigned long i;
   if (!f->registered) return;
+  /* The threads' blocks of a file whose code goes: their counts go to the
+     file's counters; each thread frees its own when it ends. */
+  vrn_lock_1();
+  for (b = vrn_blocks_1; b; b = next) {
+    next = b->next;
+    if (b->file != f) continue;
+    vrn_block_take_1(b, (vrn_u64_1 *)f->counts, 1);
+    vrn_block_drop_1(b);
+    b->file = vrn_null_1;
+  }
+  vrn_unlock_1();
   for (i = 0; i < f->n && !vrn_end_failed_1; i++)
     if (f->flags ? ((unsigned char *)f->counts)[i] != 0 : ((vrn_u64_1 *)f->counts)[i] != 0) {
       vrn_write_1_counts(1, 0);
       break;
     }
+  vrn_lock_1();
   for (p = &vrn_files_1; *p; p = &(*p)->next)
     if (*p == f) {
       *p = f->next;
       break;
     }
   f->registered = 0;
+#ifdef vrn_atfork_1
+  /* No thread's end calls code that may go with this file. */
+  if (!vrn_files_1 && vrn_keyed_1) {
+    __atomic_store_n(&vrn_keyed_1, 0, __ATOMIC_RELEASE);
+    vrn_key_delete_1(vrn_key_1);
+  }
+#endif
+  vrn_unlock_1();
 }
 
 /* Whether the program runs with privileges its caller lacks (set-user-ID
@@ -758,10 +896,14 @@ vrn_cold_1 void vrn_register_1(struct vrn_file_1 *f) {
     vrn_atexit_1(vrn_at_exit_1);
 #ifdef vrn_atfork_1
     vrn_pthread_atfork_1(vrn_null_1, vrn_null_1, vrn_child_1);
+    if (!vrn_keyed_1 && vrn_key_create_1(&vrn_key_1, vrn_thread_end_1) == 0)
+      __atomic_store_n(&vrn_keyed_1, 1, __ATOMIC_RELEASE);
 #endif
   }
+  vrn_lock_1();
   f->next = vrn_files_1;
   vrn_files_1 = f;
+  vrn_unlock_1();
 }
 #ifdef __cplusplus
 }
