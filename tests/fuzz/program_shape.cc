@@ -341,6 +341,9 @@ std::string NoProgramReason(std::string_view original, bool java) {
       if (!StartsOperand(next) || !EndsOperand(at(j - 1))) return Where(text, tokens[i].offset, "a case label whose value is no expression");
     }
     if (t == "default" && (next == ":" || next == "->") && !inSwitch) return Where(text, tokens[i].offset, "a default label outside a switch");
+    if (t == "default" && (next == ":" || next == "->") && !tokens[i].lineStart &&
+        !IsOneOf(prev, {";", "{", "}", ":", ","}))
+      return Where(text, tokens[i].offset, "a statement keyword inside another statement");
     if (t == "default" && next != ":" && next != "->" && prev != "=" && !java) return Where(text, tokens[i].offset, "a default that is no label");
     // A jump is followed by its operand or its ';'.
     if (IsOneOf(t, {"return", "break", "continue", "goto", "throw"}) &&

@@ -26,6 +26,8 @@ CASES = [
     ("c", "void f(int x) { switch (x) { case 1 +: x++; } }\n", "a case label whose value is no expression"),
     ("java", "class A { void f(int x) { switch (x) { case *2: x++; } } }\n", "a case label whose value is no expression"),
     ("c", "void f(int x) { x = 1 if (x) x++; }\n", "a statement keyword inside another statement"),
+    ("java", "class A { void f(int v) { switch (v) { case 1 -> g() default -> h(); } } }\n",
+     "a statement keyword inside another statement"),
     ("c", "void f(int x) { x++; }}\n", "an unbalanced bracket"),
     ("c", "void f(int x) { x++;\n", "an unclosed bracket"),
     ("c", "int a\x07b;\n", "a byte no program holds there"),
