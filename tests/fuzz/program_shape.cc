@@ -151,6 +151,17 @@ std::string Tokenize(std::string_view s, bool java, std::vector<Token>& tokens) 
           std::string_view rest = word == std::string_view::npos ? "" : s.substr(word);
           bool ends = rest.starts_with("endif");
           if ((ends || rest.starts_with("el")) && depth == 0) {
+            // The scanner reads a conditional directive inside a line of the
+            // block too (x #endif), which the lines passed over would hide.
+            for (std::size_t hash = s.find('#', j); hash < start; hash = s.find('#', hash + 1)) {
+              std::size_t lineBegin = s.rfind('\n', hash);
+              lineBegin = lineBegin == std::string_view::npos ? 0 : lineBegin + 1;
+              std::size_t word = s.find_first_not_of(" \t", hash + 1);
+              bool conditional = word != std::string_view::npos &&
+                                 (s.substr(word, 2) == "if" || s.substr(word, 2) == "el" || s.substr(word, 5) == "endif");
+              if (conditional && s.find_first_not_of(" \t", lineBegin) != hash)
+                return Where(s, hash, "a conditional directive inside a line");
+            }
             j = start;
             break;
           }

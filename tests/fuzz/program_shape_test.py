@@ -44,6 +44,7 @@ CASES = [
     ("c", "void f(int *p) { if (p) /**/*p = 1; }\n", None),
     ("c", "void f(int c) {\n#ifdef A\n  if (c) {\n#else\n  if (!c) {\n#endif\n    c++;\n  }\n}\n", None),
     ("c", "#if 0\nfor {set r 0} {$r<9} {incr r} {\n#endif\nint x;\n", None),
+    ("c++", "#if 0\nint x #endif\n#else\nint y;\n", "a conditional directive inside a line"),
     ("c", "X m[] = { F(if, 1), F(else, 2) };\n", None),
     ("c", "int f(int a) <% if (a) return 1; return 0; %>\nint g(int a) ??< return a; ??>\n", None),
     ("c++", "const char *s = R\"x(\" ) }\n)x\";\nstd::vector<::T> v;\n", None),
@@ -69,6 +70,9 @@ ROUND_TRIPS = [
     # a "/*" in a directive's literal opens none.
     ("C", "b.c", "int f(int x) {\n  switch (x) {\n  case 1:\n#define Z 2 /* if (x) {\n } */\n"
                  "#define S \"/*\"\n    x++;\n  }\n  return x;\n}\n"),
+    # A case group that a directive line ends gets its decision on a line
+    # of its own, without the next line's indentation.
+    ("C", "c.c", "void s(int y) {\n  switch (y) {\n  case 4:\n#define Z 2\n  case 5:\n    y = 5;\n  }\n}\n"),
     # A label's loop, or an arrow rule's block, may follow a comment.
     ("Java", "D.java", "class D {\n  int f(int v) {\n    return switch (v) { case 1 -> 5; default -> /* other\n"
                        "    */ { yield 6; } };\n  }\n}\n"),

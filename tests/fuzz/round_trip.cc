@@ -251,7 +251,18 @@ class Remover {
     if (ch != '\x01') return kNone;
     std::size_t j;
     if ((j = c_.Mark(i, "FiE")) != kNone) return c_.Lit(j, "\n") != kNone ? j + 1 : j;
-    if ((j = c_.Mark(i, "CE")) != kNone || (j = c_.Mark(i, "DPc")) != kNone) {
+    if ((j = c_.Mark(i, "DPc")) != kNone) {
+      // The indentation the engine repeats after a case's decision is that
+      // of the decision's line: none after a directive line (case 4:
+      // #define Z 2 <decision> case 5:), where the next blanks are the source's.
+      std::size_t k = c_.Lit(j, "\n");
+      std::string indent = LineIndent();
+      if (k != kNone && c_.Lit(k, indent) != kNone && c_.Indent(k, nullptr) != k + indent.size() &&
+          indent.empty() && out_.ends_with('\n'))
+        return k;
+      return k != kNone ? c_.Indent(k, nullptr) : j;
+    }
+    if ((j = c_.Mark(i, "CE")) != kNone) {
       std::size_t k = c_.Lit(j, "\n");
       return k != kNone ? c_.Indent(k, nullptr) : j;
     }
