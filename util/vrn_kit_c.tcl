@@ -231,6 +231,7 @@ static __inline__ void vrn_bump_1(unsigned long long *p) {
 #define vrn_count_at_1(s, i) (s)[i]++
 #endif
 #define vrn_count_own_1(c, s) (void)(__builtin_expect((s) == (c), 0) && vrn_block_1(c, &(s)))
+#define vrn_atomic_at_1(c, s, i) (__builtin_expect((s) != (c), 1) ? (void)vrn_count_at_1(s, i) : (void)__atomic_fetch_add(&(c)[i], 1, __ATOMIC_RELAXED))
 #ifdef __cplusplus
 extern "C++" {
 #if __cplusplus >= 201402L
@@ -248,25 +249,29 @@ __extension__ inline vrn_constexpr_1 bool vrn_count_1(unsigned long long *&s, bo
                                                       unsigned long f) {
   return (void)(vrn_guard_1 (vrn_count_at_1(s, v ? t : f), 0)), v;
 }
-__extension__ inline vrn_constexpr_1 bool vrn_atomic_1(unsigned long long *c, bool v, unsigned long t,
-                                                       unsigned long f) {
-  return (void)(vrn_guard_1 __atomic_fetch_add(&c[v ? t : f], 1, __ATOMIC_RELAXED)), v;
+__extension__ inline vrn_constexpr_1 bool vrn_atomic_e_1(unsigned long long *c, unsigned long long *&s,
+                                                         unsigned long i) {
+  return (void)(vrn_guard_1 (vrn_count_own_1(c, s), vrn_atomic_at_1(c, s, i), 0)), true;
+}
+__extension__ inline vrn_constexpr_1 bool vrn_atomic_1(unsigned long long *c, unsigned long long *&s, bool v,
+                                                       unsigned long t, unsigned long f) {
+  return (void)(vrn_guard_1 (vrn_atomic_at_1(c, s, v ? t : f), 0)), v;
 }
 inline vrn_constexpr_1 bool vrn_flag_1(bool *c, bool v, unsigned long t, unsigned long f) {
   return (void)(vrn_guard_1 __builtin_expect(c[v ? t : f], 1) || (c[v ? t : f] = 1)), v;
 }
 }
 #define vrn_count_if_1(c) vrn_count_1(c##_t, static_cast<bool>(
-#define vrn_atomic_if_1(c) vrn_atomic_1(c, static_cast<bool>(
+#define vrn_atomic_if_1(c) vrn_atomic_1(c, c##_t, static_cast<bool>(
 #define vrn_flag_if_1(c) vrn_flag_1(c, static_cast<bool>(
 #define vrn_count_then_1(c, t, f) ), t, f)
 #define vrn_atomic_then_1(c, t, f) ), t, f)
 #define vrn_flag_then_1(c, t, f) ), t, f)
 #define vrn_count_hit_1(c, i) (void)vrn_count_1(c##_t, true, i, i)
-#define vrn_atomic_hit_1(c, i) (void)vrn_atomic_1(c, true, i, i)
+#define vrn_atomic_hit_1(c, i) (void)vrn_atomic_1(c, c##_t, true, i, i)
 #define vrn_flag_hit_1(c, i) (void)vrn_flag_1(c, true, i, i)
 #define vrn_count_entry_1(e, c, i) (void)vrn_count_e_1(c, c##_t, i)
-#define vrn_atomic_entry_1(e, c, i) vrn_atomic_hit_1(c, i)
+#define vrn_atomic_entry_1(e, c, i) (void)vrn_atomic_e_1(c, c##_t, i)
 #define vrn_flag_entry_1(e, c, i) vrn_flag_hit_1(c, i)
 #define vrn_set_1
 #define vrn_set_end_1 )
@@ -280,7 +285,7 @@ inline vrn_constexpr_1 bool vrn_flag_1(bool *c, bool v, unsigned long t, unsigne
 #define vrn_atomic_set_then_1(c, t, f) ((void)vrn_atomic_op_1(c, t), 1) : ((void)vrn_atomic_op_1(c, f), 0))
 #define vrn_flag_set_then_1(c, t, f) ((void)vrn_flag_op_1(c, t), 1) : ((void)vrn_flag_op_1(c, f), 0))
 #define vrn_count_op_1(c, i) vrn_count_at_1(c##_t, i)
-#define vrn_atomic_op_1(c, i) __atomic_fetch_add(&(c)[i], 1, __ATOMIC_RELAXED)
+#define vrn_atomic_op_1(c, i) vrn_atomic_at_1(c, c##_t, i)
 #define vrn_flag_op_1(c, i) (__builtin_expect((c)[i], 1) || ((c)[i] = 1))
 #define vrn_count_if_1(c) (
 #define vrn_atomic_if_1(c) (
@@ -292,7 +297,7 @@ inline vrn_constexpr_1 bool vrn_flag_1(bool *c, bool v, unsigned long t, unsigne
 #define vrn_atomic_hit_1(c, i) (void)vrn_atomic_op_1(c, i)
 #define vrn_flag_hit_1(c, i) (void)vrn_flag_op_1(c, i)
 #define vrn_count_entry_1(e, c, i) char e __attribute__((unused)) = (char)(vrn_count_own_1(c, c##_t), (void)vrn_count_op_1(c, i), 0)
-#define vrn_atomic_entry_1(e, c, i) char e __attribute__((unused)) = (char)((void)vrn_atomic_op_1(c, i), 0)
+#define vrn_atomic_entry_1(e, c, i) char e __attribute__((unused)) = (char)(vrn_count_own_1(c, c##_t), (void)vrn_atomic_op_1(c, i), 0)
 #define vrn_flag_entry_1(e, c, i) char e __attribute__((unused)) = (char)((void)vrn_flag_op_1(c, i), 0)
 #endif
 #endif}
@@ -309,12 +314,12 @@ inline vrn_constexpr_1 bool vrn_mc_1(bool v, unsigned &m, unsigned t, unsigned f
 }
 __extension__ inline vrn_constexpr_1 bool vrn_count_m_1(unsigned long long *&s, bool v, unsigned long t,
                                                         unsigned long f, unsigned long b, const unsigned &m) {
-  return (void)(vrn_guard_1 (vrn_count_at_1(s, v ? t : f), vrn_count_at_1(s, b + m))), v;
+  return (void)(vrn_guard_1 (vrn_count_at_1(s, v ? t : f), vrn_count_at_1(s, b + m), 0)), v;
 }
-__extension__ inline vrn_constexpr_1 bool vrn_atomic_m_1(unsigned long long *c, bool v, unsigned long t,
-                                                         unsigned long f, unsigned long b, const unsigned &m) {
-  return (void)(vrn_guard_1 (__atomic_fetch_add(&c[v ? t : f], 1, __ATOMIC_RELAXED),
-                             __atomic_fetch_add(&c[b + m], 1, __ATOMIC_RELAXED))), v;
+__extension__ inline vrn_constexpr_1 bool vrn_atomic_m_1(unsigned long long *c, unsigned long long *&s, bool v,
+                                                         unsigned long t, unsigned long f, unsigned long b,
+                                                         const unsigned &m) {
+  return (void)(vrn_guard_1 (vrn_atomic_at_1(c, s, v ? t : f), vrn_atomic_at_1(c, s, b + m), 0)), v;
 }
 inline vrn_constexpr_1 bool vrn_flag_m_1(bool *c, bool v, unsigned long t, unsigned long f, unsigned long b,
                                          const unsigned &m) {
@@ -325,7 +330,7 @@ inline vrn_constexpr_1 bool vrn_flag_m_1(bool *c, bool v, unsigned long t, unsig
 #define vrn_mc_if_1 vrn_mc_1(static_cast<bool>(
 #define vrn_mc_then_1(m, t, f) ), m, t, f)
 #define vrn_count_mif_1(c) vrn_count_m_1(c##_t, static_cast<bool>(
-#define vrn_atomic_mif_1(c) vrn_atomic_m_1(c, static_cast<bool>(
+#define vrn_atomic_mif_1(c) vrn_atomic_m_1(c, c##_t, static_cast<bool>(
 #define vrn_flag_mif_1(c) vrn_flag_m_1(c, static_cast<bool>(
 #define vrn_count_mthen_1(c, t, f, b, m) ), t, f, b, m)
 #define vrn_atomic_mthen_1(c, t, f, b, m) ), t, f, b, m)
@@ -352,9 +357,9 @@ proc vrn_c_file_beginning {key mode} {
     set macros $vrn_c_macros
     if {$::vrn(mcdc)} { append macros $vrn_c_mcdc_macros }
     set type [expr {$mode eq "flag" ? "vrn_flags_extern_1" : "__extension__ extern unsigned long long"}]
-    # In count mode each thread counts through a pointer of its own
-    # (vrn_block_1 in the runtime).
-    set own [expr {$mode eq "count" ? "\n__extension__ extern __attribute__((weak)) vrn_tls_1 unsigned long long *vrn_${key}_c_t;" : ""}]
+    # In count and atomic mode each thread counts through a pointer of its
+    # own (vrn_block_1 in the runtime).
+    set own [expr {$mode ne "flag" ? "\n__extension__ extern __attribute__((weak)) vrn_tls_1 unsigned long long *vrn_${key}_c_t;" : ""}]
     # The macros go in as they are: a string map over them would cost more
     # than the rest of the file beginning.
     return "/* vrinst: coverage counters, defined at the end of the file */$macros[string map [list @T@ $type @K@ $key @OWN@ $own] {
@@ -392,7 +397,7 @@ proc vrn_c_string {bytes} {
 proc vrn_c_file_end {key identity mapPath mode counters {markers {}}} {
     set type [expr {$mode eq "flag" ? "vrn_flags_weak_1" : "__attribute__((weak)) vrn_u64_1"}]
     set flags [expr {$mode eq "flag" ? 1 : 0}]
-    set own [expr {$mode eq "count" ? "\n__attribute__((weak)) vrn_tls_1 vrn_u64_1 *vrn_${key}_c_t = vrn_${key}_c;" : ""}]
+    set own [expr {$mode ne "flag" ? "\n__attribute__((weak)) vrn_tls_1 vrn_u64_1 *vrn_${key}_c_t = vrn_${key}_c;" : ""}]
     set map [list @K@ $key @T@ $type @N@ $counters @F@ $flags \
         @ID@ [vrn_c_string $identity] @MODE@ [vrn_c_string $mode] \
         @MAP@ [vrn_c_string [vrn_escape $mapPath]] @OWN@ $own @CLAUSES@ [vrn_c_clauses $key $mode $markers]]

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Count mode under threads (tests/kit/cases/threads): each thread counts in
-counters of its own, and no count is lost or counted twice however the
+"""Count and atomic mode under threads (tests/kit/cases/threads): each thread
+counts in counters of its own, and no count is lost or counted twice however the
 thread ends.  8 threads call hit() N times each (N / 2 of the calls take
 its if), in C and in C++, built with -Werror:
 
@@ -73,20 +73,26 @@ def main():
         inst = os.path.join(work, "inst")
         kitlib.instrument(vrinst, [os.path.join(CASE, "threads.c")], inst, "C")
         kitlib.instrument(vrinst, [os.path.join(CASE, "lib.c")], inst, "C")
+        kitlib.instrument(vrinst, [os.path.join(CASE, "threads.c")], inst + "_atomic", "C", mode="atomic")
         copy = os.path.join(inst, "threads.c")
         all_cases = [("join", calls(THREADS * N)), ("exit", calls(THREADS * N)), ("cancel", calls(THREADS * N)),
                      ("detached", calls(THREADS * N)), ("early", calls(2 * THREADS * N)),
                      ("fork", tuple(a + b for a, b in zip(calls(THREADS * N), (3, 2, 1))))]
-        for label, argv in (("C", ["gcc", "-std=gnu99"]), ("C++", ["g++", "-x", "c++", "-std=c++20"])):
-            exe = os.path.join(work, "threads_" + label.replace("+", "p"))
-            subprocess.run(argv + ["-O2"] + WARNINGS + [copy, "-x", "none", "-pthread", "-o", exe], check=True)
+        for label, argv, source in (("C", ["gcc", "-std=gnu99"], copy),
+                                    ("C++", ["g++", "-x", "c++", "-std=c++20"], copy),
+                                    ("C atomic", ["gcc", "-std=gnu99"], os.path.join(inst + "_atomic", "threads.c")),
+                                    ("C++ atomic", ["g++", "-x", "c++", "-std=c++20"],
+                                     os.path.join(inst + "_atomic", "threads.c"))):
+            exe = os.path.join(work, "threads_" + label.replace("+", "p").replace(" ", "_"))
+            subprocess.run(argv + ["-O2"] + WARNINGS + [source, "-x", "none", "-pthread", "-o", exe], check=True)
             problems += check_program(exe, label, all_cases, work)
-        tsan = os.path.join(work, "threads_tsan")
-        if subprocess.run(["gcc", "-std=gnu99", "-O1", "-fsanitize=thread"] + WARNINGS + [copy, "-pthread", "-o",
-                                                                                         tsan]).returncode == 0:
-            problems += check_program(tsan, "ThreadSanitizer", all_cases[:5], work)
-        else:
-            print("(no ThreadSanitizer build: skipped)")
+        for label, compiler in (("C", ["gcc", "-std=gnu99"]), ("C++", ["g++", "-x", "c++", "-std=c++20"])):
+            tsan = os.path.join(work, "threads_tsan_" + label.replace("+", "p"))
+            if subprocess.run(compiler + ["-O1", "-fsanitize=thread"] + WARNINGS + [copy, "-x", "none", "-pthread",
+                                                                                    "-o", tsan]).returncode == 0:
+                problems += check_program(tsan, "ThreadSanitizer " + label, all_cases[:5], work)
+            else:
+                print("(no ThreadSanitizer build of %s: skipped)" % label)
 
         lib = os.path.join(work, "liblib.so")
         loader = os.path.join(work, "loader")

@@ -19,7 +19,7 @@ static int started[2], release[2];
 
 int hit(long x)
 {
-    if (x % 2 == 0) /*@even*/
+    if (x % 2 == 0 && x >= 0) /*@even*/
         return 1;
     return 0;
 }
