@@ -186,6 +186,12 @@ proc vrn_c_mcdc {key mode trueCounter falseCounter plan} {
 # have marked it as meant.  The '?' after it stands in the copy's text, not
 # in a macro: gcc's C warning names that '?', so its line is the
 # condition's.
+# In count and atomic mode a thread counts through a pointer of its own
+# (vrn_K_c_t), which points at first to the file's counters: a function
+# entry gives the thread counters of its own when it still points there
+# (vrn_block_1 of the runtime, once per thread and file), so that the other
+# probes neither test nor call anything and no two threads write one cache
+# line.  Atomic mode adds atomically only while the pointer is the file's.
 set vrn_c_macros {
 #ifndef vrn_probes_1
 #define vrn_probes_1
