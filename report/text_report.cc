@@ -145,11 +145,14 @@ std::string TextReport(const Coverage& coverage, McdcCriterion criterion) {
              std::to_string(totalConditions.withoutVectors) + "\n";
   }
 
-  // The uncovered paths and the conditions not shown, by file and line.
+  // The uncovered paths and the conditions not shown, by file and line;
+  // the head counts each kind apart.
   std::vector<Uncovered> uncovered = UncoveredPaths(coverage);
-  std::size_t entries = uncovered.size();
-  for (const auto& ofFile : unshown) entries += ofFile.size();
-  out += "\nUncovered paths: " + (entries == 0 ? std::string("none") : std::to_string(entries)) + "\n";
+  std::size_t conditionsNotShown = 0;
+  for (const auto& ofFile : unshown) conditionsNotShown += ofFile.size();
+  out += "\nUncovered paths: " + (uncovered.empty() ? std::string("none") : std::to_string(uncovered.size()));
+  if (conditionsNotShown > 0) out += ", MC/DC conditions not shown: " + std::to_string(conditionsNotShown);
+  out += "\n";
   std::size_t next = 0;
   for (std::size_t f = 0; f < coverage.files.size(); ++f) {
     const FileCoverage& file = coverage.files[f];

@@ -839,6 +839,8 @@ class Errors(unittest.TestCase):
         result = vrcov(fx.data(records=[record_text(identity_of(good), "count", fx.map, RUN + [1, 0, 2])]))
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn("MC/DC (unique cause): 1/2 conditions shown", result.stdout)
+        # The fixture's six uncovered paths, and the condition apart.
+        self.assertIn("\nUncovered paths: 6, MC/DC conditions not shown: 1\n", result.stdout)
         self.assertIn("a.c:2: MC/DC condition 2 of 2 not shown: y\n  to show it: run TF -> F besides the executed TT -> T",
                       result.stdout)
         cases = [
