@@ -87,7 +87,18 @@ void Engine::InstrumentFile() {
     }
 
     if (code != TOKEN_BLANK && code != TOKEN_DIRECTIVE && (code < TOKEN_PP_IF || code > TOKEN_PP_ENDIF)) {
-      state.operandExpected = WantsOperand(code, token.text, conditionalColon) || state.operandAfterCopy;
+      // Kept by depth, so that a parenthesis read by a look-ahead leaves
+      // the others in place.
+      bool afterCast = false;
+      if (language == LANGUAGE_JAVA && code == '(' && token.parenDepth > 0) {
+        state.operandParens.resize(static_cast<size_t>(token.parenDepth));
+        state.operandParens.back() = state.operandExpected;
+      } else if (language == LANGUAGE_JAVA && code == ')' && token.parenDepth >= 0 &&
+                 static_cast<size_t>(token.parenDepth) < state.operandParens.size()) {
+        afterCast = state.operandParens[static_cast<size_t>(token.parenDepth)];
+        state.operandParens.resize(static_cast<size_t>(token.parenDepth));
+      }
+      state.operandExpected = WantsOperand(code, token.text, conditionalColon) || state.operandAfterCopy || afterCast;
       state.operandAfterCopy = false;
       state.nameAfterBrace = code == TOKEN_IDENTIFIER && state.lastCode == '}';
       state.lastCode = code;
