@@ -301,6 +301,7 @@ std::string NoProgramReason(std::string_view original, bool java) {
   };
   std::vector<Conditional> conditionals;
   bool switchHead = false;  // after "switch ( ... )", before its '{'
+  bool caseLabel = false;   // after "case", before its ':' or "->"
   auto at = [&](std::size_t i) { return i < tokens.size() ? std::string_view(tokens[i].text) : std::string_view(); };
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const std::string& t = tokens[i].text;
@@ -339,6 +340,20 @@ std::string NoProgramReason(std::string_view original, bool java) {
     if (!java && t == "if" && (next == "constexpr" || next == "consteval" || next == "!")) continue;
     if (IsOneOf(t, {"if", "while", "for", "switch", "catch"}) && (next != "(" || at(i + 2) == ")")) return Where(text, tokens[i].offset, "a condition without its parentheses");
     if (t == "switch") switchHead = true;
+    // Java: an arrow follows a case label, a lambda's parameters (a name or
+    // a ')') or default, never a number or a literal of its own (0 -> 1);
+    // a number is digits with a type letter at most (5itch is none).
+    if (java && t == "->" && !caseLabel && !prev.empty() &&
+        (std::isdigit(static_cast<unsigned char>(prev[0])) || prev == "\"\"" || prev == "''"))
+      return Where(text, tokens[i].offset, "an arrow after no case label or parameters");
+    if (java && std::isdigit(static_cast<unsigned char>(t[0])) && t.size() > 1 && !t.starts_with("0x") &&
+        !t.starts_with("0X") && !t.starts_with("0b") && !t.starts_with("0B")) {
+      std::size_t letters = t.find_first_not_of("0123456789_.'eE+-");
+      if (letters != std::string::npos && (letters + 1 < t.size() || std::string_view("lLfFdD").find(t[letters]) == std::string_view::npos))
+        return Where(text, tokens[i].offset, "a number of no form");
+    }
+    if (t == "case") caseLabel = true;
+    if (IsOneOf(t, {":", "->", ";", "{", "}"})) caseLabel = false;
     bool inSwitch = false;
     for (const Open& o : open) inSwitch = inSwitch || o.switchBody;
     if (t == "case") {
