@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The JDK's java.time (with its subpackages), java.math, java.text and
-java.util (without its subpackages) built through vrjavac as a user's build
+"""The JDK's java.time, java.math, java.text and java.util (with their
+subpackages: java.util.concurrent, regex, stream and the others) built
+through vrjavac as a user's build
 runs it, checked against the same build with javac.
 
 The sources come from Debian's openjdk-17-source, obtained as the corpus
@@ -48,7 +49,6 @@ import corpus  # noqa: E402  (the JDK's sources are obtained the same way)
 
 SKIP = 77
 MEMBERS = ["java.base/java/time/*", "java.base/java/math/*", "java.base/java/text/*", "java.base/java/util/*"]
-EXCLUDE = ["java.base/java/util/*/*"]
 WORKLOADS = [os.path.join(REPO, "tests", "corpus", "JavaTimeWorkload.java"),
              os.path.join(REPO, "tests", "corpus", "JavaUtilWorkload.java"),
              os.path.join(HERE, "JavaTraceWorkload.java")]
@@ -158,7 +158,7 @@ def compare_lines(plain, inst):
 def check(args, work, src_zip):
     orig = os.path.join(work, "orig")
     os.makedirs(orig)
-    corpus.run(["unzip", "-q", src_zip] + MEMBERS + ["-x"] + EXCLUDE, cwd=orig)
+    corpus.run(["unzip", "-q", src_zip] + MEMBERS, cwd=orig)
     srcs = sorted(glob.glob(os.path.join(orig, "**", "*.java"), recursive=True))
     env = dict(os.environ)
     env.pop("VRN_DATA", None)
