@@ -87,18 +87,7 @@ void Engine::InstrumentFile() {
     }
 
     if (code != TOKEN_BLANK && code != TOKEN_DIRECTIVE && (code < TOKEN_PP_IF || code > TOKEN_PP_ENDIF)) {
-      // Kept by depth, so that a parenthesis read by a look-ahead leaves
-      // the others in place.
-      bool afterCast = false;
-      if (language == LANGUAGE_JAVA && code == '(' && token.parenDepth > 0) {
-        state.operandParens.resize(static_cast<size_t>(token.parenDepth));
-        state.operandParens.back() = state.operandExpected;
-      } else if (language == LANGUAGE_JAVA && code == ')' && token.parenDepth >= 0 &&
-                 static_cast<size_t>(token.parenDepth) < state.operandParens.size()) {
-        afterCast = state.operandParens[static_cast<size_t>(token.parenDepth)];
-        state.operandParens.resize(static_cast<size_t>(token.parenDepth));
-      }
-      state.operandExpected = WantsOperand(code, token.text, conditionalColon) || state.operandAfterCopy || afterCast;
+      state.operandExpected = WantsOperand(code, token.text, conditionalColon) || state.operandAfterCopy;
       state.operandAfterCopy = false;
       state.nameAfterBrace = code == TOKEN_IDENTIFIER && state.lastCode == '}';
       state.lastCode = code;
@@ -429,9 +418,17 @@ bool Engine::WantsOperand(int token, const std::string& text, bool conditionalCo
     case '<':
     case '>':  // also the arrow of a lambda or of a case label
     case TOKEN_RETURN:
+    case TOKEN_THROW:
       return true;
     case ':':
       return conditionalColon;
+    case ')':
+      // (Object) switch (k) { ... }   The heads of if, while, for and switch
+      // are read whole by their handlers, and those of catch and synchronized
+      // are followed by a block: in Java a switch after a ')' that reaches
+      // here is the operand of a cast, wherever the cast stands
+      // ({ (Object) switch ... }  in an array initializer, after assert's ':').
+      return language == LANGUAGE_JAVA;
     case TOKEN_IDENTIFIER:
       return language == LANGUAGE_JAVA && text == "yield";
     case TOKEN_CASE:

@@ -169,12 +169,10 @@ struct EngineState {
   std::string loopLabel;
   /// The last token dispatched, other than blanks and directive lines, wants
   /// an operand after it: an operator, '=', '(', ',', '?', the ':' of a
-  /// conditional expression, return, yield.  A switch there is an expression.
+  /// conditional expression, return, throw, yield, and in Java the ')' of a cast
+  /// (a control statement's head never reaches the dispatcher as tokens).
+  /// A switch there is an expression.
   bool operandExpected = false;
-  /// Java: for each open '(', by depth, whether it stood where an operand
-  /// was expected (a cast's or a grouping's, not a call's or a statement's
-  /// head): after its ')' an operand still follows, `(T) switch (k) {...}`.
-  std::vector<bool> operandParens;
   /// Set by a handler whose copied text ends in an operator (a call outside
   /// a method followed by "+"): the next token is an operand all the same.
   bool operandAfterCopy = false;
