@@ -31,6 +31,7 @@ CASES = [
     ("java", "class A { Object f(int v) { return switch (v) { case 1 -> 2; default -> g 0 -> 3; }; } }\n",
      "an arrow after no case label or parameters"),
     ("java", "class A { int f(int v) { return 5itch; } }\n", "a number of no form"),
+    ("java", "class A { int x = switch (k) { case 1 -> 5; default -> g }; }\n", "a statement without its ';'"),
     ("c", "void f(int x) { x++; }}\n", "an unbalanced bracket"),
     ("c", "void f(int x) { x++;\n", "an unclosed bracket"),
     ("c", "int a\x07b;\n", "a byte no program holds there"),
