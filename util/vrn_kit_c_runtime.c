@@ -155,6 +155,7 @@ __attribute__((weak)) int vrn_end_failed_1;
 __attribute__((weak)) unsigned long vrn_names_1;
 __attribute__((weak)) struct vrn_block_1 *vrn_blocks_1;
 __attribute__((weak)) int vrn_blocks_busy_1;
+__attribute__((weak)) vrn_size_1 vrn_blocks_owner_1;
 __attribute__((weak)) int vrn_keyed_1;
 __attribute__((weak)) unsigned vrn_key_1;
 vrn_cold_1 static void vrn_put_1(struct vrn_buf_1 *b, const char *s, vrn_size_1 n) {
@@ -507,12 +508,22 @@ vrn_cold_1 static int vrn_open_regular_1(const char *data, const char *path, int
 }
 
 /* The registry and the blocks change under this lock (never held on the
-   path that counts). */
-vrn_cold_1 static void vrn_lock_1(void) {
-  while (__atomic_exchange_n(&vrn_blocks_busy_1, 1, __ATOMIC_ACQUIRE)) vrn_sched_yield_1();
+   path that counts).  0 when the calling thread holds it already (a signal
+   handler that interrupted it). */
+vrn_cold_1 static int vrn_lock_1(void) {
+  vrn_size_1 self = vrn_self_1();
+  while (__atomic_exchange_n(&vrn_blocks_busy_1, 1, __ATOMIC_ACQUIRE)) {
+    if (__atomic_load_n(&vrn_blocks_owner_1, __ATOMIC_RELAXED) == self) return 0;
+    vrn_sched_yield_1();
+  }
+  __atomic_store_n(&vrn_blocks_owner_1, self, __ATOMIC_RELAXED);
+  return 1;
 }
 
-vrn_cold_1 static void vrn_unlock_1(void) { __atomic_store_n(&vrn_blocks_busy_1, 0, __ATOMIC_RELEASE); }
+vrn_cold_1 static void vrn_unlock_1(void) {
+  __atomic_store_n(&vrn_blocks_owner_1, (vrn_size_1)0, __ATOMIC_RELAXED);
+  __atomic_store_n(&vrn_blocks_busy_1, 0, __ATOMIC_RELEASE);
+}
 
 /* What block b counted since it was last taken: added to to[] (with the
    lock held). */
@@ -565,8 +576,9 @@ vrn_cold_1 vrn_u64_1 *vrn_block_1(vrn_u64_1 *c, vrn_u64_1 **slot) {
 #ifdef vrn_atfork_1
   struct vrn_file_1 *fl;
   struct vrn_block_1 *b = vrn_null_1;
-  if (!__atomic_load_n(&vrn_keyed_1, __ATOMIC_ACQUIRE)) return c;
-  vrn_lock_1();
+  /* A signal handler that interrupted its own thread's first entry counts
+     in the file's counters. */
+  if (!__atomic_load_n(&vrn_keyed_1, __ATOMIC_ACQUIRE) || !vrn_lock_1()) return c;
   for (fl = vrn_files_1; fl && fl->counts != (void *)c; fl = fl->next) {}
   if (fl && !fl->flags) b = (struct vrn_block_1 *)vrn_calloc_1(1, sizeof *b);
   if (b) {
@@ -795,6 +807,7 @@ vrn_cold_1 static void vrn_child_1(void) {
      hold the parent's counts. */
   for (b = vrn_blocks_1; b; b = b->next) __builtin_memcpy(b->taken, b->counts, b->file->n * sizeof(vrn_u64_1));
   vrn_blocks_busy_1 = 0;
+  vrn_blocks_owner_1 = 0;
   vrn_busy_1 = 0;
   vrn_ended_1 = 0;
   vrn_owner_1 = 0;
