@@ -331,8 +331,8 @@ std::string NoProgramReason(std::string_view original, bool java) {
     if (t == ")" || t == "]" || t == "}") {
       char want = t == ")" ? '(' : t == "]" ? '[' : '{';
       if (open.empty() || open.back().bracket != want) return Where(text, tokens[i].offset, "an unbalanced bracket");
-      // A Java switch's body ends after a statement's end (default -> g }).
-      if (java && t == "}" && open.back().switchBody && EndsOperand(prev)) return Where(text, tokens[i].offset, "a statement without its ';'");
+      // A Java switch's body ends after a statement or a label (not default -> g }).
+      if (java && t == "}" && open.back().switchBody && !IsOneOf(prev, {";", "}", "{", ":"})) return Where(text, tokens[i].offset, "a statement without its ';'");
       open.pop_back();
       continue;
     }
