@@ -290,6 +290,7 @@ std::string NoProgramReason(std::string_view original, bool java) {
   struct Open {
     char bracket;
     bool switchBody;
+    bool afterName;  // a '(' after a name or keyword: a head, a call or a macro's arguments
   };
   std::vector<Open> open;
   // Each clause of a conditional block starts from the brackets open at its
@@ -302,6 +303,7 @@ std::string NoProgramReason(std::string_view original, bool java) {
   std::vector<Conditional> conditionals;
   bool switchHead = false;  // after "switch ( ... )", before its '{'
   bool caseLabel = false;   // after "case", before its ':' or "->"
+  bool closedGroup = false; // the last ')' closed a group of no head, call or macro: (T) (a + b)
   auto at = [&](std::size_t i) { return i < tokens.size() ? std::string_view(tokens[i].text) : std::string_view(); };
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const std::string& t = tokens[i].text;
@@ -324,7 +326,9 @@ std::string NoProgramReason(std::string_view original, bool java) {
       continue;
     }
     if (t == "(" || t == "[" || t == "{") {
-      open.push_back(Open{t[0], t == "{" && switchHead});
+      bool afterName = !prev.empty() && IsNameChar(static_cast<unsigned char>(prev.back())) &&
+                       !IsOneOf(prev, {"return", "case", "throw", "else", "do", "yield"});
+      open.push_back(Open{t[0], t == "{" && switchHead, afterName});
       if (t == "{") switchHead = false;
       continue;
     }
@@ -333,6 +337,7 @@ std::string NoProgramReason(std::string_view original, bool java) {
       if (open.empty() || open.back().bracket != want) return Where(text, tokens[i].offset, "an unbalanced bracket");
       // A Java switch's body ends after a statement or a label (not default -> g }).
       if (java && t == "}" && open.back().switchBody && !IsOneOf(prev, {";", "}", "{", ":"})) return Where(text, tokens[i].offset, "a statement without its ';'");
+      closedGroup = t == ")" && !open.back().afterName;
       open.pop_back();
       continue;
     }
@@ -341,6 +346,10 @@ std::string NoProgramReason(std::string_view original, bool java) {
     if (!java && IsKeyword(t) && (prev == "(" || prev == ",") && (next == "," || next == ")")) continue;
     if (!java && t == "if" && (next == "constexpr" || next == "consteval" || next == "!")) continue;
     if (IsOneOf(t, {"if", "while", "for", "switch", "catch"}) && (next != "(" || at(i + 2) == ")")) return Where(text, tokens[i].offset, "a condition without its parentheses");
+    // In C and C++ a switch is a statement: never after a cast or a group
+    // ((int) switch (k) {...}); a Java arrow is never followed by another.
+    if (!java && t == "switch" && prev == ")" && closedGroup) return Where(text, tokens[i].offset, "a switch after a cast");
+    if (java && t == "->" && next == "->") return Where(text, tokens[i].offset, "an arrow after an arrow");
     if (t == "switch") switchHead = true;
     // Java: an arrow follows a case label, a lambda's parameters (a name or
     // a ')') or default, never a number or a literal of its own (0 -> 1);
@@ -363,7 +372,7 @@ std::string NoProgramReason(std::string_view original, bool java) {
       if (!inSwitch || next == ":" || next == "->" || IsKeyword(next)) return Where(text, tokens[i].offset, "a case label out of place or without its value");
       std::size_t j = i + 1;
       while (j < tokens.size() && !IsOneOf(tokens[j].text, {":", "->", ";", "{", "}"})) ++j;
-      if (at(j) != ":" && at(j) != "->") return Where(text, tokens[i].offset, "a case label without its ':'");
+      if (at(j) != ":" && !(java && at(j) == "->")) return Where(text, tokens[i].offset, "a case label without its ':'");
       // The value is an expression: it starts with an operand or a unary
       // operator and ends with an operand (case !:  case 1 +:  are none).
       if (!StartsOperand(next) || !EndsOperand(at(j - 1))) return Where(text, tokens[i].offset, "a case label whose value is no expression");

@@ -59,6 +59,14 @@ CASES = [
     ("c++", "void f(int x) { switch (x) { case ::N::K: case !0: case sizeof(T<int>): x++; } }\n", None),
     ("java", "class A { int f(Object o) { switch (o) { case P(int a, int b) -> 1; case null, default -> 2; } } }\n", None),
     ("java", "class A { String s = \"\"\"\n  a \"quoted\" text\n  \"\"\"; }\n", None),
+    # A switch is a C or C++ statement: never after a cast or a group; but
+    # after a head or a macro's arguments it is one.
+    ("c", "int f(int k) { int o = (int) switch (k) { case 1: return 1; } return o; }\n", "a switch after a cast"),
+    ("c++", "int f(int k) { return (int) switch (k) { default: return 2; }; }\n", "a switch after a cast"),
+    ("c", "void f(int k) { while (k) switch (k) { case 1: k = 0; } FOREACH(k) switch (k) { default: k++; } }\n", None),
+    # C has no arrow labels; a Java arrow never follows another.
+    ("c", "void f(int k) { switch (k) { case 1 -> g(); } }\n", "a case label without its ':'"),
+    ("java", "class A { int f(int v) { return switch (v) { case 1 ->-> { yield 2; } }; } }\n", "an arrow after an arrow"),
 ]
 
 # Sources the round-trip check must get back from their copies.
