@@ -26,40 +26,51 @@ bool IsUtf8(const std::string& text) {
   return true;
 }
 
-std::string JsonString(const std::string& text) {
-  static const char HEX[] = "0123456789abcdef";
-  std::string out = "\"";
-  out.reserve(text.size() + 2);
+namespace {
+
+// `text` with each valid UTF-8 sequence of two or more bytes copied, each
+// byte of another encoding as U+FFFD, and each other byte as `escape`
+// appends it.
+template <typename Escape>
+std::string EscapeUtf8(const std::string& text, Escape escape) {
+  std::string out;
+  out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     std::size_t length = Utf8Length(text, i);
     if (length == 0) {
-      out += "\xEF\xBF\xBD";  // a byte of another encoding: U+FFFD
+      out += "\xEF\xBF\xBD";
       ++i;
-      continue;
-    }
-    if (length > 1) {
+    } else if (length > 1) {
       out.append(text, i, length);
       i += length;
-      continue;
-    }
-    unsigned char c = static_cast<unsigned char>(text[i++]);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          out += "\\u00";
-          out.push_back(HEX[c >> 4]);
-          out.push_back(HEX[c & 15]);
-        } else {
-          out.push_back(static_cast<char>(c));
-        }
+    } else {
+      escape(out, static_cast<unsigned char>(text[i++]));
     }
   }
-  return out + "\"";
+  return out;
+}
+
+}  // namespace
+
+std::string JsonString(const std::string& text) {
+  return "\"" + EscapeUtf8(text, [](std::string& out, unsigned char c) {
+           static const char HEX[] = "0123456789abcdef";
+           switch (c) {
+             case '"': out += "\\\""; break;
+             case '\\': out += "\\\\"; break;
+             case '\n': out += "\\n"; break;
+             case '\r': out += "\\r"; break;
+             case '\t': out += "\\t"; break;
+             default:
+               if (c < 0x20 || c == 0x7f) {
+                 out += "\\u00";
+                 out.push_back(HEX[c >> 4]);
+                 out.push_back(HEX[c & 15]);
+               } else {
+                 out.push_back(static_cast<char>(c));
+               }
+           }
+         }) + "\"";
 }
 
 std::string UniqueFunctionName(const std::string& name, std::set<std::string>* used) {
@@ -70,10 +81,6 @@ std::string UniqueFunctionName(const std::string& name, std::set<std::string>* u
   for (int n = 2; !used->insert(unique).second; ++n) unique = flat + " #" + std::to_string(n);
   return unique;
 }
-
-}  // namespace vrcov
-
-namespace vrcov {
 
 bool XmlCarries(const std::string& name, const std::string& format, std::string* error) {
   for (std::size_t i = 0; i < name.size();) {
@@ -90,22 +97,7 @@ bool XmlCarries(const std::string& name, const std::string& format, std::string*
 }
 
 std::string XmlEscape(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    char c = text[i];
-    std::size_t length = Utf8Length(text, i);
-    if (length == 0) {
-      out += "\xEF\xBF\xBD";  // a byte of another encoding: U+FFFD
-      ++i;
-      continue;
-    }
-    if (length > 1) {
-      out.append(text, i, length);
-      i += length;
-      continue;
-    }
-    ++i;
+  return EscapeUtf8(text, [](std::string& out, unsigned char c) {
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
@@ -118,11 +110,9 @@ std::string XmlEscape(const std::string& text) {
       case '\r': out += "&#13;"; break;
       default:
         // Other control characters are not allowed in XML 1.0.
-        if (static_cast<unsigned char>(c) < 0x20) out += ' ';
-        else out.push_back(c);
+        out.push_back(c < 0x20 ? ' ' : static_cast<char>(c));
     }
-  }
-  return out;
+  });
 }
 
 }  // namespace vrcov
