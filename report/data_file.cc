@@ -1,9 +1,37 @@
 #include "report/data_file.h"
 
+#include <filesystem>
+#include <set>
+#include <system_error>
+
 #include "report/coverage_map.h"
 #include "report/fields.h"
 
 namespace vrcov {
+
+bool ReadDataFiles(const std::vector<std::string>& dataFiles, std::vector<DataRecord>* records,
+                   std::vector<std::string>* notes, std::string* error) {
+  std::set<std::string> read;
+  for (const std::string& path : dataFiles) {
+    std::error_code ec;
+    std::string canonical = std::filesystem::weakly_canonical(path, ec).string();
+    if (!ec && !read.insert(canonical).second) {
+      notes->push_back(path + ": given more than once, read once");
+      continue;
+    }
+    if (!ReadDataFile(path, records, error)) return false;
+  }
+  return true;
+}
+
+std::string RecordPlace(const DataRecord& record) { return record.file + ":" + std::to_string(record.line); }
+
+void AddCounts(std::vector<std::uint64_t>* sum, const std::vector<std::uint64_t>& counts) {
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    std::uint64_t total = (*sum)[i] + counts[i];
+    (*sum)[i] = total < counts[i] ? UINT64_MAX : total;  // saturate
+  }
+}
 
 std::uint64_t CountsCheck(const std::vector<std::uint64_t>& counts) {
   std::uint64_t check = 0;

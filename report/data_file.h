@@ -21,6 +21,18 @@ struct DataRecord {
 /// `error` reads "<path>:<line>: <what is wrong>".
 bool ReadDataFile(const std::string& path, std::vector<DataRecord>* records, std::string* error);
 
+/// Reads the data files in order, appending their records; a file named
+/// twice (a glob and a name) is read once, with a note.
+bool ReadDataFiles(const std::vector<std::string>& dataFiles, std::vector<DataRecord>* records,
+                   std::vector<std::string>* notes, std::string* error);
+
+/// Where a record stands: "<data file>:<line>".
+std::string RecordPlace(const DataRecord& record);
+
+/// Adds `counts` to `sum` (of the same size), each count saturating at
+/// 2^64 - 1.
+void AddCounts(std::vector<std::uint64_t>* sum, const std::vector<std::uint64_t>& counts);
+
 /// (sum over i of (i + 1) * count_i) mod 2^64.
 std::uint64_t CountsCheck(const std::vector<std::uint64_t>& counts);
 

@@ -6,15 +6,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <map>
-#include <set>
-#include <system_error>
 #include <tuple>
 
 namespace vrcov {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -32,31 +27,20 @@ std::string EscapeField(const std::string& text) {
   return out;
 }
 
-std::string Where(const DataRecord& record) { return record.file + ":" + std::to_string(record.line); }
-
 }  // namespace
 
 bool MergeData(const std::vector<std::string>& dataFiles, std::vector<DataRecord>* merged,
                std::vector<std::string>* notes, std::string* error) {
   std::vector<DataRecord> records;
-  std::set<std::string> read;
-  for (const std::string& path : dataFiles) {
-    std::error_code ec;
-    std::string canonical = fs::weakly_canonical(path, ec).string();
-    if (!ec && !read.insert(canonical).second) {
-      notes->push_back(path + ": given more than once, read once");
-      continue;
-    }
-    if (!ReadDataFile(path, &records, error)) return false;
-  }
+  if (!ReadDataFiles(dataFiles, &records, notes, error)) return false;
   // The first record of each identity and mode, for the count check.
   std::map<std::pair<std::string, std::string>, const DataRecord*> firstOf;
   std::map<std::tuple<std::string, std::string, std::string>, std::size_t> indexOf;
   for (const DataRecord& record : records) {
     auto [first, isNew] = firstOf.emplace(std::make_pair(record.identity, record.mode), &record);
     if (!isNew && first->second->counts.size() != record.counts.size()) {
-      *error = Where(record) + ": identity " + record.identity + " has " + std::to_string(record.counts.size()) +
-               " counts here but " + std::to_string(first->second->counts.size()) + " in " + Where(*first->second);
+      *error = RecordPlace(record) + ": identity " + record.identity + " has " + std::to_string(record.counts.size()) +
+               " counts here but " + std::to_string(first->second->counts.size()) + " in " + RecordPlace(*first->second);
       return false;
     }
     auto [at, added] = indexOf.emplace(std::make_tuple(record.identity, record.mode, record.mapPath), merged->size());
@@ -64,11 +48,7 @@ bool MergeData(const std::vector<std::string>& dataFiles, std::vector<DataRecord
       merged->push_back(record);
       continue;
     }
-    std::vector<std::uint64_t>& sum = (*merged)[at->second].counts;
-    for (std::size_t i = 0; i < sum.size(); ++i) {
-      std::uint64_t total = sum[i] + record.counts[i];
-      sum[i] = total < sum[i] ? UINT64_MAX : total;  // saturate
-    }
+    AddCounts(&(*merged)[at->second].counts, record.counts);
   }
   return true;
 }

@@ -28,14 +28,6 @@ struct MergedRecord {
   std::vector<std::string> records;   // where each record added up stands ("<data file>:<line>")
 };
 
-std::string Where(const DataRecord& record) { return record.file + ":" + std::to_string(record.line); }
-
-void AddCounts(std::vector<std::uint64_t>* sum, const std::vector<std::uint64_t>& counts) {
-  for (std::size_t i = 0; i < counts.size(); ++i) {
-    std::uint64_t total = (*sum)[i] + counts[i];
-    (*sum)[i] = total < counts[i] ? UINT64_MAX : total;  // saturate
-  }
-}
 
 // Every *.vrnmap under the map directories, sorted for a stable choice.
 bool ListMaps(const std::vector<std::string>& dirs, std::vector<std::string>* maps, std::string* error) {
@@ -184,38 +176,23 @@ void ReadSource(FileCoverage* file, const SourceRoot& root, std::vector<std::str
 using MergedRecords = std::map<std::pair<std::string, std::string>, MergedRecord>;  // by identity and mode
 using FilesByIdentity = std::map<std::string, FileCoverage>;
 
-bool ReadRecords(const std::vector<std::string>& dataFiles, std::vector<DataRecord>* records,
-                 std::vector<std::string>* notes, std::string* error) {
-  std::set<std::string> read;  // a file named twice (a glob and a name) counts once
-  for (const std::string& path : dataFiles) {
-    std::error_code ec;
-    std::string canonical = fs::weakly_canonical(path, ec).string();
-    if (!ec && !read.insert(canonical).second) {
-      notes->push_back(path + ": given more than once, read once");
-      continue;
-    }
-    if (!ReadDataFile(path, records, error)) return false;
-  }
-  return true;
-}
-
 bool MergeRecords(const std::vector<DataRecord>& records, MergedRecords* merged, std::string* error) {
   for (const DataRecord& record : records) {
     auto key = std::make_pair(record.identity, record.mode);
     auto found = merged->find(key);
     if (found == merged->end()) {
-      merged->emplace(key, MergedRecord{record, record.counts, {record.mapPath}, {Where(record)}});
+      merged->emplace(key, MergedRecord{record, record.counts, {record.mapPath}, {RecordPlace(record)}});
       continue;
     }
     if (found->second.counts.size() != record.counts.size()) {
-      *error = Where(record) + ": identity " + record.identity + " has " + std::to_string(record.counts.size()) +
-               " counts here but " + std::to_string(found->second.counts.size()) + " in " + Where(found->second.first);
+      *error = RecordPlace(record) + ": identity " + record.identity + " has " + std::to_string(record.counts.size()) +
+               " counts here but " + std::to_string(found->second.counts.size()) + " in " + RecordPlace(found->second.first);
       return false;
     }
     AddCounts(&found->second.counts, record.counts);
     std::vector<std::string>& paths = found->second.mapPaths;
     if (std::find(paths.begin(), paths.end(), record.mapPath) == paths.end()) paths.push_back(record.mapPath);
-    found->second.records.push_back(Where(record));
+    found->second.records.push_back(RecordPlace(record));
   }
   return true;
 }
@@ -255,7 +232,7 @@ bool AttachMap(const MergedRecord& entry, Loading* loading, FilesByIdentity* fil
     std::error_code ec;
     if (!fs::exists(path, ec)) continue;
     CoverageMap map;
-    if (!ReadMovedMap(path, Where(record), request.pathMaps, &map, error)) return false;
+    if (!ReadMovedMap(path, RecordPlace(record), request.pathMaps, &map, error)) return false;
     if (map.identity == record.identity) {
       matched = std::move(map);
       break;
@@ -271,7 +248,7 @@ bool AttachMap(const MergedRecord& entry, Loading* loading, FilesByIdentity* fil
     if (found != dirMaps.byName.end()) later = dirMaps.maps[found->second.front()];
   }
   if (!matched && !later) {
-    *error = Where(record) + ": the map " + record.mapPath + " does not exist" +
+    *error = RecordPlace(record) + ": the map " + record.mapPath + " does not exist" +
              (request.mapDirs.empty() ? " (--maps DIR looks for it elsewhere, --path-map OLD=NEW where its "
                                         "directory moved)"
                                       : " and no map of its name or identity is under the --maps directories");
@@ -279,7 +256,7 @@ bool AttachMap(const MergedRecord& entry, Loading* loading, FilesByIdentity* fil
   }
   if (!matched) {
     if (request.strict) {
-      *error = Where(record) + ": stale counts: the record's identity is " + record.identity + ", but the map " +
+      *error = RecordPlace(record) + ": stale counts: the record's identity is " + record.identity + ", but the map " +
                later->path + " has identity " + later->identity +
                " (the file was instrumented again after these counts were made; without --strict they are set "
                "aside)";
@@ -291,12 +268,12 @@ bool AttachMap(const MergedRecord& entry, Loading* loading, FilesByIdentity* fil
   }
   CoverageMap& map = *matched;
   if (map.mode != record.mode) {
-    *error = Where(record) + ": stale counts: the record was counted in mode " + record.mode + ", but the map " +
+    *error = RecordPlace(record) + ": stale counts: the record was counted in mode " + record.mode + ", but the map " +
              map.path + " says mode " + map.mode;
     return false;
   }
   if (static_cast<std::size_t>(map.counters) != entry.counts.size()) {
-    *error = Where(record) + ": the record has " + std::to_string(entry.counts.size()) + " counts, its map " +
+    *error = RecordPlace(record) + ": the record has " + std::to_string(entry.counts.size()) + " counts, its map " +
              map.path + " has " + std::to_string(map.counters) + " counters";
     return false;
   }
@@ -424,7 +401,7 @@ bool LoadCoverage(const LoadRequest& given, Coverage* coverage, std::vector<std:
   MergedRecords merged;
   std::vector<std::string> dirMapPaths;
   Loading loading{request, {}, {}, {}};
-  if (!ReadRecords(request.dataFiles, &records, notes, error) || !MergeRecords(records, &merged, error) ||
+  if (!ReadDataFiles(request.dataFiles, &records, notes, error) || !MergeRecords(records, &merged, error) ||
       !ListMaps(request.mapDirs, &dirMapPaths, error) ||
       !ReadDirMaps(dirMapPaths, request.pathMaps, &loading.dirMaps, error))
     return false;
